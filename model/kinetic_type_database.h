@@ -1,0 +1,43 @@
+#pragma once
+
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "model/kinetic_type.h"
+
+namespace plexa {
+
+// All kinetic types of a run, keyed by exact (case-sensitive) name. It owns
+// its records; steps refer to them, so a record stays in place from its
+// insertion until Clear.
+class KineticTypeDatabase {
+ public:
+  // Stores the 37 built-in types in their fixed order.
+  void FillBuiltIn();
+
+  // The record stored under name, or nullptr.
+  KineticType* Lookup(std::string_view name) const;
+
+  // Stores the record under its name and returns it. A name already taken
+  // keeps its record: callers decide beforehand what a clash means.
+  KineticType* Insert(std::unique_ptr<KineticType> record);
+
+  // Destroys every record (with the formulas of user-defined types).
+  void Clear();
+
+  std::size_t Size() const { return types_.size(); }
+
+  // Entries in name order.
+  auto begin() const { return types_.begin(); }
+  auto end() const { return types_.end(); }
+
+ private:
+  std::map<std::string, std::unique_ptr<KineticType>, std::less<>> types_;
+};
+
+// The process-wide database, filled at start-up and emptied at exit.
+KineticTypeDatabase& ProcessKineticTypes();
+
+}  // namespace plexa

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "model/scatter.h"
+
+namespace plexa {
+
+enum MetaboliteType : int16_t { Fixed = 0, Internal = 1, Dependent = 2, Moiety = 7 };
+
+// One metabolite of a model, or (in Model::moieties) one conservation
+// relation whose concentration is the conserved total.
+struct Metabolite {
+  Metabolite();
+
+  std::string name = "dummy";
+  double concentration;
+  // Rate constant of the transport steps of a mobile metabolite; not stored
+  // in the model file.
+  double transportRate = 1.0;
+  int16_t type = Internal;
+  int32_t compartment = 0;
+  // Moves between the units of an extended model; not stored in the file.
+  int16_t mobile = 0;
+  Scatter concentrationScatter;
+
+  void CopyFrom(const Metabolite& source) { *this = source; }
+};
+
+}  // namespace plexa

@@ -1,0 +1,48 @@
+#include "model/model.h"
+
+#include <algorithm>
+#include <utility>
+
+namespace plexa {
+namespace {
+
+std::size_t SlotsFor(int32_t count) { return static_cast<std::size_t>(std::max(count, 1)); }
+
+template <typename Record>
+void Renew(std::vector<Record>& records, int32_t count) {
+  std::vector<Record> fresh(SlotsFor(count));
+  records.swap(fresh);
+}
+
+}  // namespace
+
+Model::Model() { Reset(0, 0, 0, 0, 1, "Untitled"); }
+
+void Model::Reset(int32_t stepTotal, int32_t metaboliteTotal, int32_t internalTotal, int32_t moietyTotal,
+                  int32_t compartmentTotal, std::string modelTitle) {
+  stepCount = stepTotal;
+  metaboliteCount = metaboliteTotal;
+  internalCount = internalTotal;
+  moietyCount = moietyTotal;
+  compartmentCount = compartmentTotal > 0 ? compartmentTotal : 1;
+  Renew(metabolites, metaboliteCount);
+  Renew(moieties, moietyCount);
+  Renew(steps, stepCount);
+  Renew(compartments, compartmentCount);
+  const auto rows = static_cast<int32_t>(SlotsFor(metaboliteCount));
+  const auto columns = static_cast<int32_t>(SlotsFor(stepCount));
+  stoichiometry.Reset(rows, columns);
+  reducedStoichiometry.Reset(rows, columns);
+  conservationMatrix.Reset(rows, rows);
+  eliminationFactors.Reset(rows, rows);
+  rowOrder.assign(rows, 0);
+  rowPosition.assign(rows, 0);
+  columnOrder.assign(columns, 0);
+  columnPosition.assign(columns, 0);
+  title = std::move(modelTitle);
+  comments.clear();
+}
+
+void Model::ResetToEmpty() { Reset(0, 0, 0, 0, 1, "Untitled"); }
+
+}  // namespace plexa

@@ -1,0 +1,66 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "model/compartment.h"
+#include "model/metabolite.h"
+#include "model/sparse_matrix.h"
+#include "model/step.h"
+
+namespace plexa {
+
+// The in-memory kinetic model with its derived structure. Record arrays are
+// sized once (by Reset) and filled in place; each holds at least one record,
+// even when its count is 0. The matrices are sparse, with the indexing of
+// their dense originals.
+class Model {
+ public:
+  Model();
+
+  // Discards everything and sizes the model anew with default records and
+  // empty matrices; a compartment count below 1 gives 1. The independent,
+  // dependent and fixed counts keep their values until the next analysis.
+  void Reset(int32_t stepTotal, int32_t metaboliteTotal, int32_t internalTotal, int32_t moietyTotal,
+             int32_t compartmentTotal, std::string modelTitle);
+  void ResetToEmpty();
+  // A deep copy; steps still share their kinetic type records.
+  void CopyFrom(const Model& source) { *this = source; }
+
+  // Rebuilds every step's equation from its substrate and product names.
+  void BuildEquations();
+
+  std::string title = "Untitled";
+  // Lines separated by CR LF.
+  std::string comments;
+  int32_t metaboliteCount = 0;
+  int32_t internalCount = 0;
+  int32_t independentCount = 0;
+  int32_t dependentCount = 0;
+  int32_t fixedCount = 0;
+  int32_t moietyCount = 0;
+  std::vector<Metabolite> metabolites;
+  std::vector<Metabolite> moieties;
+  int32_t stepCount = 0;
+  std::vector<Step> steps;
+  int32_t compartmentCount = 1;
+  std::vector<Compartment> compartments;
+
+  // [metabolite index][step index]: net stoichiometric coefficients.
+  SparseMatrix stoichiometry;
+  // [analysis position][column position]: the working copy of the analysis.
+  SparseMatrix reducedStoichiometry;
+  // Analysis position -> metabolite index, column position -> step index,
+  // and their inverses. rowPosition also indexes the amounts of rate laws.
+  std::vector<int32_t> rowOrder;
+  std::vector<int32_t> columnOrder;
+  std::vector<int32_t> rowPosition;
+  std::vector<int32_t> columnPosition;
+  // [analysis position][analysis position]: rows independentCount to
+  // internalCount-1 hold the conservation relations.
+  SparseMatrix conservationMatrix;
+  SparseMatrix eliminationFactors;
+};
+
+}  // namespace plexa

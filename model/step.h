@@ -1,0 +1,53 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "model/scatter.h"
+
+namespace plexa {
+
+class KineticType;
+
+// One reaction step. Its index arrays hold metabolite indices of the model;
+// every array keeps at least one slot, even when its count is 0.
+struct Step {
+  std::string name = "dummyase";
+  // Rebuilt from the substrate and product names by Model::BuildEquations.
+  std::string equation;
+  // A record of the kinetic type database, not owned; nullptr when no type
+  // of kineticTypeName exists.
+  const KineticType* kineticType = nullptr;
+  std::string kineticTypeName;
+  double flux = 0;
+  int16_t reversible = 1;
+  int32_t substrateCount = 0;
+  int32_t productCount = 0;
+  int32_t modifierCount = 0;
+  int32_t parameterCount = 0;
+  std::vector<int32_t> substrates = std::vector<int32_t>(1);
+  std::vector<int32_t> products = std::vector<int32_t>(1);
+  // Position i plays the i-th modifier role of the kinetic type.
+  std::vector<int32_t> modifiers = std::vector<int32_t>(1);
+  // In the order of the kinetic type's parameter names.
+  std::vector<double> parameters = std::vector<double>(1);
+  std::vector<Scatter> parameterScatter = std::vector<Scatter>(1);
+
+  // Sizes the substrate and product arrays for their counts (the caller
+  // stores the indices), leaves one modifier and one parameter slot, and
+  // looks the kinetic type up in the process-wide database. Returns whether
+  // the type was found. A caller with modifiers calls SetModifierCount next;
+  // every caller calls SetParameterCount before storing parameters.
+  bool Setup(std::string stepName, std::string stepEquation, std::string typeName, int32_t substrateCount,
+             int32_t productCount, int32_t modifierCount, double stepFlux, int16_t isReversible);
+
+  // New arrays of n parameters, all 0 with Exact scatter.
+  void SetParameterCount(int32_t n);
+  // A new array of n modifier slots.
+  void SetModifierCount(int32_t n);
+
+  void CopyFrom(const Step& source) { *this = source; }
+};
+
+}  // namespace plexa
