@@ -31,6 +31,18 @@ class Model {
   // Rebuilds every step's equation from its substrate and product names.
   void BuildEquations();
 
+  // The stoichiometry from the steps' substrates and products; modifiers
+  // contribute nothing and a metabolite listed twice counts twice.
+  void BuildStoichiometry(bool clearFirst);
+  // Classifies and orders the metabolites, reduces the stoichiometry and
+  // derives the conservation relations and the moiety records. A model
+  // without steps is left as it is.
+  void AnalyseStructure();
+  // One moiety record per conservation relation, named by its terms.
+  void BuildMoieties();
+  // Each moiety's conserved total from the current concentrations.
+  void ComputeMoietyTotals();
+
   std::string title = "Untitled";
   // Lines separated by CR LF.
   std::string comments;
