@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include "model/user_formula.h"
 #include "support/kinetic_types_fixture.h"
 
 namespace plexa {
