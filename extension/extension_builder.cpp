@@ -1,0 +1,49 @@
+#include "extension/extension_builder.h"
+
+#include <fmt/format.h>
+
+#include "extension/topologies.h"
+#include "extension/unit_replicator.h"
+#include "model/model.h"
+
+namespace plexa {
+
+bool BuildExtendedModel(const Model& base, ExtensionSettings& settings, Model& extended,
+                        const BuildProgress& progress) {
+  const ExtensionStatistics size = ComputeStatistics(base, settings);
+  if (!size.FitsInModel()) return false;
+  auto report = [&](std::string_view phase) {
+    if (progress) progress(phase);
+  };
+
+  report("copying units");
+  extended.Reset(static_cast<int32_t>(size.steps), static_cast<int32_t>(size.metabolites),
+                 static_cast<int32_t>(base.internalCount * size.units),
+                 static_cast<int32_t>(base.moietyCount * size.units), static_cast<int32_t>(size.compartments),
+                 base.title + " [multi-unit]");
+  extended.comments =
+      fmt::format("Automatically generated with Plexa from the file <{}>\n\n", settings.baseFileName) + base.comments;
+
+  UnitReplicator units(base, extended);
+  switch (settings.topology) {
+    case Soup:
+      BuildSoup(settings, units);
+      break;
+    case Grid:
+      BuildGrid(settings, units);
+      break;
+    case GridInSoup:
+      BuildGridInSoup(settings, units);
+      break;
+  }
+
+  report("building equations");
+  extended.BuildEquations();
+  report("building the stoichiometry");
+  extended.BuildStoichiometry(true);
+  report("analysing the structure");
+  extended.AnalyseStructure();
+  return true;
+}
+
+}  // namespace plexa

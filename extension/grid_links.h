@@ -1,0 +1,36 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace plexa {
+
+class UnitReplicator;
+
+// Cells numbered row by row after firstUnit units (1 when an external unit
+// comes first).
+struct GridLayout {
+  int64_t rows;
+  int64_t columns;
+  int64_t firstUnit;
+
+  int64_t Unit(int64_t row, int64_t column) const { return firstUnit + row * columns + column; }
+};
+
+// "_r,c" with rows and columns counted from 1.
+std::string CellSuffix(int64_t row, int64_t column);
+
+// Calls visit(unit, suffix) for every cell, row by row.
+template <typename Visit>
+void ForEachCell(const GridLayout& grid, Visit visit) {
+  for (int64_t r = 0; r < grid.rows; ++r) {
+    for (int64_t c = 0; c < grid.columns; ++c) visit(grid.Unit(r, c), CellSuffix(r, c));
+  }
+}
+
+// The transport steps inside the grid: each cell, row by row, links first
+// downwards and then to the right, each for every mobile metabolite. The
+// upper or left cell's copy is the substrate.
+void AddGridLinks(const GridLayout& grid, UnitReplicator& units);
+
+}  // namespace plexa

@@ -1,0 +1,91 @@
+#include "extension/unit_replicator.h"
+
+#include <utility>
+
+#include "extension/random.h"
+#include "model/model.h"
+
+namespace plexa {
+namespace {
+
+std::string Suffixed(const std::string& name, std::string_view suffix) {
+  std::string result;
+  result.reserve(name.size() + suffix.size());
+  result.append(name).append(suffix);
+  return result;
+}
+
+void ShiftIndices(std::vector<int32_t>& indices, int32_t count, int32_t offset) {
+  for (int32_t i = 0; i < count; ++i) indices[i] += offset;
+}
+
+}  // namespace
+
+UnitReplicator::UnitReplicator(const Model& base, Model& extended) : base_(base), extended_(extended) {
+  for (int32_t j = 0; j < base.metaboliteCount; ++j) {
+    if (base.metabolites[j].mobile) mobile_.push_back(j);
+  }
+}
+
+void UnitReplicator::CopyCompartments(std::string_view suffix) {
+  for (int32_t k = 0; k < base_.compartmentCount; ++k) {
+    const Compartment& source = base_.compartments[k];
+    Compartment& copy = extended_.compartments[nextCompartment_++];
+    copy.CopyFrom(source);
+    copy.name = Suffixed(source.name, suffix);
+    copy.volume = ScatterValue(source.volume, source.volumeScatter);
+  }
+}
+
+void UnitReplicator::CopySharedCompartments() {
+  for (int32_t k = 0; k < base_.compartmentCount; ++k) {
+    extended_.compartments[nextCompartment_++].CopyFrom(base_.compartments[k]);
+  }
+}
+
+void UnitReplicator::CopyMetabolites(int64_t unit, std::string_view suffix, bool sharedCompartments) {
+  const auto first = static_cast<int32_t>(unit * base_.metaboliteCount);
+  const auto compartmentOffset = sharedCompartments ? 0 : static_cast<int32_t>(unit * base_.compartmentCount);
+  for (int32_t j = 0; j < base_.metaboliteCount; ++j) {
+    const Metabolite& source = base_.metabolites[j];
+    Metabolite& copy = extended_.metabolites[first + j];
+    copy.CopyFrom(source);
+    copy.compartment = source.compartment + compartmentOffset;
+    copy.name = Suffixed(source.name, suffix);
+    copy.concentration = ScatterValue(source.concentration, source.concentrationScatter);
+  }
+}
+
+void UnitReplicator::CopySteps(int64_t unit, std::string_view suffix) {
+  const auto offset = static_cast<int32_t>(unit * base_.metaboliteCount);
+  for (int32_t s = 0; s < base_.stepCount; ++s) {
+    const Step& source = base_.steps[s];
+    Step& copy = extended_.steps[nextStep_++];
+    copy.CopyFrom(source);
+    ShiftIndices(copy.substrates, copy.substrateCount, offset);
+    ShiftIndices(copy.products, copy.productCount, offset);
+    ShiftIndices(copy.modifiers, copy.modifierCount, offset);
+    copy.name = Suffixed(source.name, suffix);
+    for (int32_t p = 0; p < source.parameterCount; ++p) {
+      copy.parameters[p] = ScatterValue(source.parameters[p], source.parameterScatter[p]);
+    }
+  }
+}
+
+void UnitReplicator::AddTransportStep(std::string name, int64_t fromMetabolite, int64_t toMetabolite, double rate) {
+  Step& step = extended_.steps[nextStep_++];
+  step.Setup(std::move(name), "", "Mass action (reversible)", 1, 1, 0, 0, 1);
+  step.SetParameterCount(2);
+  step.parameters[0] = rate;
+  step.parameters[1] = rate;
+  step.substrates[0] = static_cast<int32_t>(fromMetabolite);
+  step.products[0] = static_cast<int32_t>(toMetabolite);
+}
+
+int32_t UnitReplicator::BaseMetaboliteCount() const { return base_.metaboliteCount; }
+
+const std::string& UnitReplicator::BaseMetaboliteName(int32_t j) const { return base_.metabolites[j].name; }
+
+double UnitReplicator::TransportRate(int32_t j) const { return base_.metabolites[j].transportRate; }
+
+}  // namespace plexa
