@@ -1,0 +1,74 @@
+#pragma once
+
+// The writing side of the model file. Every line ends with a single LF (no
+// CR is added); text values go out verbatim; numbers are formatted exactly
+// like the printf patterns of the format, whatever the process locale:
+//
+//   Int       "%d"      signed decimal
+//   Unsigned  "%u"      unsigned decimal
+//   Exponent  "%le"     1.234568e+03: 7 significant digits, which is the
+//                       stored precision of the values written this way
+//   General16 "%.16lg"  up to 16 significant digits, trailing zeros dropped
+//   Fixed16   "%.16lf"  16 digits after the point
+//   Fixed1    "%.1lf"   1 digit after the point
+//
+//   out.Text("Volume=").Exponent(volume).Text("\n");
+//
+// Output collects in a large buffer. Given a file, the buffer goes to it
+// whenever it fills and on Flush; without one everything stays in memory
+// for Contents(). The first failing write is remembered (Failed, Cause) and
+// everything after it is dropped.
+
+#include <charconv>
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <string_view>
+
+#include "modelfile/file_error.h"
+
+namespace plexa {
+
+class OutputBuffer {
+ public:
+  // Collects everything in memory.
+  OutputBuffer();
+  // Writes to file, which stays owned by the caller.
+  explicit OutputBuffer(std::FILE* file, std::size_t capacity = 1 << 20);
+  // Flushes what is left; a failure then goes unreported, so callers that
+  // care call Flush first.
+  ~OutputBuffer();
+
+  OutputBuffer(const OutputBuffer&) = delete;
+  OutputBuffer& operator=(const OutputBuffer&) = delete;
+
+  OutputBuffer& Text(std::string_view text);
+  OutputBuffer& Char(char c);
+  OutputBuffer& Int(int64_t value);
+  OutputBuffer& Unsigned(uint64_t value);
+  OutputBuffer& Exponent(double value);
+  OutputBuffer& General16(double value);
+  OutputBuffer& Fixed16(double value);
+  OutputBuffer& Fixed1(double value);
+
+  // Hands the buffered bytes to the file and flushes the file; returns
+  // !Failed().
+  bool Flush();
+
+  bool Failed() const { return cause_ != FileErrorCause::none; }
+  FileErrorCause Cause() const { return cause_; }
+
+  // What has been written, for a buffer without a file.
+  const std::string& Contents() const { return buffer_; }
+
+ private:
+  void FormatDouble(double value, std::chars_format format, int precision);
+  void WriteOut();
+
+  std::FILE* file_ = nullptr;
+  std::size_t capacity_ = 0;
+  std::string buffer_;
+  FileErrorCause cause_ = FileErrorCause::none;
+};
+
+}  // namespace plexa

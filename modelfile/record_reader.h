@@ -1,0 +1,74 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "modelfile/line_reader.h"
+#include "modelfile/read_cursor.h"
+
+namespace plexa {
+
+// The walk of one record reader over its lines. It starts at a copy of the
+// caller's cursor; each Value, Scan or Skip consumes one line. Any of them
+// returning false means the record failed: return FailedAt(), and the
+// caller's cursor stays where it was. After the last line, Finish stores the
+// position back into the caller's cursor and returns 0.
+//
+//   RecordReader lines(cursor);
+//   if (!lines.Value(name) || !lines.Scan("Volume=%lf\n", volume)) return lines.FailedAt();
+//   return lines.Finish(cursor);
+class RecordReader {
+ public:
+  explicit RecordReader(const ReadCursor& start) : position_(start.text), line_(start.line) {}
+
+  // LineValue of the current line, then the next line.
+  bool Value(std::string& value) { return LineValue(position_, value) && Advance(); }
+
+  // Scans the current line, expecting one stored value per argument (the
+  // CheckFields messages name this line), then moves to the next line.
+  template <typename... Values>
+  bool Scan(std::string_view pattern, Values&... values) {
+    const int count = ScanLine(position_, pattern, values...);
+    return CheckFields(count, static_cast<int>(sizeof...(Values)), line_) == 0 && Advance();
+  }
+
+  // Moves to the next line without reading the current one.
+  bool Skip() { return Advance(); }
+
+  // The current line up to its first CR or LF.
+  std::string_view Text() const { return LineView(position_); }
+
+  const char* Position() const { return position_; }
+  int32_t Line() const { return line_; }
+  // True at the empty remainder after the last line.
+  bool AtEnd() const { return *position_ == '\0'; }
+
+  ReadResult FailedAt() const { return line_; }
+
+  // Passes the walk to a sub-record reader and continues after it.
+  ReadCursor Cursor() const { return {position_, line_}; }
+  void Resume(const ReadCursor& cursor) {
+    position_ = cursor.text;
+    line_ = cursor.line;
+  }
+
+  ReadResult Finish(ReadCursor& cursor) const {
+    cursor = Cursor();
+    return 0;
+  }
+
+ private:
+  bool Advance() {
+    const char* next = NextLine(position_);
+    if (next == nullptr) return false;
+    position_ = next;
+    ++line_;
+    return true;
+  }
+
+  const char* position_;
+  int32_t line_;
+};
+
+}  // namespace plexa

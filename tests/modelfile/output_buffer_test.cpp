@@ -1,0 +1,89 @@
+#include "modelfile/output_buffer.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <limits>
+#include <string>
+
+namespace plexa {
+namespace {
+
+std::string Printf(const char* pattern, double value) {
+  char text[512];
+  std::snprintf(text, sizeof text, pattern, value);
+  return text;
+}
+
+TEST(OutputBufferTest, NumbersMatchPrintf) {
+  const double values[] = {0.0,
+                           -0.0,
+                           1.0,
+                           -1.5,
+                           0.1,
+                           1.0 / 3.0,
+                           123456.789,
+                           1234567.0,
+                           1e-5,
+                           1e15,
+                           1e16,
+                           1e17,
+                           9.999999949999999e22,
+                           5e-324,
+                           std::numeric_limits<double>::max(),
+                           0.05,
+                           0.25,
+                           2.5,
+                           -0.95,
+                           std::numeric_limits<double>::infinity(),
+                           -std::numeric_limits<double>::infinity(),
+                           std::numeric_limits<double>::quiet_NaN(),
+                           -std::numeric_limits<double>::quiet_NaN()};
+  for (const double value : values) {
+    OutputBuffer out;
+    out.Exponent(value).Char('|').General16(value).Char('|').Fixed16(value).Char('|').Fixed1(value);
+    EXPECT_EQ(out.Contents(), Printf("%le", value) + "|" + Printf("%.16lg", value) + "|" +
+                                  Printf("%.16lf", value) + "|" + Printf("%.1lf", value));
+  }
+}
+
+TEST(OutputBufferTest, IntegersAndText) {
+  OutputBuffer out;
+  out.Text("Points=").Int(-2147483648LL).Char('\n').Text("Lines=").Unsigned(4294967295u).Text("\n");
+  EXPECT_EQ(out.Contents(), "Points=-2147483648\nLines=4294967295\n");
+}
+
+TEST(OutputBufferTest, WritesThroughASmallBufferToAFile) {
+  std::FILE* file = std::tmpfile();
+  ASSERT_NE(file, nullptr);
+  std::string expected;
+  {
+    OutputBuffer out(file, 16);
+    for (int i = 0; i < 100; ++i) {
+      out.Text("Value=").Exponent(i * 0.5).Text("\n");
+      expected += Printf("Value=%le\n", i * 0.5);
+    }
+    EXPECT_TRUE(out.Flush());
+  }
+  std::rewind(file);
+  std::string written;
+  char chunk[256];
+  std::size_t n = 0;
+  while ((n = std::fread(chunk, 1, sizeof chunk, file)) > 0) written.append(chunk, n);
+  std::fclose(file);
+  EXPECT_EQ(written, expected);
+}
+
+TEST(OutputBufferTest, AFailingWriteIsReportedWithItsCause) {
+  std::FILE* file = std::fopen("/dev/full", "wb");
+  if (file == nullptr) GTEST_SKIP() << "no /dev/full";
+  OutputBuffer out(file, 8);
+  out.Text("Title=a long enough line\n");
+  EXPECT_FALSE(out.Flush());
+  EXPECT_EQ(out.Cause(), FileErrorCause::diskFull);
+  std::fclose(file);
+}
+
+}  // namespace
+}  // namespace plexa
