@@ -7,7 +7,7 @@ set -euo pipefail
 packages=(
   cmake ninja-build g++ pkg-config
   libgtest-dev libgmock-dev libbenchmark-dev
-  libfmt-dev libcli11-dev libinih-dev
+  libfmt-dev libcli11-dev libinih-dev nlohmann-json3-dev
   liblapack-dev libblas-dev
 )
 

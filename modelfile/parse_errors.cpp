@@ -1,0 +1,14 @@
+#include "modelfile/parse_errors.h"
+
+#include <fmt/format.h>
+
+#include "model/message_sink.h"
+
+namespace plexa {
+
+ReadResult ErrorInLine(ReadResult line) {
+  Messages().ShowWarningText(fmt::format("Error in line {}", line));
+  return line;
+}
+
+}  // namespace plexa
