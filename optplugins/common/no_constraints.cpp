@@ -1,0 +1,5 @@
+// OptDLLSetConstr of the plug-ins that do not evaluate constraints.
+
+#include "optdll.h"
+
+extern "C" void OptDLLSetConstr(int, OptParamRecord*) {}

@@ -1,0 +1,38 @@
+#pragma once
+
+#include <vector>
+
+#include "optdll.h"
+#include "optplugins/common/trace_file.h"
+
+namespace plexa::optplugin {
+
+// The problem a loaded library holds. There are no handles: a library serves
+// one problem at a time, and its state lives in static storage.
+struct PluginState {
+  int parameterCount = 0;
+  int constraintCount = 0;
+  // Slot i holds the host's record of parameter i once the host registered it.
+  std::vector<OptParamRecord*> parameters;
+  // The parameter values of the result.
+  std::vector<double> result;
+  double resultObjective = 0.0;
+  ProgressCallback progress = nullptr;
+  TraceFile trace;
+
+  // The number of parameters a run works on: the size of the arrays that
+  // exist, so that a run after a failed or missing OptDLLCreateArrays sees no
+  // parameters instead of reading arrays that are not there.
+  int RunParameterCount() const { return static_cast<int>(parameters.size()); }
+  OptParamRecord& Parameter(int i) const { return *parameters[i]; }
+  void ReportProgress(double objective) const {
+    if (progress != nullptr) progress(objective);
+  }
+};
+
+PluginState& State();
+
+// Frees the shared arrays and the method's work arrays.
+void FreeAllArrays();
+
+}  // namespace plexa::optplugin
