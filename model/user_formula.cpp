@@ -1,0 +1,181 @@
+#include "model/user_formula.h"
+
+#include <cmath>
+#include <limits>
+#include <utility>
+
+#include "model/formula_linker.h"
+#include "model/kinetic_type.h"
+#include "model/model.h"
+
+namespace plexa {
+namespace {
+
+constexpr long double NotANumber = std::numeric_limits<long double>::quiet_NaN();
+
+// Entry index of a step's index or value list, if the step holds one there.
+template <typename Value>
+bool EntryOf(const std::vector<Value>& list, int32_t count, int32_t index, Value& entry) {
+  if (index < 0 || index >= count || index >= static_cast<int32_t>(list.size())) return false;
+  entry = list[index];
+  return true;
+}
+
+class FormulaEvaluator {
+ public:
+  FormulaEvaluator(const std::vector<FormulaNode>& nodes, const Model& model, const double* amounts, const Step& step)
+      : nodes_(nodes), model_(model), amounts_(amounts), step_(step) {}
+
+  // Evaluates bottom-up with an explicit stack: a left-associative chain of
+  // a million terms is a tree a million levels deep.
+  long double ValueOf(TokenLink top) {
+    work_.push_back({top, false});
+    while (!work_.empty()) {
+      const auto [link, childrenDone] = work_.back();
+      work_.pop_back();
+      if (childrenDone) {
+        Combine(link);
+        continue;
+      }
+      const FormulaNode* node = NodeAt(link);
+      const bool unary = node != nullptr && node->kind == token::Function;
+      const bool binary = node != nullptr && node->kind == token::Operator && IsArithmetic(node->subtype);
+      if (!unary && !binary) {
+        values_.push_back(Leaf(node));
+        continue;
+      }
+      work_.push_back({link, true});
+      if (binary) work_.push_back({node->right, false});
+      work_.push_back({node->left, false});
+    }
+    return values_.back();
+  }
+
+ private:
+  struct Work {
+    TokenLink link;
+    bool childrenDone;
+  };
+
+  static bool IsArithmetic(char subtype) {
+    return subtype == '+' || subtype == '-' || subtype == '*' || subtype == '/' || subtype == '^';
+  }
+
+  // A link to nothing, or back to the root, has no value of its own.
+  const FormulaNode* NodeAt(TokenLink link) const {
+    if (link <= RootLink || link >= static_cast<TokenLink>(nodes_.size())) return nullptr;
+    return &nodes_[link];
+  }
+
+  long double Leaf(const FormulaNode* node) const {
+    if (node == nullptr) return 0;
+    switch (node->kind) {
+      case token::Number:
+        return node->value;
+      case token::Parameter: {
+        double parameter = 0;
+        return EntryOf(step_.parameters, step_.parameterCount, node->index, parameter) ? parameter : NotANumber;
+      }
+      case token::Substrate:
+        return AmountOf(step_.substrates, step_.substrateCount, node->index);
+      case token::Product:
+        return AmountOf(step_.products, step_.productCount, node->index);
+      case token::Modifier:
+        return AmountOf(step_.modifiers, step_.modifierCount, node->index);
+      default:
+        return 0;
+    }
+  }
+
+  long double AmountOf(const std::vector<int32_t>& metabolites, int32_t count, int32_t index) const {
+    int32_t metabolite = 0;
+    if (!EntryOf(metabolites, count, index, metabolite)) return NotANumber;
+    int32_t row = 0;
+    if (!EntryOf(model_.rowPosition, model_.metaboliteCount, metabolite, row)) return NotANumber;
+    return amounts_[row];
+  }
+
+  void Combine(TokenLink link) {
+    const FormulaNode& node = nodes_[link];
+    if (node.kind == token::Function) {
+      long double& operand = values_.back();
+      operand = ApplyFunction(node.subtype, operand);
+      return;
+    }
+    const long double right = values_.back();
+    values_.pop_back();
+    // The operand computed first is held as a double.
+    const auto left = static_cast<double>(values_.back());
+    values_.back() = ApplyOperator(node.subtype, left, right);
+  }
+
+  static long double ApplyFunction(char subtype, long double x) {
+    switch (subtype) {
+      case '+':
+        return x;
+      case '-':
+        return -x;
+      case 'C':
+        return std::cos(x);
+      case 'S':
+        return std::sin(x);
+      case 'L':
+        return std::log10(x);
+      case 'l':
+        return std::log(x);
+      case 'e':
+        return std::exp(x);
+      default:
+        return 0;
+    }
+  }
+
+  static long double ApplyOperator(char subtype, long double left, long double right) {
+    switch (subtype) {
+      case '+':
+        return left + right;
+      case '-':
+        return left - right;
+      case '*':
+        return left * right;
+      case '/':
+        return left / right;
+      case '^':
+        return std::pow(left, right);
+      default:
+        return 0;
+    }
+  }
+
+  const std::vector<FormulaNode>& nodes_;
+  const Model& model_;
+  const double* amounts_;
+  const Step& step_;
+  std::vector<Work> work_;
+  std::vector<long double> values_;
+};
+
+}  // namespace
+
+int UserFormula::Link() {
+  const detail::LinkOutcome outcome = detail::FormulaLinker<FormulaNode>(nodes, detail::FormulaRules).Link();
+  errorCount_ = outcome.errorCount;
+  errorPosition_ = outcome.errorPosition;
+  return errorCount_;
+}
+
+long double UserFormula::Evaluate(const Model& model, const double* amounts, int stepIndex) const {
+  if (nodes.empty() || stepIndex < 0 || stepIndex >= static_cast<int>(model.steps.size())) return 0;
+  const TokenLink top = nodes[0].left;
+  if (top <= RootLink || top >= static_cast<TokenLink>(nodes.size())) return 0;
+  return FormulaEvaluator(nodes, model, amounts, model.steps[stepIndex]).ValueOf(top);
+}
+
+long double UserFormulaRate(const Model& model, const double* amounts, int stepIndex) {
+  if (stepIndex < 0 || stepIndex >= static_cast<int>(model.steps.size())) return NotANumber;
+  const KineticType* type = model.steps[stepIndex].kineticType;
+  if (type == nullptr || type->formula == nullptr) return NotANumber;
+  return type->formula->Evaluate(model, amounts, stepIndex);
+}
+
+}  // namespace plexa
