@@ -4,8 +4,11 @@
 #include <string>
 
 #include "model/scatter.h"
+#include "modelfile/read_cursor.h"
 
 namespace plexa {
+
+class OutputBuffer;
 
 enum MetaboliteType : int16_t { Fixed = 0, Internal = 1, Dependent = 2, Moiety = 7 };
 
@@ -26,6 +29,11 @@ struct Metabolite {
   Scatter concentrationScatter;
 
   void CopyFrom(const Metabolite& source) { *this = source; }
+
+  // The file record of a metabolite or a moiety. A compartment index outside
+  // 0 .. compartmentTotal-1 is corrected to 0 with a warning.
+  void Write(OutputBuffer& out) const;
+  ReadResult Read(ReadCursor& cursor, int32_t compartmentTotal);
 };
 
 }  // namespace plexa

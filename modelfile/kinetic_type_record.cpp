@@ -1,0 +1,84 @@
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <fmt/format.h>
+
+#include "model/kinetic_type.h"
+#include "model/message_sink.h"
+#include "model/user_formula.h"
+#include "modelfile/output_buffer.h"
+#include "modelfile/record_reader.h"
+
+namespace plexa {
+namespace {
+
+void WriteNames(OutputBuffer& out, std::string_view key, const std::vector<std::string>& names, int32_t count) {
+  for (int32_t i = 0; i < count; ++i) {
+    out.Text(key).Int(i).Char('=');
+    if (i < static_cast<int32_t>(names.size())) out.Text(names[i]);
+    out.Text("\n");
+  }
+}
+
+// The keys of name lines are not compared. The list grows with the lines
+// read, never with the count alone.
+bool ReadNames(RecordReader& lines, int32_t count, std::vector<std::string>& names) {
+  names.clear();
+  for (int32_t i = 0; i < count; ++i) {
+    std::string name;
+    if (!lines.Value(name)) return false;
+    names.push_back(std::move(name));
+  }
+  return true;
+}
+
+bool ReadCount(RecordReader& lines, const char* pattern, const char* what, const std::string& typeName,
+               int32_t& count) {
+  if (!lines.Scan(pattern, count)) return false;
+  if (count >= 0) return true;
+  Messages().ShowWarningText(fmt::format(
+      "Error: the file specifies a negative number of {} for the kinetic type {}.\nLoad aborted.", what, typeName));
+  return false;
+}
+
+}  // namespace
+
+void KineticType::Write(OutputBuffer& out) const {
+  out.Text("UDKType=").Text(name).Text("\n");
+  out.Text("User-defined=").Int(userDefined).Text("\n");
+  if (userDefined == 0) return;
+  out.Text("Reversible=").Int(reversible).Text("\n");
+  out.Text("Substrates=").Int(substrateCount).Text("\n");
+  out.Text("Products=").Int(productCount).Text("\n");
+  out.Text("Modifiers=").Int(modifierCount).Text("\n");
+  out.Text("Constants=").Int(parameterCount).Text("\n");
+  WriteNames(out, "Modifier", modifierRoles, modifierCount);
+  WriteNames(out, "Constant", parameterNames, parameterCount);
+  if (formula != nullptr) formula->Write(out);
+}
+
+ReadResult KineticType::Read(ReadCursor& cursor) {
+  RecordReader lines(cursor);
+  int32_t flag = 0;
+  if (!lines.Value(name) || !lines.Scan("User-defined=%d\n", flag)) return lines.FailedAt();
+  userDefined = static_cast<int16_t>(flag);
+  if (userDefined == 0) return lines.FailedAt();
+  if (!lines.Scan("Reversible=%d\n", flag)) return lines.FailedAt();
+  reversible = static_cast<int16_t>(flag);
+  if (!lines.Scan("Substrates=%d\n", substrateCount) || !lines.Scan("Products=%d\n", productCount) ||
+      !ReadCount(lines, "Modifiers=%d\n", "modifiers", name, modifierCount) ||
+      !ReadCount(lines, "Constants=%d\n", "constants", name, parameterCount) ||
+      !ReadNames(lines, modifierCount, modifierRoles) || !ReadNames(lines, parameterCount, parameterNames)) {
+    return lines.FailedAt();
+  }
+  auto typeFormula = std::make_unique<UserFormula>();
+  ReadCursor formulaCursor = lines.Cursor();
+  if (const ReadResult failed = typeFormula->Read(formulaCursor)) return failed;
+  lines.Resume(formulaCursor);
+  formula = std::move(typeFormula);
+  rate = UserFormulaRate;
+  return lines.Finish(cursor);
+}
+
+}  // namespace plexa

@@ -1,0 +1,193 @@
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <unordered_set>
+#include <utility>
+#include <vector>
+
+#include <fmt/format.h>
+
+#include "model/kinetic_type.h"
+#include "model/kinetic_type_database.h"
+#include "model/message_sink.h"
+#include "model/model.h"
+#include "model/user_formula.h"
+#include "modelfile/output_buffer.h"
+#include "modelfile/record_reader.h"
+
+namespace plexa {
+namespace {
+
+void ShowLoadRefusal(std::string_view text, MessageIcon icon = MessageIcon::Information) {
+  Messages().ShowResourceMessage(text, icon);
+}
+
+// The user-defined types that the steps use, each once, in the order of
+// their first use.
+std::vector<const KineticType*> UserTypesInUse(const Model& model) {
+  std::vector<const KineticType*> types;
+  std::unordered_set<const KineticType*> seen;
+  for (int32_t i = 0; i < model.stepCount; ++i) {
+    const KineticType* type = model.steps[i].kineticType;
+    if (type == nullptr || type->userDefined == 0) continue;
+    if (seen.insert(type).second) types.push_back(type);
+  }
+  return types;
+}
+
+// Puts a type read from the file into the database. A type of the same name
+// already there is accepted only when it is user-defined with the same
+// formula text; the file's steps then use the stored type.
+bool StoreUserType(std::unique_ptr<KineticType> type) {
+  KineticTypeDatabase& database = ProcessKineticTypes();
+  const KineticType* stored = database.Lookup(type->name);
+  if (stored == nullptr) {
+    database.Insert(std::move(type));
+    return true;
+  }
+  if (stored->userDefined != 0 && stored->formula != nullptr &&
+      stored->formula->description == type->formula->description) {
+    return true;
+  }
+  ShowLoadRefusal(
+      "The file defines a user-defined kinetic type that has the same name as one other type in the database. "
+      "This file cannot be loaded.",
+      MessageIcon::Warning);
+  ShowLoadRefusal(
+      fmt::format("Suggestion: Delete the kinetic type '{}' from the database before loading this file.", type->name));
+  return false;
+}
+
+// Reads count records of one kind in file order. The list grows with the
+// records actually read, so a count far beyond what the text holds fails
+// where the text runs out instead of allocating for the count.
+template <typename Record, typename ReadOne>
+ReadResult ReadRecords(RecordReader& lines, int32_t count, std::vector<Record>& records, ReadOne readOne) {
+  records.clear();
+  for (int32_t i = 0; i < count; ++i) {
+    Record record;
+    ReadCursor recordCursor = lines.Cursor();
+    if (const ReadResult failed = readOne(record, recordCursor)) return failed;
+    lines.Resume(recordCursor);
+    records.push_back(std::move(record));
+  }
+  return 0;
+}
+
+// Adopts records that were read, leaving the single default record that
+// Reset gives an empty list.
+template <typename Record>
+void Adopt(std::vector<Record>& target, std::vector<Record>& read) {
+  if (!read.empty()) target = std::move(read);
+}
+
+}  // namespace
+
+void Model::Write(OutputBuffer& out) const {
+  out.Text("Title=").Text(title).Text("\n");
+  out.Text("TotalMetabolites=").Int(metaboliteCount).Text("\n");
+  out.Text("TotalSteps=").Int(stepCount).Text("\n");
+  out.Text("TotalMoieties=").Int(moietyCount).Text("\n");
+  out.Text("TotalCompartments=").Int(compartmentCount).Text("\n");
+  const std::vector<const KineticType*> userTypes = UserTypesInUse(*this);
+  out.Text("TotalUDKinetics=").Int(static_cast<int64_t>(userTypes.size())).Text("\n");
+  for (const KineticType* type : userTypes) type->Write(out);
+  for (int32_t i = 0; i < metaboliteCount; ++i) metabolites[i].Write(out);
+  for (int32_t i = 0; i < moietyCount; ++i) moieties[i].Write(out);
+  for (int32_t i = 0; i < stepCount; ++i) steps[i].Write(out);
+  for (int32_t i = 0; i < compartmentCount; ++i) compartments[i].Write(out);
+  // The comments keep their CR LF line breaks; the LF before EndComments
+  // ends their last line.
+  out.Text("Comments\n").Text(comments).Text("\nEndComments\n");
+}
+
+ReadResult Model::Read(ReadCursor& cursor, bool oldLayout) {
+  RecordReader lines(cursor);
+  std::string newTitle;
+  int32_t metaboliteTotal = 0;
+  int32_t stepTotal = 0;
+  int32_t moietyTotal = 0;
+  int32_t compartmentTotal = 0;
+  if (!lines.Value(newTitle) || !lines.Scan("TotalMetabolites=%d\n", metaboliteTotal)) return lines.FailedAt();
+  if (metaboliteTotal < 0) {
+    ShowLoadRefusal("This file could not be loaded because it specifies a negative number of metabolites.");
+    return lines.FailedAt();
+  }
+  if (!lines.Scan("TotalSteps=%d\n", stepTotal)) return lines.FailedAt();
+  if (stepTotal < 0) {
+    ShowLoadRefusal("This file could not be loaded because it specifies a negative number of steps.");
+    return lines.FailedAt();
+  }
+  if (!lines.Scan("TotalMoieties=%d\n", moietyTotal)) return lines.FailedAt();
+  if (moietyTotal < 0 || moietyTotal > metaboliteTotal) {
+    ShowLoadRefusal("This file could not be loaded because it specifies an invalid number of moieties.");
+    return lines.FailedAt();
+  }
+  if (!lines.Scan("TotalCompartments=%d\n", compartmentTotal)) return lines.FailedAt();
+  if (compartmentTotal < 1) {
+    ShowLoadRefusal("This file could not be loaded because it specifies an invalid number of compartments.");
+    return lines.FailedAt();
+  }
+
+  // The previous model goes now; the records are sized for their counts once
+  // the file has shown that it holds them.
+  Reset(0, 0, 0, 0, 1, newTitle);
+
+  if (oldLayout) {
+    for (int64_t i = 0; i <= metaboliteTotal; ++i) {
+      if (!lines.Skip()) return lines.FailedAt();
+    }
+  }
+
+  int32_t userTypeTotal = 0;
+  if (!lines.Scan("TotalUDKinetics=%d\n", userTypeTotal)) return lines.FailedAt();
+  if (userTypeTotal < 0) {
+    ShowLoadRefusal("The file specifies a negative number of user-defined kinetic types. Load aborted.");
+    return lines.FailedAt();
+  }
+  for (int32_t i = 0; i < userTypeTotal; ++i) {
+    auto type = std::make_unique<KineticType>();
+    const int32_t typeLine = lines.Line();
+    ReadCursor typeCursor = lines.Cursor();
+    if (const ReadResult failed = type->Read(typeCursor)) return failed;
+    lines.Resume(typeCursor);
+    if (!StoreUserType(std::move(type))) return typeLine;
+  }
+
+  std::vector<Metabolite> readMetabolites;
+  std::vector<Metabolite> readMoieties;
+  std::vector<Step> readSteps;
+  std::vector<Compartment> readCompartments;
+  const auto readMetabolite = [compartmentTotal](Metabolite& record, ReadCursor& at) {
+    return record.Read(at, compartmentTotal);
+  };
+  const auto readStep = [metaboliteTotal](Step& record, ReadCursor& at) { return record.Read(at, metaboliteTotal); };
+  const auto readCompartment = [](Compartment& record, ReadCursor& at) { return record.Read(at); };
+  if (const ReadResult failed = ReadRecords(lines, metaboliteTotal, readMetabolites, readMetabolite)) return failed;
+  if (const ReadResult failed = ReadRecords(lines, moietyTotal, readMoieties, readMetabolite)) return failed;
+  if (const ReadResult failed = ReadRecords(lines, stepTotal, readSteps, readStep)) return failed;
+  if (const ReadResult failed = ReadRecords(lines, compartmentTotal, readCompartments, readCompartment)) {
+    return failed;
+  }
+
+  // The Comments heading is not compared; the comments run up to the first
+  // line that is exactly EndComments.
+  std::string readComments;
+  if (!lines.Skip()) return lines.FailedAt();
+  for (bool first = true; lines.Text() != "EndComments"; first = false) {
+    if (!first) readComments.append("\r\n");
+    readComments.append(lines.Text());
+    if (!lines.Skip()) return lines.FailedAt();
+  }
+  if (!lines.Skip()) return lines.FailedAt();
+
+  Reset(stepTotal, metaboliteTotal, 0, moietyTotal, compartmentTotal, std::move(newTitle));
+  Adopt(metabolites, readMetabolites);
+  Adopt(moieties, readMoieties);
+  Adopt(steps, readSteps);
+  Adopt(compartments, readCompartments);
+  comments = std::move(readComments);
+  return lines.Finish(cursor);
+}
+
+}  // namespace plexa

@@ -1,0 +1,135 @@
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include <fmt/format.h>
+
+#include "model/kinetic_type_database.h"
+#include "model/message_sink.h"
+#include "model/step.h"
+#include "modelfile/output_buffer.h"
+#include "modelfile/record_reader.h"
+
+namespace plexa {
+namespace {
+
+// One list of metabolite indices of a step, as the file names it.
+struct IndexList {
+  const char* writeKey;    // "Subs", followed by the position
+  const char* readPattern;  // "Subs%*d=%d\n"
+  const char* role;        // in messages: "substrate"
+};
+
+constexpr IndexList SubstrateList{"Subs", "Subs%*d=%d\n", "substrate"};
+constexpr IndexList ProductList{"Prod", "Prod%*d=%d\n", "product"};
+constexpr IndexList ModifierList{"Modf", "Modf%*d=%d\n", "modifier"};
+
+void WriteIndices(OutputBuffer& out, const IndexList& list, const std::vector<int32_t>& indices, int32_t count) {
+  for (int32_t i = 0; i < count; ++i) out.Text(list.writeKey).Int(i).Char('=').Int(indices[i]).Text("\n");
+}
+
+void Refuse(const std::string& message) { Messages().ShowWarningText(message); }
+
+// Reads count indices, one per line. The list grows with the lines read, so
+// a count the text cannot hold costs no memory before it fails.
+bool ReadIndices(RecordReader& lines, const IndexList& list, int32_t count, int32_t metaboliteTotal,
+                 const std::string& stepName, std::vector<int32_t>& indices) {
+  for (int32_t i = 0; i < count; ++i) {
+    int32_t index = 0;
+    if (!lines.Scan(list.readPattern, index)) return false;
+    if (index < 0) {
+      Refuse(fmt::format("Error: the file specifies a negative number for {} {} of {}.\nLoad aborted.", list.role, i,
+                         stepName));
+      return false;
+    }
+    if (index >= metaboliteTotal) {
+      Refuse(fmt::format("Error: the file specifies a non-existing metabolite for {} {} of {}.\nLoad aborted.",
+                         list.role, i, stepName));
+      return false;
+    }
+    indices.push_back(index);
+  }
+  return true;
+}
+
+// Scans one count of the step and refuses a negative one.
+bool ReadCount(RecordReader& lines, const char* pattern, const char* what, const std::string& stepName,
+               int32_t& count) {
+  if (!lines.Scan(pattern, count)) return false;
+  if (count >= 0) return true;
+  Refuse(fmt::format("Error: the file specifies a negative number of {} for {}.\nLoad aborted.", what, stepName));
+  return false;
+}
+
+}  // namespace
+
+void Step::Write(OutputBuffer& out) const {
+  out.Text("Step=").Text(name).Text("\n");
+  out.Text("Equation=").Text(equation).Text("\n");
+  out.Text("KineticType=").Text(kineticTypeName).Text("\n");
+  // Fluxes are results of the simulator, not part of the model.
+  out.Text("Flux=").General16(0.0).Text("\n");
+  out.Text("Reversible=").Int(reversible).Text("\n");
+  out.Text("Substrates=").Int(substrateCount).Text("\n");
+  out.Text("Products=").Int(productCount).Text("\n");
+  out.Text("Modifiers=").Int(modifierCount).Text("\n");
+  out.Text("Constants=").Int(parameterCount).Text("\n");
+  WriteIndices(out, SubstrateList, substrates, substrateCount);
+  WriteIndices(out, ProductList, products, productCount);
+  WriteIndices(out, ModifierList, modifiers, modifierCount);
+  for (int32_t i = 0; i < parameterCount; ++i) out.Text("Param").Int(i).Char('=').General16(parameters[i]).Text("\n");
+}
+
+ReadResult Step::Read(ReadCursor& cursor, int32_t metaboliteTotal) {
+  RecordReader lines(cursor);
+  std::string stepName;
+  std::string stepEquation;
+  std::string typeName;
+  if (!lines.Value(stepName) || !lines.Value(stepEquation) || !lines.Value(typeName)) return lines.FailedAt();
+  if (ProcessKineticTypes().Lookup(typeName) == nullptr) {
+    Refuse("Error: the file specifies a kinetic type that does not exist in the database\nLoad aborted.");
+    return lines.FailedAt();
+  }
+  double stepFlux = 0;
+  int32_t isReversible = 0;
+  int32_t substrateTotal = 0;
+  int32_t productTotal = 0;
+  int32_t modifierTotal = 0;
+  int32_t parameterTotal = 0;
+  if (!lines.Scan("Flux=%lf\n", stepFlux) || !lines.Scan("Reversible=%d\n", isReversible) ||
+      !ReadCount(lines, "Substrates=%d\n", "substrates", stepName, substrateTotal) ||
+      !ReadCount(lines, "Products=%d\n", "products", stepName, productTotal) ||
+      !ReadCount(lines, "Modifiers=%d\n", "modifiers", stepName, modifierTotal) ||
+      !ReadCount(lines, "Constants=%d\n", "constants", stepName, parameterTotal)) {
+    return lines.FailedAt();
+  }
+
+  std::vector<int32_t> substrateIndices;
+  std::vector<int32_t> productIndices;
+  std::vector<int32_t> modifierIndices;
+  std::vector<double> parameterValues;
+  if (!ReadIndices(lines, SubstrateList, substrateTotal, metaboliteTotal, stepName, substrateIndices) ||
+      !ReadIndices(lines, ProductList, productTotal, metaboliteTotal, stepName, productIndices) ||
+      !ReadIndices(lines, ModifierList, modifierTotal, metaboliteTotal, stepName, modifierIndices)) {
+    return lines.FailedAt();
+  }
+  for (int32_t i = 0; i < parameterTotal; ++i) {
+    double parameter = 0;
+    if (!lines.Scan("Param%*d=%lf\n", parameter)) return lines.FailedAt();
+    parameterValues.push_back(parameter);
+  }
+
+  // Every count is now backed by lines of the file; size the step for them.
+  Setup(std::move(stepName), std::move(stepEquation), std::move(typeName), substrateTotal, productTotal,
+        modifierTotal, stepFlux, static_cast<int16_t>(isReversible));
+  SetParameterCount(parameterTotal);
+  SetModifierCount(modifierTotal);
+  std::copy(substrateIndices.begin(), substrateIndices.end(), substrates.begin());
+  std::copy(productIndices.begin(), productIndices.end(), products.begin());
+  std::copy(modifierIndices.begin(), modifierIndices.end(), modifiers.begin());
+  std::copy(parameterValues.begin(), parameterValues.end(), parameters.begin());
+  std::fill(parameterScatter.begin(), parameterScatter.end(), Scatter{Exact, 10.0});
+  return lines.Finish(cursor);
+}
+
+}  // namespace plexa
