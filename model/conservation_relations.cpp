@@ -1,0 +1,183 @@
+#include "model/conservation_relations.h"
+
+#include <algorithm>
+#include <cmath>
+#include <queue>
+
+namespace plexa {
+namespace {
+
+// Below this magnitude every integer is exact in float.
+constexpr double kExactFloatLimit = 16777216.0;
+
+bool IsInteger(float value) { return value == std::trunc(value); }
+
+class RelationSolver {
+ public:
+  RelationSolver(const std::vector<SparseRow>& factors, int32_t rank)
+      : factors_(factors), rank_(rank), value_(rank), bound_(rank), mark_(rank, 0) {}
+
+  SparseRow Relation(int32_t row) {
+    SparseRow relation;
+    if (!SolveExactly(row, relation)) RelationByFormula(row, relation);
+    relation.push_back(SparseEntry{row, 1.0f});
+    return relation;
+  }
+
+ private:
+  bool SolveExactly(int32_t row, SparseRow& relation);
+  void RelationByFormula(int32_t row, SparseRow& relation);
+  void EnsureInverseRows(const SparseRow& wanted);
+  void FormInverseRow(int32_t m);
+
+  bool Touch(int32_t position) {
+    if (mark_[position] == stamp_) return false;
+    mark_[position] = stamp_;
+    return true;
+  }
+
+  const std::vector<SparseRow>& factors_;
+  int32_t rank_;
+  std::vector<double> value_;
+  std::vector<double> bound_;
+  std::vector<uint32_t> mark_;
+  uint32_t stamp_ = 0;
+  // Rows of T, formed on demand for the formula.
+  std::vector<SparseRow> inverse_;
+  std::vector<uint8_t> inverseFormed_;
+  std::vector<long double> sum_;
+  std::vector<float> accumulated_;
+  std::vector<int32_t> touched_;
+};
+
+// c[j] = -e[j] - sum over k > j of c[k] * L[k][j], from the highest j down.
+// bound_ follows the same recursion with absolute values and bounds every
+// partial sum that either form meets on the way.
+bool RelationSolver::SolveExactly(int32_t row, SparseRow& relation) {
+  ++stamp_;
+  std::priority_queue<int32_t> pending;
+  for (const SparseEntry& entry : factors_[row]) {
+    if (entry.column >= rank_) continue;
+    if (!IsInteger(entry.value)) return false;
+    Touch(entry.column);
+    value_[entry.column] = -static_cast<double>(entry.value);
+    bound_[entry.column] = std::fabs(static_cast<double>(entry.value));
+    pending.push(entry.column);
+  }
+  while (!pending.empty()) {
+    const int32_t j = pending.top();
+    pending.pop();
+    if (bound_[j] >= kExactFloatLimit) return false;
+    const double c = value_[j];
+    if (c == 0.0) continue;
+    relation.push_back(SparseEntry{j, static_cast<float>(c)});
+    for (const SparseEntry& entry : factors_[j]) {
+      if (!IsInteger(entry.value)) return false;
+      const int32_t m = entry.column;
+      if (Touch(m)) {
+        value_[m] = 0.0;
+        bound_[m] = 0.0;
+        pending.push(m);
+      }
+      value_[m] -= c * static_cast<double>(entry.value);
+      bound_[m] += bound_[j] * std::fabs(static_cast<double>(entry.value));
+    }
+  }
+  std::reverse(relation.begin(), relation.end());
+  return true;
+}
+
+void RelationSolver::RelationByFormula(int32_t row, SparseRow& relation) {
+  relation.clear();
+  SparseRow wanted;
+  for (const SparseEntry& entry : factors_[row]) {
+    if (entry.column < rank_) wanted.push_back(entry);
+  }
+  EnsureInverseRows(wanted);
+  if (accumulated_.empty()) accumulated_.assign(rank_, 0.0f);
+  touched_.clear();
+  ++stamp_;
+  // Every C[i][j] takes its terms in increasing m; zero terms leave a float
+  // sum unchanged, so only the stored entries of T are visited.
+  for (const SparseEntry& factor : wanted) {
+    for (const SparseEntry& t : inverse_[factor.column]) {
+      if (Touch(t.column)) {
+        accumulated_[t.column] = 0.0f;
+        touched_.push_back(t.column);
+      }
+      accumulated_[t.column] = static_cast<float>(static_cast<double>(accumulated_[t.column]) -
+                                                  static_cast<double>(factor.value) * static_cast<double>(t.value));
+    }
+  }
+  std::sort(touched_.begin(), touched_.end());
+  for (const int32_t j : touched_) {
+    if (accumulated_[j] != 0.0f) relation.push_back(SparseEntry{j, accumulated_[j]});
+  }
+}
+
+// Row m of T needs the rows of T named by row m of E; those have smaller
+// indices, so forming the wanted rows and all their ancestors in increasing
+// order meets every dependency first.
+void RelationSolver::EnsureInverseRows(const SparseRow& wanted) {
+  if (inverse_.empty()) {
+    inverse_.resize(rank_);
+    inverseFormed_.assign(rank_, 0);
+  }
+  std::vector<int32_t> needed;
+  std::vector<int32_t> stack;
+  for (const SparseEntry& entry : wanted) {
+    if (inverseFormed_[entry.column]) continue;
+    inverseFormed_[entry.column] = 1;
+    stack.push_back(entry.column);
+  }
+  while (!stack.empty()) {
+    const int32_t m = stack.back();
+    stack.pop_back();
+    needed.push_back(m);
+    for (const SparseEntry& entry : factors_[m]) {
+      if (inverseFormed_[entry.column]) continue;
+      inverseFormed_[entry.column] = 1;
+      stack.push_back(entry.column);
+    }
+  }
+  std::sort(needed.begin(), needed.end());
+  for (const int32_t m : needed) FormInverseRow(m);
+}
+
+// T[m][j] = (d - sum over m' < m of E[m][m'] * T[m'][j]) / E[m][m], the sum
+// in long double in increasing m', d = 1 on the diagonal; E[m][m] = 1 and
+// T[m'][m] = 0 for m' < m, so the diagonal entry is 1.
+void RelationSolver::FormInverseRow(int32_t m) {
+  if (sum_.empty()) sum_.assign(rank_, 0.0L);
+  ++stamp_;
+  touched_.clear();
+  for (const SparseEntry& factor : factors_[m]) {
+    for (const SparseEntry& t : inverse_[factor.column]) {
+      if (Touch(t.column)) {
+        sum_[t.column] = 0.0L;
+        touched_.push_back(t.column);
+      }
+      sum_[t.column] += static_cast<long double>(factor.value) * static_cast<long double>(t.value);
+    }
+  }
+  std::sort(touched_.begin(), touched_.end());
+  SparseRow& row = inverse_[m];
+  for (const int32_t j : touched_) {
+    const auto value = static_cast<float>(0.0L - sum_[j]);
+    if (value != 0.0f) row.push_back(SparseEntry{j, value});
+  }
+  row.push_back(SparseEntry{m, 1.0f});
+}
+
+}  // namespace
+
+std::vector<SparseRow> ConservationRelations(const std::vector<SparseRow>& factors, int32_t rank) {
+  const auto rowCount = static_cast<int32_t>(factors.size());
+  std::vector<SparseRow> relations;
+  relations.reserve(static_cast<std::size_t>(std::max(rowCount - rank, 0)));
+  RelationSolver solver(factors, rank);
+  for (int32_t row = rank; row < rowCount; ++row) relations.push_back(solver.Relation(row));
+  return relations;
+}
+
+}  // namespace plexa

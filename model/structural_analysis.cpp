@@ -1,0 +1,83 @@
+#include <algorithm>
+#include <cmath>
+#include <utility>
+
+#include "model/conservation_relations.h"
+#include "model/model.h"
+#include "model/row_reduction.h"
+
+namespace plexa {
+namespace {
+
+bool TakesPartInAnalysis(int16_t type) { return type == Fixed || type == Internal || type == Dependent; }
+
+bool HasNonzeroEntry(const std::vector<SparseEntry>& row) {
+  return std::any_of(row.begin(), row.end(),
+                     [](const SparseEntry& entry) { return std::fabs(entry.value) > kZeroTolerance; });
+}
+
+}  // namespace
+
+// Metabolites of types 3 to 6 (and any other value than 0, 1 and 2) have no
+// meaning here: they keep their type, count in no total and are placed after
+// the Fixed metabolites, in index order.
+void Model::AnalyseStructure() {
+  if (stepCount <= 0) return;
+
+  for (int32_t m = 0; m < metaboliteCount; ++m) {
+    Metabolite& metabolite = metabolites[m];
+    if (metabolite.type == Dependent) metabolite.type = Internal;
+    if (TakesPartInAnalysis(metabolite.type) && !HasNonzeroEntry(stoichiometry.Row(m))) metabolite.type = Fixed;
+  }
+
+  std::vector<int32_t> internalRows;
+  std::vector<int32_t> fixedRows;
+  std::vector<int32_t> apartRows;
+  for (int32_t m = 0; m < metaboliteCount; ++m) {
+    const int16_t type = metabolites[m].type;
+    if (type == Internal) {
+      internalRows.push_back(m);
+    } else if (type == Fixed) {
+      fixedRows.push_back(m);
+    } else {
+      apartRows.push_back(m);
+    }
+  }
+  internalCount = static_cast<int32_t>(internalRows.size());
+  fixedCount = static_cast<int32_t>(fixedRows.size());
+
+  std::vector<SparseRow> rows(internalRows.size());
+  for (std::size_t i = 0; i < internalRows.size(); ++i) rows[i] = stoichiometry.Row(internalRows[i]);
+  // The working matrix is released row by row during the elimination;
+  // nothing outside the analysis reads it.
+  reducedStoichiometry.Reset(reducedStoichiometry.Rows(), reducedStoichiometry.Columns());
+  RowReductionResult reduction = ReduceRows(std::move(rows), stepCount);
+  independentCount = reduction.rank;
+
+  for (int32_t i = 0; i < internalCount; ++i) rowOrder[i] = internalRows[reduction.rowOrder[i]];
+  std::copy(fixedRows.begin(), fixedRows.end(), rowOrder.begin() + internalCount);
+  std::copy(apartRows.begin(), apartRows.end(), rowOrder.begin() + internalCount + fixedCount);
+  std::copy(reduction.columnOrder.begin(), reduction.columnOrder.end(), columnOrder.begin());
+  for (int32_t i = 0; i < metaboliteCount; ++i) rowPosition[rowOrder[i]] = i;
+  for (int32_t j = 0; j < stepCount; ++j) columnPosition[columnOrder[j]] = j;
+
+  std::vector<SparseRow> relations = ConservationRelations(reduction.factors, independentCount);
+  conservationMatrix.Reset(conservationMatrix.Rows(), conservationMatrix.Columns());
+  for (int32_t i = independentCount; i < internalCount; ++i) {
+    conservationMatrix.MutableRow(i) = std::move(relations[i - independentCount]);
+  }
+  eliminationFactors.Reset(eliminationFactors.Rows(), eliminationFactors.Columns());
+  for (int32_t i = 0; i < internalCount; ++i) {
+    SparseRow& row = eliminationFactors.MutableRow(i);
+    row = std::move(reduction.factors[i]);
+    row.push_back(SparseEntry{i, 1.0f});
+  }
+
+  for (int32_t i = 0; i < internalCount; ++i) {
+    metabolites[rowOrder[i]].type = i < independentCount ? Internal : Dependent;
+  }
+  dependentCount = internalCount - independentCount;
+  BuildMoieties();
+}
+
+}  // namespace plexa

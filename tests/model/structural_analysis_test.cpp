@@ -1,0 +1,243 @@
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <ostream>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "bench/replicated_model.h"
+#include "dense_analysis_oracle.h"
+#include "model/model.h"
+
+namespace plexa {
+namespace {
+
+using testing::AnalyseDensely;
+using testing::DenseAnalysis;
+
+struct Reaction {
+  std::vector<int32_t> substrates;
+  std::vector<int32_t> products;
+};
+
+// A model with one compartment of volume 2, metabolites named by the given
+// names with concentrations 1, 2, 3, ... and the given reactions.
+Model MakeModel(const std::vector<std::string>& names, const std::vector<Reaction>& reactions,
+                const std::vector<int16_t>& types = {}) {
+  Model model;
+  model.Reset(static_cast<int32_t>(reactions.size()), static_cast<int32_t>(names.size()), 0, 0, 1, "test");
+  model.compartments[0].volume = 2.0;
+  for (std::size_t m = 0; m < names.size(); ++m) {
+    model.metabolites[m].name = names[m];
+    model.metabolites[m].concentration = 1.0 + static_cast<double>(m);
+    if (!types.empty()) model.metabolites[m].type = types[m];
+  }
+  for (std::size_t s = 0; s < reactions.size(); ++s) {
+    Step& step = model.steps[s];
+    step.substrateCount = static_cast<int32_t>(reactions[s].substrates.size());
+    step.productCount = static_cast<int32_t>(reactions[s].products.size());
+    step.substrates = reactions[s].substrates;
+    step.products = reactions[s].products;
+    if (step.substrates.empty()) step.substrates.push_back(0);
+    if (step.products.empty()) step.products.push_back(0);
+  }
+  model.BuildStoichiometry(true);
+  return model;
+}
+
+// Runs the model's analysis and checks every result against the dense one.
+void ExpectSameAsDense(Model& model) {
+  const DenseAnalysis dense = AnalyseDensely(model);
+  model.AnalyseStructure();
+  ASSERT_EQ(model.internalCount, dense.internalCount);
+  ASSERT_EQ(model.independentCount, dense.independentCount);
+  ASSERT_EQ(model.dependentCount, dense.dependentCount);
+  ASSERT_EQ(model.fixedCount, dense.fixedCount);
+  ASSERT_EQ(model.moietyCount, dense.dependentCount);
+  for (int32_t m = 0; m < model.metaboliteCount; ++m) {
+    ASSERT_EQ(model.metabolites[m].type, dense.types[m]) << "metabolite " << m;
+    ASSERT_EQ(model.rowOrder[m], dense.rowOrder[m]) << "position " << m;
+    ASSERT_EQ(model.rowPosition[m], dense.rowPosition[m]) << "metabolite " << m;
+  }
+  for (int32_t j = 0; j < model.stepCount; ++j) {
+    ASSERT_EQ(model.columnOrder[j], dense.columnOrder[j]) << "column " << j;
+    ASSERT_EQ(model.columnPosition[j], dense.columnPosition[j]) << "step " << j;
+  }
+  const int32_t n = dense.internalCount;
+  for (int32_t i = 0; i < n; ++i) {
+    for (int32_t j = 0; j < n; ++j) {
+      ASSERT_EQ(model.eliminationFactors.Get(i, j), dense.eliminationFactors[i][j]) << i << "," << j;
+    }
+  }
+  for (int32_t i = dense.independentCount; i < n; ++i) {
+    for (int32_t j = 0; j < n; ++j) {
+      ASSERT_EQ(model.conservationMatrix.Get(i, j), dense.relations[i - dense.independentCount][j]) << i << "," << j;
+    }
+  }
+  for (int32_t m = 0; m < model.moietyCount; ++m) {
+    EXPECT_EQ(model.moieties[m].name, dense.moietyNames[m]);
+    EXPECT_EQ(model.moieties[m].concentration, dense.moietyTotals[m]);
+    EXPECT_EQ(model.moieties[m].type, Moiety);
+  }
+}
+
+TEST(StructuralAnalysis, ModelWithoutStepsIsLeftAsItIs) {
+  Model model = MakeModel({"A", "B"}, {}, {Dependent, 5});
+  model.independentCount = 7;
+  model.AnalyseStructure();
+  EXPECT_EQ(model.metabolites[0].type, Dependent);
+  EXPECT_EQ(model.metabolites[1].type, 5);
+  EXPECT_EQ(model.independentCount, 7);
+}
+
+TEST(StructuralAnalysis, ChainConservesTheSumOfItsMetabolites) {
+  Model model = MakeModel({"A", "B", "C"}, {{{0}, {1}}, {{1}, {2}}});
+  model.AnalyseStructure();
+  EXPECT_EQ(model.independentCount, 2);
+  EXPECT_EQ(model.dependentCount, 1);
+  EXPECT_EQ(model.metabolites[0].type, Internal);
+  EXPECT_EQ(model.metabolites[1].type, Internal);
+  EXPECT_EQ(model.metabolites[2].type, Dependent);
+  EXPECT_EQ((std::vector<int32_t>{model.rowOrder[0], model.rowOrder[1], model.rowOrder[2]}),
+            (std::vector<int32_t>{0, 1, 2}));
+  ASSERT_EQ(model.moietyCount, 1);
+  EXPECT_EQ(model.moieties[0].name, "  A + B + C ");
+  EXPECT_EQ(model.moieties[0].concentration, 2.0 * (1 + 2 + 3));
+}
+
+TEST(StructuralAnalysis, ReactionAndItsReverseLeaveOneRelation) {
+  Model model = MakeModel({"A", "B"}, {{{0}, {1}}, {{1}, {0}}});
+  model.AnalyseStructure();
+  EXPECT_EQ(model.independentCount, 1);
+  EXPECT_EQ(model.metabolites[1].type, Dependent);
+  ASSERT_EQ(model.moietyCount, 1);
+  EXPECT_EQ(model.moieties[0].name, "  A + B ");
+}
+
+TEST(StructuralAnalysis, DeclaredTypesAndMetabolitesOutsideEverySteps) {
+  // A is Fixed but reacts, D reacts with itself only, E takes part in nothing,
+  // F has type 5, which the analysis leaves alone.
+  Model model = MakeModel({"A", "B", "C", "D", "E", "F"}, {{{0, 1}, {2}}, {{3}, {3}}, {{5}, {1}}},
+                          {Fixed, Internal, Internal, Internal, Dependent, 5});
+  model.AnalyseStructure();
+  EXPECT_EQ(model.metabolites[0].type, Fixed);
+  EXPECT_EQ(model.metabolites[3].type, Fixed);
+  EXPECT_EQ(model.metabolites[4].type, Fixed);
+  EXPECT_EQ(model.metabolites[5].type, 5);
+  EXPECT_EQ(model.internalCount, 2);
+  EXPECT_EQ(model.fixedCount, 3);
+  // Internal first, then Fixed, then the rest, each in index order.
+  EXPECT_EQ(model.rowOrder[2], 0);
+  EXPECT_EQ(model.rowOrder[5], 5);
+  EXPECT_EQ(model.rowPosition[5], 5);
+}
+
+TEST(StructuralAnalysis, EntryWithinTheToleranceCountsAsZero) {
+  Model model = MakeModel({"A", "B", "C"}, {{{0}, {1}}});
+  model.stoichiometry.Set(2, 0, 1e-11f);
+  Model copy;
+  copy.CopyFrom(model);
+  ExpectSameAsDense(copy);
+  EXPECT_EQ(copy.metabolites[2].type, Fixed);
+}
+
+TEST(StructuralAnalysis, SecondRunGivesTheSameResults) {
+  Model model = MakeModel({"A", "B", "C", "D"}, {{{0, 0}, {1}}, {{1}, {2, 3}}, {{3}, {0}}});
+  model.AnalyseStructure();
+  Model again;
+  again.CopyFrom(model);
+  again.BuildStoichiometry(true);
+  again.AnalyseStructure();
+  EXPECT_EQ(again.rowOrder, model.rowOrder);
+  EXPECT_EQ(again.columnOrder, model.columnOrder);
+  EXPECT_EQ(again.conservationMatrix, model.conservationMatrix);
+  ASSERT_EQ(again.moietyCount, model.moietyCount);
+  for (int32_t m = 0; m < model.moietyCount; ++m) EXPECT_EQ(again.moieties[m].name, model.moieties[m].name);
+}
+
+TEST(StructuralAnalysis, TotalsFollowTheConcentrations) {
+  Model model = MakeModel({"A", "B"}, {{{0, 0}, {1}}});
+  model.AnalyseStructure();
+  ASSERT_EQ(model.moietyCount, 1);
+  EXPECT_EQ(model.moieties[0].name, "  0.5*A + B ");
+  model.metabolites[1].concentration = 10;
+  model.ComputeMoietyTotals();
+  EXPECT_EQ(model.moieties[0].concentration, 0.5 * 2 * 1 + 2.0 * 10);
+}
+
+Model RandomModel(std::mt19937& random) {
+  auto pick = [&random](int32_t below) { return std::uniform_int_distribution<int32_t>(0, below - 1)(random); };
+  const int32_t metabolites = 1 + pick(9);
+  const int32_t steps = 1 + pick(9);
+  std::vector<std::string> names;
+  std::vector<int16_t> types;
+  for (int32_t m = 0; m < metabolites; ++m) {
+    names.push_back("M" + std::to_string(m));
+    const int32_t kind = pick(12);
+    types.push_back(kind == 0 ? int16_t{Fixed} : kind == 1 ? int16_t{Dependent} : kind == 2 ? int16_t{4} : int16_t{Internal});
+  }
+  std::vector<Reaction> reactions(steps);
+  for (auto& reaction : reactions) {
+    // Up to three entries on each side, repeats allowed, so that
+    // coefficients of 2 and 3 and a metabolite on both sides occur.
+    for (int32_t k = pick(4); k > 0; --k) reaction.substrates.push_back(pick(metabolites));
+    for (int32_t k = pick(4); k > 0; --k) reaction.products.push_back(pick(metabolites));
+  }
+  return MakeModel(names, reactions, types);
+}
+
+TEST(StructuralAnalysis, RandomModelsMatchTheDenseReduction) {
+  std::mt19937 random(20261215);
+  for (int32_t trial = 0; trial < 4000; ++trial) {
+    Model model = RandomModel(random);
+    SCOPED_TRACE("trial " + std::to_string(trial));
+    ExpectSameAsDense(model);
+    if (::testing::Test::HasFatalFailure()) return;
+  }
+}
+
+struct ReplicatedCase {
+  const char* label;
+  bench::Replication replication;
+};
+
+void PrintTo(const ReplicatedCase& c, std::ostream* out) { *out << c.label; }
+
+class ReplicatedModels : public ::testing::TestWithParam<ReplicatedCase> {};
+
+// Small bases that exercise the traps of the large models: a conserved pair
+// moved back and forth, a reversible pair with a mobile species, and a base
+// with two conserved pairs, a coefficient of 2 and three mobile species.
+std::vector<bench::BaseNetwork> SmallBases() {
+  std::vector<bench::BaseNetwork> bases;
+  bases.push_back({{"A", "B"}, {Internal, Internal}, {false, false}, {{{0}, {1}}, {{1}, {0}}}});
+  bases.push_back({{"A", "B"}, {Internal, Internal}, {true, false}, {{{0}, {1}}}});
+  bases.push_back({{"S", "P", "X", "XP", "Y", "YP", "Q"},
+                   {Internal, Internal, Internal, Internal, Internal, Internal, Fixed},
+                   {true, true, false, false, false, false, true},
+                   {{{0, 2}, {1, 3}}, {{3}, {2}}, {{1, 4}, {5, 0}}, {{5}, {4}}, {{6}, {0, 0}}, {{1}, {6}}}});
+  return bases;
+}
+
+TEST_P(ReplicatedModels, MatchTheDenseReduction) {
+  for (const bench::BaseNetwork& base : SmallBases()) {
+    Model model;
+    bench::BuildReplicatedModel(base, GetParam().replication, model);
+    ExpectSameAsDense(model);
+    if (::testing::Test::HasFatalFailure()) return;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    EveryTopology, ReplicatedModels,
+    ::testing::Values(ReplicatedCase{"Soup", {bench::Layout::Soup, 5, 1, 1, false}},
+                      ReplicatedCase{"SoupReactingExternal", {bench::Layout::Soup, 4, 1, 1, true}},
+                      ReplicatedCase{"Grid", {bench::Layout::Grid, 1, 4, 5, false}},
+                      ReplicatedCase{"GridOneRow", {bench::Layout::Grid, 1, 1, 6, false}},
+                      ReplicatedCase{"GridInSoup", {bench::Layout::GridInSoup, 1, 3, 4, false}},
+                      ReplicatedCase{"GridInSoupReactingExternal", {bench::Layout::GridInSoup, 1, 3, 3, true}}),
+    [](const ::testing::TestParamInfo<ReplicatedCase>& info) { return std::string(info.param.label); });
+
+}  // namespace
+}  // namespace plexa
