@@ -2,6 +2,7 @@
 
 #include <dlfcn.h>
 
+#include <filesystem>
 #include <map>
 #include <stdexcept>
 #include <string>
@@ -19,6 +20,14 @@ class PluginLibrary {
     auto found = loaded.find(name);
     if (found == loaded.end()) found = loaded.emplace(name, PluginLibrary(name)).first;
     return found->second;
+  }
+
+  // A private copy of the library file, loaded on its own: its static state
+  // is as a freshly loaded library has it, whatever other tests did.
+  static PluginLibrary LoadFreshCopy(const std::string& name, const std::string& copyPath) {
+    std::filesystem::copy_file(std::string(PLEXA_PLUGIN_DIR) + "/" + name + ".so", copyPath,
+                               std::filesystem::copy_options::overwrite_existing);
+    return PluginLibrary(name, copyPath);
   }
 
   // dampfit takes the residual count m; the others ignore it.
@@ -54,8 +63,10 @@ class PluginLibrary {
   OptDLLClearMemoryFn ClearMemory;
 
  private:
-  explicit PluginLibrary(const std::string& pluginName) : name(pluginName) {
-    const std::string path = std::string(PLEXA_PLUGIN_DIR) + "/" + name + ".so";
+  explicit PluginLibrary(const std::string& pluginName)
+      : PluginLibrary(pluginName, std::string(PLEXA_PLUGIN_DIR) + "/" + pluginName + ".so") {}
+
+  PluginLibrary(const std::string& pluginName, const std::string& path) : name(pluginName) {
     void* handle = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
     if (handle == nullptr) throw std::runtime_error("cannot load " + path + ": " + dlerror());
     Resolve(handle, "OptDLLInit", Init);
