@@ -27,7 +27,7 @@ class PluginLibrary {
   static PluginLibrary LoadFreshCopy(const std::string& name, const std::string& copyPath) {
     std::filesystem::copy_file(std::string(PLEXA_PLUGIN_DIR) + "/" + name + ".so", copyPath,
                                std::filesystem::copy_options::overwrite_existing);
-    return PluginLibrary(name, copyPath);
+    return PluginLibrary(name, std::filesystem::absolute(copyPath).string());
   }
 
   // dampfit takes the residual count m; the others ignore it.
