@@ -1,0 +1,33 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "cli/build_options.h"
+#include "extension/extension_settings.h"
+
+namespace plexa::cli {
+
+class StderrMessageSink;
+
+struct BuildCommand {
+  std::string base;
+  std::string output;
+  // Topology and sizes; the start values of the main window (a grid of
+  // 1 x 2) when no topology option is given.
+  ExtensionSettings settings = ExtensionSettings::StartValues();
+  std::vector<MobileRequest> mobile;
+  std::vector<ScatterRequest> scatters;
+  // Show the phases of a long build on standard error.
+  bool showProgress = false;
+};
+
+// Exit codes of plexa build.
+enum BuildExit { kBuilt = 0, kFileFailed = 1, kUsageError = 2 };
+
+// Loads the base, applies the requests, builds the extended model, puts it
+// into the document and saves the document. Prints the base and extended
+// statistics on standard output.
+int RunBuild(BuildCommand& command, StderrMessageSink& messages);
+
+}  // namespace plexa::cli

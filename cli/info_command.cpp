@@ -1,0 +1,112 @@
+#include "cli/info_command.h"
+
+#include <fmt/format.h>
+
+#include <nlohmann/json.hpp>
+
+#include "cli/load_document.h"
+#include "model/model.h"
+#include "modelfile/model_document.h"
+
+namespace plexa::cli {
+namespace {
+
+std::string TypeName(int16_t type) {
+  switch (type) {
+    case Fixed:
+      return "fixed";
+    case Internal:
+      return "internal";
+    case Dependent:
+      return "dependent";
+    case Moiety:
+      return "moiety";
+    default:
+      return fmt::format("type {}", type);
+  }
+}
+
+const std::string& CompartmentName(const Model& model, const Metabolite& metabolite) {
+  static const std::string unknown = "?";
+  const bool valid = metabolite.compartment >= 0 && metabolite.compartment < model.compartmentCount;
+  return valid ? model.compartments[metabolite.compartment].name : unknown;
+}
+
+std::string Statistics(const Model& model) {
+  return fmt::format("{} metabolites, {} steps, {} compartments", model.metaboliteCount, model.stepCount,
+                     model.compartmentCount);
+}
+
+void PrintText(const Model& model, std::FILE* out) {
+  fmt::print(out, "{}\ntitle: {}\n", Statistics(model), model.title);
+  fmt::print(out, "compartments:\n");
+  for (int32_t c = 0; c < model.compartmentCount; ++c) {
+    fmt::print(out, "  {}  volume {}\n", model.compartments[c].name, model.compartments[c].volume);
+  }
+  fmt::print(out, "metabolites:\n");
+  for (int32_t m = 0; m < model.metaboliteCount; ++m) {
+    const Metabolite& metabolite = model.metabolites[m];
+    fmt::print(out, "  {}  concentration {}  {}  in {}\n", metabolite.name, metabolite.concentration,
+               TypeName(metabolite.type), CompartmentName(model, metabolite));
+  }
+  fmt::print(out, "moieties:\n");
+  for (int32_t m = 0; m < model.moietyCount; ++m) {
+    fmt::print(out, "  {}  total {}\n", model.moieties[m].name, model.moieties[m].concentration);
+  }
+  fmt::print(out, "steps:\n");
+  for (int32_t s = 0; s < model.stepCount; ++s) {
+    const Step& step = model.steps[s];
+    fmt::print(out, "  {}  {}  [{}]\n", step.name, step.equation, step.kineticTypeName);
+  }
+}
+
+void PrintJson(const Model& model, std::FILE* out) {
+  nlohmann::ordered_json info;
+  info["statistics"] = Statistics(model);
+  info["title"] = model.title;
+  info["compartments"] = nlohmann::ordered_json::array();
+  for (int32_t c = 0; c < model.compartmentCount; ++c) {
+    info["compartments"].push_back({{"name", model.compartments[c].name}, {"volume", model.compartments[c].volume}});
+  }
+  info["metabolites"] = nlohmann::ordered_json::array();
+  for (int32_t m = 0; m < model.metaboliteCount; ++m) {
+    const Metabolite& metabolite = model.metabolites[m];
+    info["metabolites"].push_back({{"name", metabolite.name},
+                                   {"concentration", metabolite.concentration},
+                                   {"type", TypeName(metabolite.type)},
+                                   {"compartment", CompartmentName(model, metabolite)}});
+  }
+  info["moieties"] = nlohmann::ordered_json::array();
+  for (int32_t m = 0; m < model.moietyCount; ++m) {
+    info["moieties"].push_back({{"name", model.moieties[m].name}, {"total", model.moieties[m].concentration}});
+  }
+  info["steps"] = nlohmann::ordered_json::array();
+  for (int32_t s = 0; s < model.stepCount; ++s) {
+    const Step& step = model.steps[s];
+    info["steps"].push_back(
+        {{"name", step.name}, {"equation", step.equation}, {"kineticType", step.kineticTypeName}});
+  }
+  // Names come from the file as single bytes; invalid UTF-8 is replaced
+  // rather than aborting the output.
+  const std::string text = info.dump(2, ' ', false, nlohmann::json::error_handler_t::replace);
+  fmt::print(out, "{}\n", text);
+}
+
+}  // namespace
+
+void PrintModelInfo(const ModelDocument& document, bool json, std::FILE* out) {
+  if (json) {
+    PrintJson(document.model, out);
+  } else {
+    PrintText(document.model, out);
+  }
+}
+
+int RunInfo(const std::string& file, bool json, StderrMessageSink& messages) {
+  ModelDocument document;
+  if (!LoadDocument(document, file, messages)) return 1;
+  PrintModelInfo(document, json, stdout);
+  return 0;
+}
+
+}  // namespace plexa::cli

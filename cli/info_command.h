@@ -1,0 +1,22 @@
+#pragma once
+
+#include <cstdio>
+#include <string>
+
+namespace plexa {
+class ModelDocument;
+}
+
+namespace plexa::cli {
+
+class StderrMessageSink;
+
+// "%d metabolites, %d steps, %d compartments", then the title, the
+// compartments, metabolites, moieties and steps of the document's model, as
+// text or as one JSON object.
+void PrintModelInfo(const ModelDocument& document, bool json, std::FILE* out);
+
+// plexa info FILE [--json]: 0 when the file loaded, 1 when not.
+int RunInfo(const std::string& file, bool json, StderrMessageSink& messages);
+
+}  // namespace plexa::cli

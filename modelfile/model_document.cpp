@@ -1,0 +1,137 @@
+#include "modelfile/model_document.h"
+
+#include <fmt/format.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <filesystem>
+#include <system_error>
+
+#include "app/registry_defaults.h"
+#include "app/version.h"
+#include "model/message_sink.h"
+#include "modelfile/file_io.h"
+#include "modelfile/file_versions.h"
+#include "modelfile/output_buffer.h"
+#include "modelfile/parse_errors.h"
+#include "modelfile/record_reader.h"
+
+namespace plexa {
+namespace {
+
+void ShowFileError(FileErrorCause cause, const char* consequence) {
+  std::string text;
+  FileErrorText(static_cast<int>(cause), text);
+  Messages().ShowWarningText(text + consequence);
+}
+
+// The path up to and including its last separator; empty without one.
+std::string DirectoryOf(const std::string& filePath) {
+  const std::size_t slash = filePath.rfind('/');
+  return slash == std::string::npos ? std::string() : filePath.substr(0, slash + 1);
+}
+
+std::string CurrentDirectory() {
+  std::error_code error;
+  const std::filesystem::path current = std::filesystem::current_path(error);
+  return error ? std::string("./") : current.string();
+}
+
+// "Version=%d.%02d%02d" of the program's version: Version=3.21301.
+void WriteVersionLine(OutputBuffer& out) {
+  const VersionNumbers& version = ProgramVersion();
+  out.Text(fmt::format("Version={}.{:02d}{:02d}\n", version.major, version.minor, version.release));
+}
+
+}  // namespace
+
+ModelDocument::ModelDocument() {
+  settings.Reset(ProcessDefaults());
+  tasks.Reset();
+}
+
+ModelDocument::~ModelDocument() = default;
+
+int ModelDocument::Reset() {
+  model.ResetToEmpty();
+  settings.Reset(ProcessDefaults());
+  plot.Reset();
+  tasks.Reset();
+  path.clear();
+  directory = CurrentDirectory();
+  return 1;
+}
+
+int ModelDocument::Load(const std::string& filePath) {
+  Reset();
+  std::string text;
+  FileErrorCause cause = FileErrorCause::none;
+  switch (ReadWholeFile(filePath, text, cause)) {
+    case ReadOutcome::NotOpened:
+      return 0;
+    case ReadOutcome::Failed:
+      ShowFileError(cause, "\nThe file could not be opened.");
+      return 0;
+    case ReadOutcome::Read:
+      break;
+  }
+  // The readers rely on a final LF; std::string adds the NUL.
+  text.push_back('\n');
+  if (ParseText(text.c_str()) != 0) {
+    Reset();
+    return 0;
+  }
+  path = filePath;
+  directory = DirectoryOf(filePath);
+  return 1;
+}
+
+int ModelDocument::Save(const std::string& filePath) {
+  ReplacingFileWriter writer(filePath);
+  if (!writer.Open()) {
+    ShowFileError(writer.Cause(), "\nThe file could not be saved.");
+    return 0;
+  }
+  OutputBuffer out(writer.File());
+  WriteVersionLine(out);
+  settings.Write(out);
+  model.Write(out);
+  plot.Write(out);
+  tasks.Write(out);
+  if (!out.Flush()) {
+    ShowFileError(out.Cause(), "\nThe file could not be saved.");
+    return 0;
+  }
+  if (!writer.Commit()) {
+    ShowFileError(writer.Cause(), "\nThe file could not be saved.");
+    return 0;
+  }
+  directory = DirectoryOf(filePath);
+  return 1;
+}
+
+ReadResult ModelDocument::ParseText(const char* text) {
+  ReadCursor cursor{text, 1};
+  RecordReader versionLine(cursor);
+  int32_t major = 0;
+  int32_t fraction = 0;
+  if (!versionLine.Scan("Version=%d.%d\n", major, fraction)) return ErrorInLine(versionLine.FailedAt());
+  versionLine.Finish(cursor);
+  // Out-of-range versions only need to compare as newer or older.
+  const int64_t version = int64_t{major} * 100000 + fraction;
+  fileVersion = static_cast<int32_t>(std::clamp<int64_t>(version, INT32_MIN, INT32_MAX));
+  if (fileVersion > kProgramFileVersion) {
+    Messages().ShowResourceMessage(
+        "WARNING:\nThis file was written with a newer version of ZYMRA.\nThis read operation may fail.",
+        MessageIcon::Information);
+  }
+
+  if (ReadResult failed = settings.Read(cursor, fileVersion, ProcessDefaults())) return ErrorInLine(failed);
+  // A failure inside the model section names the section's first line.
+  const int32_t titleLine = cursor.line;
+  if (model.Read(cursor, fileVersion <= kOldModelLayoutUpTo) != 0) return ErrorInLine(titleLine);
+  if (ReadResult failed = plot.Read(cursor)) return ErrorInLine(failed);
+  return tasks.Read(cursor, fileVersion);
+}
+
+}  // namespace plexa

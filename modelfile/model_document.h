@@ -1,0 +1,57 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "model/model.h"
+#include "modelfile/plot_settings.h"
+#include "modelfile/read_cursor.h"
+#include "modelfile/simulation_settings.h"
+#include "modelfile/task_sections.h"
+
+namespace plexa {
+
+// Everything one model file holds: the kinetic model, the simulation and
+// plot settings and the task sections. Load reads a file of any supported
+// version; Save always writes the newest layout. Both show their own
+// messages and return 1 on success, 0 on failure.
+class ModelDocument {
+ public:
+  ModelDocument();
+  virtual ~ModelDocument();
+
+  ModelDocument(const ModelDocument&) = delete;
+  ModelDocument& operator=(const ModelDocument&) = delete;
+
+  // Empties the document and gives every setting its default; the
+  // directory becomes the process's current directory. Always returns 1.
+  virtual int Reset();
+
+  // Reads the whole file and parses it. A file that cannot be opened fails
+  // silently; every other failure shows its messages. A failed load always
+  // leaves the document reset.
+  virtual int Load(const std::string& filePath);
+
+  // Writes the document to a temporary file beside the target and renames
+  // it over the target only once it is complete, so a failed save never
+  // destroys the file that was there.
+  virtual int Save(const std::string& filePath);
+
+  // Parses a text buffer prepared by Load (the file's bytes, an added LF and
+  // the terminating NUL). Returns 0 or the line where reading stopped.
+  ReadResult ParseText(const char* text);
+
+  Model model;
+  SimulationSettings settings;
+  PlotSettings plot;
+  TaskSections tasks;
+  // The file last loaded successfully; empty after Reset.
+  std::string path;
+  // The directory of the file last loaded or saved, with its trailing
+  // separator; the current directory after Reset.
+  std::string directory;
+  // The version number of the file being read: 321301 for "3.21301".
+  int32_t fileVersion = 0;
+};
+
+}  // namespace plexa

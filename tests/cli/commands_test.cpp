@@ -1,0 +1,173 @@
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+namespace plexa {
+namespace {
+
+namespace fs = std::filesystem;
+
+struct CommandResult {
+  int exitCode;
+  std::string out;
+  std::string err;
+};
+
+std::string ReadFile(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+// Runs the built plexa program in a temporary folder of its own.
+class CommandsTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    folder_ = fs::temp_directory_path() /
+              ("plexa-cli-" + std::to_string(::getpid()) + "-" +
+               ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(folder_);
+    fs::create_directories(folder_);
+    // No defaults file: every run starts from the built-in defaults.
+    ::setenv("XDG_CONFIG_HOME", folder_.c_str(), 1);
+  }
+  void TearDown() override { fs::remove_all(folder_); }
+
+  static fs::path Example(const char* name) { return fs::path(PLEXA_SOURCE_DIR) / "examples" / name; }
+
+  CommandResult Run(const std::string& arguments) {
+    const fs::path program = fs::path(PLEXA_BINARY_DIR) / "bin" / "plexa";
+    const std::string command = "cd '" + folder_.string() + "' && '" + program.string() + "' " + arguments +
+                                " >stdout.txt 2>stderr.txt";
+    const int status = std::system(command.c_str());
+    return {WEXITSTATUS(status), ReadFile(folder_ / "stdout.txt"), ReadFile(folder_ / "stderr.txt")};
+  }
+
+  fs::path folder_;
+};
+
+TEST_F(CommandsTest, VersionAndHelp) {
+  CommandResult result = Run("--version");
+  EXPECT_EQ(result.exitCode, 0);
+  EXPECT_EQ(result.out, "plexa 3.21.301\n");
+  result = Run("--help");
+  EXPECT_EQ(result.exitCode, 0);
+  EXPECT_NE(result.out.find("build"), std::string::npos);
+}
+
+TEST_F(CommandsTest, ConvertWritesTheNewestLayoutAndIsStable) {
+  const CommandResult first = Run("convert '" + Example("glycolysis.zym").string() + "' once.zym");
+  ASSERT_EQ(first.exitCode, 0) << first.err;
+  EXPECT_EQ(first.err, "");
+  const std::string once = ReadFile(folder_ / "once.zym");
+  EXPECT_EQ(once.rfind("Version=3.21301\nEndTime=", 0), 0u);
+  ASSERT_EQ(Run("convert once.zym twice.zym").exitCode, 0);
+  EXPECT_EQ(ReadFile(folder_ / "twice.zym"), once);
+}
+
+TEST_F(CommandsTest, ConvertFailures) {
+  CommandResult result = Run("convert missing.zym out.zym");
+  EXPECT_EQ(result.exitCode, 1);
+  EXPECT_EQ(result.err.rfind("error: cannot open missing.zym", 0), 0u);
+  EXPECT_FALSE(fs::exists(folder_ / "out.zym"));
+
+  std::ofstream(folder_ / "broken.zym") << "EndTime=10\n";
+  result = Run("convert broken.zym out.zym");
+  EXPECT_EQ(result.exitCode, 1);
+  EXPECT_EQ(result.err,
+            "warning: Failed to read one or more fields at line 1\nwarning: Error in line 1\n");
+  EXPECT_FALSE(fs::exists(folder_ / "out.zym"));
+
+  result = Run("convert '" + Example("glycolysis.zym").string() + "' no/such/folder/out.zym");
+  EXPECT_EQ(result.exitCode, 1);
+  EXPECT_EQ(result.err, "warning: The file could not be located.\nThe file could not be saved.\n");
+}
+
+// A save that fails must leave what stood under the name untouched.
+TEST_F(CommandsTest, FailedSaveKeepsTheExistingFile) {
+  fs::create_directories(folder_ / "taken");
+  std::ofstream(folder_ / "taken" / "inside.txt") << "keep me";
+  const CommandResult result = Run("convert '" + Example("glycolysis.zym").string() + "' taken");
+  EXPECT_EQ(result.exitCode, 1);
+  EXPECT_NE(result.err.find("The file could not be saved."), std::string::npos);
+  EXPECT_EQ(ReadFile(folder_ / "taken" / "inside.txt"), "keep me");
+  for (const auto& entry : fs::directory_iterator(folder_)) {
+    EXPECT_EQ(entry.path().filename().string().find(".plexa-save"), std::string::npos) << entry.path();
+  }
+}
+
+TEST_F(CommandsTest, InfoAsTextAndJson) {
+  CommandResult result = Run("info '" + Example("glycolysis.zym").string() + "'");
+  ASSERT_EQ(result.exitCode, 0) << result.err;
+  EXPECT_EQ(result.out.rfind("13 metabolites, 10 steps, 1 compartments\n", 0), 0u) << result.out;
+  EXPECT_NE(result.out.find("moieties:\n"), std::string::npos);
+
+  result = Run("info --json '" + Example("glycolysis.zym").string() + "'");
+  ASSERT_EQ(result.exitCode, 0);
+  EXPECT_EQ(result.out.rfind("{\n  \"statistics\": \"13 metabolites, 10 steps, 1 compartments\",", 0), 0u);
+  EXPECT_NE(result.out.find("\"moieties\": ["), std::string::npos);
+
+  EXPECT_EQ(Run("info missing.zym").exitCode, 1);
+}
+
+TEST_F(CommandsTest, BuildWritesTheExtendedModel) {
+  const CommandResult result =
+      Run("build '" + Example("glycolysis.zym").string() +
+          "' grid.zym --grid 2x3 --mobile Glc=0.5 --mobile Pyr --scatter 'V(cell)=uniform:20' --scatter 'HK(k)=normal'");
+  ASSERT_EQ(result.exitCode, 0) << result.err;
+  EXPECT_NE(result.out.find("base model: 13 metabolites, 10 steps, 1 compartments\n"), std::string::npos);
+  EXPECT_NE(result.out.find("  6 units\n  6 compartments\n  78 metabolites\n  2 mobile metabolites\n  74 steps\n"),
+            std::string::npos)
+      << result.out;
+  const CommandResult info = Run("info grid.zym");
+  ASSERT_EQ(info.exitCode, 0) << info.err;
+  EXPECT_EQ(info.out.rfind("78 metabolites, 74 steps, 6 compartments\n", 0), 0u);
+  EXPECT_NE(info.out.find("1,1<->2,1 Glc"), std::string::npos);
+  EXPECT_NE(info.out.find("title: Glycolysis with ATP and NAD cycles [multi-unit]"), std::string::npos);
+}
+
+TEST_F(CommandsTest, BuildUsageErrorsNameWhatIsAccepted) {
+  const std::string base = "'" + Example("glycolysis.zym").string() + "' out.zym ";
+  struct Case {
+    std::string options;
+    std::string message;
+  };
+  const Case cases[] = {
+      {"--grid 0x3", "from 1 to 1024"},
+      {"--grid 4x1025", "from 1 to 1024"},
+      {"--grid-in-soup 3", "ROWSxCOLUMNS"},
+      {"--soup 16386", "16385"},
+      {"--soup 0", "16385"},
+      {"--mobile Nothing", "no metabolite 'Nothing'"},
+      {"--mobile Glc=fast", "must be a number"},
+      {"--scatter 'V(nowhere)=uniform'", "no value labelled 'V(nowhere)'"},
+      {"--scatter 'V(cell)=gamma'", "exact, uniform, normal, posnormal"},
+      {"--scatter 'V(cell)=uniform:-1'", "from 0 to 1e300"},
+      {"--grid 2x2 --soup 3", "excludes"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.options);
+    const CommandResult result = Run("build " + base + c.options);
+    EXPECT_EQ(result.exitCode, 2);
+    EXPECT_EQ(result.err.rfind("error: ", 0), 0u) << result.err;
+    EXPECT_NE(result.err.find(c.message), std::string::npos) << result.err;
+    EXPECT_FALSE(fs::exists(folder_ / "out.zym"));
+  }
+}
+
+TEST_F(CommandsTest, BuildFromAMissingBaseWritesNothing) {
+  const CommandResult result = Run("build missing.zym out.zym --soup 3");
+  EXPECT_EQ(result.exitCode, 1);
+  EXPECT_FALSE(fs::exists(folder_ / "out.zym"));
+}
+
+}  // namespace
+}  // namespace plexa
