@@ -1,0 +1,31 @@
+// libFuzzer target over the model-section reader: any byte sequence must
+// fail cleanly or give a model whose written section reads back.
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <string_view>
+
+#include "model/kinetic_type_database.h"
+#include "model/model.h"
+#include "modelfile/line_reader.h"
+#include "modelfile/output_buffer.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
+  using namespace plexa;
+  // A fresh database per input, so types defined by one input do not
+  // decide the next.
+  ProcessKineticTypes().Clear();
+  ProcessKineticTypes().FillBuiltIn();
+  const bool oldLayout = size > 0 && (data[0] & 1) != 0;
+  const std::string buffer = MakeTextBuffer(std::string_view(reinterpret_cast<const char*>(data), size));
+  ReadCursor cursor{buffer.c_str(), 1};
+  Model model;
+  if (model.Read(cursor, oldLayout) != 0) return 0;
+  OutputBuffer out;
+  model.Write(out);
+  const std::string again = MakeTextBuffer(out.Contents());
+  ReadCursor againCursor{again.c_str(), 1};
+  Model reread;
+  if (reread.Read(againCursor, false) != 0) std::abort();
+  return 0;
+}
