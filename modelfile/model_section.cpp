@@ -187,6 +187,8 @@ ReadResult Model::Read(ReadCursor& cursor, bool oldLayout) {
   Adopt(steps, readSteps);
   Adopt(compartments, readCompartments);
   comments = std::move(readComments);
+  BuildStoichiometry(true);
+  AnalyseStructure();
   return lines.Finish(cursor);
 }
 

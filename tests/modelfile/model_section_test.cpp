@@ -133,17 +133,21 @@ TEST_F(ModelSectionTest, WriteReadRoundTrip) {
   EXPECT_EQ(model.title, "Round trip");
   EXPECT_EQ(model.comments, "first\r\nsecond");
   EXPECT_EQ(model.metabolites[1].concentration, 1e-300);
-  EXPECT_EQ(model.moieties[0].concentration, -2.5);
   EXPECT_EQ(model.compartments[1].volume, 3.333333e-01);
   EXPECT_EQ(model.steps[0].kineticType, model.steps[1].kineticType);
   // 16 significant digits: 0.30000000000000004 comes back as 0.3.
   EXPECT_EQ(model.steps[2].parameters[0], 0.3);
   EXPECT_EQ(model.steps[2].flux, 0);
-  model.compartments[1].volume = 1.0 / 3.0;
-  EXPECT_EQ(Written(), written);
+  // The analysis after reading classifies the metabolites anew and derives
+  // the moieties; from then on writing and reading change nothing.
+  EXPECT_EQ(model.moietyCount, 0);
+  const std::string settled = Written();
+  ASSERT_EQ(Read(settled), 0);
+  EXPECT_EQ(Written(), settled);
 }
 
-// The sections of the example files come back byte for byte.
+// The sections of the example files keep every record through a read and
+// write; the types and moieties that the analysis derives settle at once.
 TEST_F(ModelSectionTest, ExampleFilesRoundTrip) {
   const char* source = std::getenv("PLEXA_SOURCE_DIR");
   if (source == nullptr) GTEST_SKIP() << "PLEXA_SOURCE_DIR not set";
@@ -156,7 +160,28 @@ TEST_F(ModelSectionTest, ExampleFilesRoundTrip) {
     const std::size_t end = content.find("\nEndComments\n") + 13;
     const std::string section = content.substr(begin, end - begin);
     ASSERT_EQ(Read(section), 0) << entry.path();
-    EXPECT_EQ(Written(), section) << entry.path();
+    const std::string written = Written();
+    ASSERT_EQ(Read(written), 0) << entry.path();
+    EXPECT_EQ(Written(), written) << entry.path();
+    // Everything but the derived types and moieties is as the file has it.
+    const auto withoutDerived = [](const std::string& text) {
+      std::string kept;
+      std::istringstream lines(text);
+      std::string line;
+      while (std::getline(lines, line)) {
+        if (!line.starts_with("Type=") && !line.starts_with("TotalMoieties=")) kept += line + "\n";
+      }
+      return kept;
+    };
+    std::string withoutMoieties = withoutDerived(written);
+    for (int32_t i = 0; i < model.moietyCount; ++i) {
+      const std::string record = "Metabolite=" + model.moieties[i].name + "\n";
+      const std::size_t at = withoutMoieties.find(record);
+      ASSERT_NE(at, std::string::npos);
+      withoutMoieties.erase(at, withoutMoieties.find("Compartment=", at) - at);
+      withoutMoieties.erase(at, withoutMoieties.find('\n', at) + 1 - at);
+    }
+    EXPECT_EQ(withoutMoieties, withoutDerived(section)) << entry.path();
     ++files;
   }
   EXPECT_GT(files, 0);
