@@ -93,11 +93,7 @@ int ModelDocument::Save(const std::string& filePath) {
     return 0;
   }
   OutputBuffer out(writer.File());
-  WriteVersionLine(out);
-  settings.Write(out);
-  model.Write(out);
-  plot.Write(out);
-  tasks.Write(out);
+  Write(out);
   if (!out.Flush()) {
     ShowFileError(out.Cause(), "\nThe file could not be saved.");
     return 0;
@@ -108,6 +104,14 @@ int ModelDocument::Save(const std::string& filePath) {
   }
   directory = DirectoryOf(filePath);
   return 1;
+}
+
+void ModelDocument::Write(OutputBuffer& out) const {
+  WriteVersionLine(out);
+  settings.Write(out);
+  model.Write(out);
+  plot.Write(out);
+  tasks.Write(out);
 }
 
 ReadResult ModelDocument::ParseText(const char* text) {

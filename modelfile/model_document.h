@@ -11,6 +11,8 @@
 
 namespace plexa {
 
+class OutputBuffer;
+
 // Everything one model file holds: the kinetic model, the simulation and
 // plot settings and the task sections. Load reads a file of any supported
 // version; Save always writes the newest layout. Both show their own
@@ -36,6 +38,9 @@ class ModelDocument {
   // it over the target only once it is complete, so a failed save never
   // destroys the file that was there.
   virtual int Save(const std::string& filePath);
+
+  // The whole file in the newest layout, as Save writes it.
+  void Write(OutputBuffer& out) const;
 
   // Parses a text buffer prepared by Load (the file's bytes, an added LF and
   // the terminating NUL). Returns 0 or the line where reading stopped.

@@ -1,0 +1,266 @@
+#include "modelfile/model_document.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "modelfile/output_buffer.h"
+#include "support/kinetic_types_fixture.h"
+#include "support/recording_message_sink.h"
+
+namespace plexa {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string ReadFile(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+std::string Written(const ModelDocument& document) {
+  OutputBuffer out;
+  document.Write(out);
+  return out.Contents();
+}
+
+// Text edits that turn a file of the newest layout into one of an older
+// version.
+class FileText {
+ public:
+  explicit FileText(std::string text) : text_(std::move(text)) {}
+
+  std::size_t Find(const std::string& key, std::size_t from = 0) const {
+    const std::size_t at = text_.find(key, from);
+    EXPECT_NE(at, std::string::npos) << key;
+    return at;
+  }
+  std::size_t LineEnd(std::size_t at) const { return text_.find('\n', at) + 1; }
+
+  // Removes every line that starts with key.
+  FileText& RemoveLines(const std::string& key) {
+    for (std::size_t at = text_.find("\n" + key); at != std::string::npos; at = text_.find("\n" + key, at)) {
+      text_.erase(at + 1, LineEnd(at + 1) - (at + 1));
+    }
+    return *this;
+  }
+  FileText& RemoveLinesFrom(std::size_t at, int count) {
+    std::size_t end = at;
+    for (int i = 0; i < count; ++i) end = LineEnd(end);
+    text_.erase(at, end - at);
+    return *this;
+  }
+  FileText& InsertAfterLine(const std::string& key, const std::string& lines) {
+    text_.insert(LineEnd(Find(key)), lines);
+    return *this;
+  }
+  // Cuts the text at the line that starts with key and puts tail there.
+  FileText& CutAt(const std::string& key, const std::string& tail) {
+    text_.resize(Find("\n" + key) + 1);
+    text_ += tail;
+    return *this;
+  }
+  FileText& ReplaceLine(const std::string& key, const std::string& line) {
+    const std::size_t at = text_.rfind(key, 0) == 0 ? 0 : Find("\n" + key) + 1;
+    text_.replace(at, LineEnd(at) - 1 - at, line);
+    return *this;
+  }
+  const std::string& Text() const { return text_; }
+
+ private:
+  std::string text_;
+};
+
+// The layout a file of this version has, made from a newest-layout text
+// whose fields that older versions lack are all at their defaults.
+std::string Downgrade(const std::string& newest, int32_t version, int32_t metaboliteCount) {
+  FileText text(newest);
+  text.ReplaceLine("Version=", "Version=" + std::to_string(version / 100000) + "." +
+                                   std::to_string(version % 100000));
+  if (version < 321107) text.RemoveLines("OutputTimeZero=");
+  // The old model section has 1 + TotalMetabolites lines that are skipped.
+  if (version <= 321107) text.InsertAfterLine("TotalCompartments=", std::string(1 + metaboliteCount, '\n'));
+  if (version < 303104) text.RemoveLines("TimeElasticities=");
+  if (version < 311105) text.RemoveLines("AdjConcentrations=");
+  if (version < 311103) {
+    text.RemoveLines("FitSeparator=").RemoveLines("FitLines=");
+    text.CutAt("FitXItems=", "");
+  }
+  if (version < 311102) text.RemoveLines("SetModel=");
+  if (version <= 310107) {
+    // Optimisation parameters name their target by a plain item, without
+    // the scan range.
+    const std::size_t optimisation = text.Find("\nOptimisation\n");
+    const std::size_t range = text.Find("\nMin=", text.Find("\nIsParameter=", optimisation));
+    text.RemoveLinesFrom(range + 1, 6);
+  }
+  if (version < 310203) text.CutAt("Fitting", "Anything after the last section is ignored\n");
+  if (version < 310104) text.CutAt("Optimisation", "Anything after the last section is ignored\n");
+  return text.Text();
+}
+
+class ModelDocumentTest : public testing::BuiltInTypesTest {
+ protected:
+  ReadResult Parse(ModelDocument& document, std::string text) {
+    text.push_back('\n');
+    return document.ParseText(text.c_str());
+  }
+
+  // A document with something in every section, whose fields that older
+  // layouts lack hold their defaults.
+  void LoadRichDocument(ModelDocument& document) {
+    ASSERT_EQ(document.Load(PLEXA_SOURCE_DIR "/examples/feedback_loop.zym"), 1);
+    document.tasks.fitSeparator = ' ';
+  }
+
+  testing::RecordingMessageSink messages_;
+};
+
+TEST_F(ModelDocumentTest, ReadsEveryVersionLayout) {
+  ModelDocument rich;
+  LoadRichDocument(rich);
+  const std::string newest = Written(rich);
+  ASSERT_EQ(newest.rfind("Version=3.21301\n", 0), 0u);
+
+  struct Case {
+    int32_t version;
+    bool hasOptimisation;
+    bool hasFitting;
+  };
+  const Case cases[] = {
+      {321301, true, true},  {321107, true, true},  {321106, true, true},  {311105, true, true},
+      {311104, true, true},  {311103, true, true},  {311102, true, true},  {311101, true, true},
+      {310203, true, true},  {310202, true, false}, {310107, true, false}, {310104, true, false},
+      {310103, false, false}, {303104, false, false}, {303103, false, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.version);
+    ModelDocument document;
+    ASSERT_EQ(Parse(document, Downgrade(newest, c.version, rich.model.metaboliteCount)), 0)
+        << ::testing::PrintToString(messages_.Texts());
+    EXPECT_EQ(document.fileVersion, c.version);
+    EXPECT_EQ(document.model.metaboliteCount, rich.model.metaboliteCount);
+    EXPECT_EQ(document.tasks.scanPointCount, 40);
+    EXPECT_EQ(document.tasks.parameterLinks.size(), 1u);
+    ASSERT_EQ(document.tasks.optParameters.size(), c.hasOptimisation ? 1u : 0u);
+    if (c.hasOptimisation) {
+      const FitParameter& parameter = document.tasks.optParameters[0];
+      EXPECT_EQ(parameter.target.item.title, "SUPPLY.Ki");
+      EXPECT_EQ(parameter.rangeText, "0.01 <= SUPPLY.Ki <= 100");
+      EXPECT_EQ(document.tasks.sign, -1.0);
+    }
+    EXPECT_EQ(document.tasks.fitEnabled, false);
+    // Whatever the layout read, the document writes the newest one; for the
+    // layouts that hold every section it is the text it came from.
+    if (c.hasFitting) {
+      EXPECT_EQ(Written(document), newest);
+    }
+    EXPECT_TRUE(messages_.messages.empty()) << messages_.messages[0].text;
+  }
+}
+
+TEST_F(ModelDocumentTest, NewerFilesWarnOnceAndRead) {
+  ModelDocument document;
+  LoadRichDocument(document);
+  std::string text = Written(document);
+  text.replace(0, 15, "Version=3.21302");
+  ASSERT_EQ(Parse(document, text), 0);
+  ASSERT_EQ(messages_.messages.size(), 1u);
+  EXPECT_EQ(messages_.messages[0].text,
+            "WARNING:\nThis file was written with a newer version of ZYMRA.\nThis read operation may fail.");
+  EXPECT_EQ(messages_.messages[0].icon, MessageIcon::Information);
+}
+
+// Which messages a failed parse shows depends on where it failed: the
+// document's own lines name their line, a record only shows its own.
+TEST_F(ModelDocumentTest, FailureProtocol) {
+  ModelDocument rich;
+  LoadRichDocument(rich);
+  const std::string newest = Written(rich);
+  struct Case {
+    const char* name;
+    std::string text;
+    std::vector<std::string> messages;
+  };
+  const Case cases[] = {
+      {"no version line", newest.substr(newest.find('\n') + 1),
+       {"Failed to read one or more fields at line 1", "Error in line 1"}},
+      {"settings line", FileText(newest).ReplaceLine("NewtonLimit=", "NewtonLimit=many").Text(),
+       {"Failed to read one or more fields at line 28", "Error in line 28"}},
+      {"model section", FileText(newest).ReplaceLine("TotalCompartments=", "TotalCompartments=0").Text(),
+       {"This file could not be loaded because it specifies an invalid number of compartments.",
+        "Error in line 38"}},
+      {"list size", FileText(newest).ReplaceLine("Items=2", "Items=5").Text(), {"Error in line 232"}},
+      {"record", FileText(newest).ReplaceLine("Density=10", "Density=ten").Text(),
+       {"Failed to read one or more fields at line 263"}},
+      {"method line", FileText(newest).ReplaceLine("Method=Levenberg", "Method").Text(), {}},
+      {"end of text", newest.substr(0, newest.find("Fitting\n")),
+       {"Unexpected end of file at line 322", "Error in line 322"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    messages_.messages.clear();
+    ModelDocument document;
+    EXPECT_NE(Parse(document, c.text), 0);
+    EXPECT_EQ(messages_.Texts(), c.messages);
+  }
+}
+
+TEST_F(ModelDocumentTest, FailedLoadLeavesTheDocumentReset) {
+  const fs::path folder = fs::temp_directory_path() / ("plexa-document-" + std::to_string(::getpid()));
+  fs::create_directories(folder);
+  ModelDocument document;
+  LoadRichDocument(document);
+  std::ofstream(folder / "broken.zym") << Written(document).substr(0, 2000);
+
+  EXPECT_EQ(document.Load((folder / "broken.zym").string()), 0);
+  EXPECT_EQ(document.model.metaboliteCount, 0);
+  EXPECT_EQ(document.model.compartmentCount, 1);
+  EXPECT_TRUE(document.tasks.timeCourseItems.empty());
+  EXPECT_EQ(document.path, "");
+
+  messages_.messages.clear();
+  EXPECT_EQ(document.Load((folder / "missing.zym").string()), 0);
+  EXPECT_TRUE(messages_.messages.empty());
+  EXPECT_EQ(document.model.stepCount, 0);
+  fs::remove_all(folder);
+}
+
+TEST_F(ModelDocumentTest, SaveWritesTheFileAndNamesItsDirectory) {
+  const fs::path folder = fs::temp_directory_path() / ("plexa-save-" + std::to_string(::getpid()));
+  fs::create_directories(folder);
+  ModelDocument document;
+  LoadRichDocument(document);
+  const std::string target = (folder / "out.zym").string();
+  std::ofstream(target) << "old content";
+  ASSERT_EQ(document.Save(target), 1);
+  EXPECT_EQ(ReadFile(target), Written(document));
+  EXPECT_EQ(document.directory, folder.string() + "/");
+  EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator()), 1);
+
+  EXPECT_EQ(document.Save((folder / "no" / "out.zym").string()), 0);
+  EXPECT_EQ(messages_.Texts(),
+            (std::vector<std::string>{"The file could not be located.\nThe file could not be saved."}));
+  fs::remove_all(folder);
+}
+
+TEST_F(ModelDocumentTest, ResetKeepsTheMethodsAndConstrainedFlags) {
+  ModelDocument document;
+  LoadRichDocument(document);
+  document.Reset();
+  EXPECT_EQ(document.tasks.optMethod, "Levenberg-Marquardt");
+  EXPECT_TRUE(document.tasks.optConstrained);
+  EXPECT_FALSE(document.tasks.optEnabled);
+  EXPECT_TRUE(document.tasks.optParameters.empty());
+  EXPECT_EQ(document.directory, fs::current_path().string());
+}
+
+}  // namespace
+}  // namespace plexa
