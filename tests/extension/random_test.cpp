@@ -181,12 +181,16 @@ TEST(ScatterValue, UniformCopiesSpreadOverTheWholeIntervalAroundTheBase) {
   EXPECT_GT(high, -9.1);
 }
 
-TEST(ScatterValue, ProcessWideSourceRunsOnAcrossCalls) {
-  R250Generator reference;
-  const double first = UniformDeviate();
-  EXPECT_EQ(first, reference.UniformDeviate());
+TEST(ScatterValue, ProcessWideOperationsShareOneSource) {
+  // Other tests of this program may have drawn already: compare with a copy
+  // of the process-wide source as it is now.
+  RandomVariates copy = ProcessRandomVariates();
+  EXPECT_EQ(UniformDeviate(), copy.UniformDeviate());
   EXPECT_EQ(ScatterValue(4.0, Scatter{Exact, 10.0}), 4.0);
-  EXPECT_EQ(UniformDeviate(), reference.UniformDeviate());
+  EXPECT_EQ(GaussianDeviate(), copy.GaussianDeviate());
+  EXPECT_EQ(NormalDeviate(1.0, 2.0), copy.NormalDeviate(1.0, 2.0));
+  EXPECT_EQ(ScatterValue(4.0, Scatter{Uniform, 10.0}), copy.ScatterValue(4.0, Scatter{Uniform, 10.0}));
+  EXPECT_EQ(UniformDeviate(), copy.UniformDeviate());
 }
 
 }  // namespace
