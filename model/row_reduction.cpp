@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <span>
 #include <utility>
 
 #include "model/fenwick_tree.h"
@@ -12,7 +13,7 @@ namespace {
 
 bool AboveTolerance(float value) { return std::fabs(value) > kZeroTolerance; }
 
-float EntryOf(const SparseRow& row, int32_t column) {
+float EntryOf(std::span<const SparseEntry> row, int32_t column) {
   auto found = std::lower_bound(row.begin(), row.end(), column,
                                 [](const SparseEntry& entry, int32_t wanted) { return entry.column < wanted; });
   return found != row.end() && found->column == column ? found->value : 0.0f;
@@ -24,7 +25,7 @@ float EntryOf(const SparseRow& row, int32_t column) {
 // nonzero row give up their keys and join the zero blocks at the end.
 class RowReduction {
  public:
-  RowReduction(std::vector<SparseRow> rows, int32_t columnCount);
+  RowReduction(const SparseMatrix& matrix, const std::vector<int32_t>& rows, int32_t columnCount);
   RowReductionResult Run();
 
  private:
@@ -33,6 +34,9 @@ class RowReduction {
     float value;
   };
 
+  std::span<const SparseEntry> Entries(int32_t row) const {
+    return owned_[row] ? std::span<const SparseEntry>(rows_[row]) : matrix_.Row(inputRows_[row]);
+  }
   int32_t RowAtCursor();
   void CollectColumn(int32_t column);
   int32_t FirstRowInColumn() const;
@@ -44,9 +48,19 @@ class RowReduction {
   void SwapColumns(int32_t positionA, int32_t positionB);
   RowReductionResult Finish(int32_t rank);
 
+  const SparseMatrix& matrix_;
+  const std::vector<int32_t>& inputRows_;
   int32_t rowCount_;
   int32_t columnCount_;
+  // A row is read from the input until its first update.
   std::vector<SparseRow> rows_;
+  std::vector<uint8_t> owned_;
+  // The row may hold entries left in columns already eliminated (an update
+  // that did not cancel to within the tolerance).
+  std::vector<uint8_t> mayHoldResidue_;
+  // A step passed without a pivot leaves its column uneliminated: from then
+  // on any row may hold entries in earlier columns.
+  bool passedWithoutPivot_ = false;
   std::vector<SparseRow> factors_;
   // Rows that hold an entry in each column; may also list rows that lost the
   // entry since, or pivots: CollectColumn prunes them.
@@ -72,20 +86,24 @@ class RowReduction {
   SparseRow merged_;
 };
 
-RowReduction::RowReduction(std::vector<SparseRow> rows, int32_t columnCount)
-    : rowCount_(static_cast<int32_t>(rows.size())),
+RowReduction::RowReduction(const SparseMatrix& matrix, const std::vector<int32_t>& rows, int32_t columnCount)
+    : matrix_(matrix),
+      inputRows_(rows),
+      rowCount_(static_cast<int32_t>(rows.size())),
       columnCount_(columnCount),
-      rows_(std::move(rows)),
-      factors_(rows_.size()),
+      rows_(rows.size()),
+      owned_(rows.size(), 0),
+      mayHoldResidue_(rows.size(), 0),
+      factors_(rows.size()),
       columnRows_(columnCount),
       columnAt_(columnCount),
       columnPosition_(columnCount),
-      keyOf_(rows_.size()),
-      rowAtKey_(rows_.size()),
-      liveKeys_(static_cast<int64_t>(rows_.size()), 1),
-      isPivot_(rows_.size(), 0),
-      isZero_(rows_.size(), 0),
-      visited_(rows_.size(), 0) {
+      keyOf_(rows.size()),
+      rowAtKey_(rows.size()),
+      liveKeys_(static_cast<int64_t>(rows.size()), 1),
+      isPivot_(rows.size(), 0),
+      isZero_(rows.size(), 0),
+      visited_(rows.size(), 0) {
   for (int32_t column = 0; column < columnCount_; ++column) {
     columnAt_[column] = column;
     columnPosition_[column] = column;
@@ -94,13 +112,15 @@ RowReduction::RowReduction(std::vector<SparseRow> rows, int32_t columnCount)
   for (int32_t row = 0; row < rowCount_; ++row) {
     keyOf_[row] = row;
     rowAtKey_[row] = row;
-    auto& entries = rows_[row];
-    std::erase_if(entries, [](const SparseEntry& entry) { return entry.value == 0.0f; });
-    for (const SparseEntry& entry : entries) ++columnSizes[entry.column];
+    for (const SparseEntry& entry : Entries(row)) {
+      if (entry.column < columnCount_) ++columnSizes[entry.column];
+    }
   }
   for (int32_t column = 0; column < columnCount_; ++column) columnRows_[column].reserve(columnSizes[column]);
   for (int32_t row = 0; row < rowCount_; ++row) {
-    for (const SparseEntry& entry : rows_[row]) columnRows_[entry.column].push_back(row);
+    for (const SparseEntry& entry : Entries(row)) {
+      if (entry.column < columnCount_) columnRows_[entry.column].push_back(row);
+    }
   }
 }
 
@@ -126,6 +146,8 @@ RowReductionResult RowReduction::Run() {
       if (column >= 0) {
         SwapColumns(column, r);
         CollectColumn(columnAt_[r]);
+      } else {
+        passedWithoutPivot_ = true;
       }
     }
     Eliminate(row, r);
@@ -148,7 +170,7 @@ void RowReduction::CollectColumn(int32_t column) {
   for (const int32_t row : list) {
     if (isPivot_[row] || visited_[row] == visit_) continue;
     visited_[row] = visit_;
-    const float value = EntryOf(rows_[row], column);
+    const float value = EntryOf(Entries(row), column);
     if (value == 0.0f) continue;
     list[kept++] = row;
     columnEntries_.push_back(ColumnEntry{row, value});
@@ -167,7 +189,8 @@ int32_t RowReduction::FirstRowInColumn() const {
 
 int32_t RowReduction::FirstColumnInRow(int32_t row, int32_t r) const {
   int32_t best = -1;
-  for (const SparseEntry& entry : rows_[row]) {
+  for (const SparseEntry& entry : Entries(row)) {
+    if (entry.column >= columnCount_) continue;
     const int32_t position = columnPosition_[entry.column];
     if (position <= r || !AboveTolerance(entry.value)) continue;
     if (best < 0 || position < best) best = position;
@@ -203,11 +226,14 @@ bool RowReduction::SearchZeroRows() {
 
 void RowReduction::Eliminate(int32_t pivotRow, int32_t r) {
   isPivot_[pivotRow] = 1;
-  const float pivot = EntryOf(rows_[pivotRow], columnAt_[r]);
+  const float pivot = EntryOf(Entries(pivotRow), columnAt_[r]);
   if (AboveTolerance(pivot)) {
+    // Only columns from r on take part; a row without residue has no other.
     pivotTail_.clear();
-    for (const SparseEntry& entry : rows_[pivotRow]) {
-      if (columnPosition_[entry.column] >= r) pivotTail_.push_back(entry);
+    for (const SparseEntry& entry : Entries(pivotRow)) {
+      if (entry.column >= columnCount_) break;
+      const bool mayBeEarlier = mayHoldResidue_[pivotRow] || passedWithoutPivot_;
+      if (!mayBeEarlier || columnPosition_[entry.column] >= r) pivotTail_.push_back(entry);
     }
     for (const ColumnEntry& entry : columnEntries_) {
       if (entry.row == pivotRow) continue;
@@ -219,10 +245,12 @@ void RowReduction::Eliminate(int32_t pivotRow, int32_t r) {
   }
   // Nothing reads a pivot row again.
   SparseRow().swap(rows_[pivotRow]);
+  owned_[pivotRow] = 1;
 }
 
 void RowReduction::UpdateRow(int32_t row, double factor, int32_t r) {
-  SparseRow& entries = rows_[row];
+  const std::span<const SparseEntry> entries = Entries(row);
+  const int32_t pivotColumn = columnAt_[r];
   merged_.clear();
   bool nonzero = false;
   std::size_t a = 0;
@@ -234,6 +262,7 @@ void RowReduction::UpdateRow(int32_t row, double factor, int32_t r) {
       // Untouched by the pivot row; from column r on a value within the
       // tolerance still becomes exactly 0.
       const SparseEntry& entry = entries[a++];
+      if (entry.column >= columnCount_) continue;
       const bool above = AboveTolerance(entry.value);
       if (!above && columnPosition_[entry.column] >= r) continue;
       merged_.push_back(entry);
@@ -252,11 +281,14 @@ void RowReduction::UpdateRow(int32_t row, double factor, int32_t r) {
     }
     ++b;
     if (!AboveTolerance(value)) continue;
+    if (column == pivotColumn) mayHoldResidue_[row] = 1;
     merged_.push_back(SparseEntry{column, value});
     nonzero = true;
   }
-  if (merged_.size() * 2 < entries.capacity()) SparseRow().swap(entries);
-  entries.assign(merged_.begin(), merged_.end());
+  SparseRow& stored = rows_[row];
+  if (merged_.size() * 2 < stored.capacity()) SparseRow().swap(stored);
+  stored.assign(merged_.begin(), merged_.end());
+  owned_[row] = 1;
   if (!nonzero && !isZero_[row]) {
     isZero_[row] = 1;
     pendingZeros_.push_back(row);
@@ -298,8 +330,8 @@ RowReductionResult RowReduction::Finish(int32_t rank) {
 
 }  // namespace
 
-RowReductionResult ReduceRows(std::vector<SparseRow> rows, int32_t columnCount) {
-  return RowReduction(std::move(rows), columnCount).Run();
+RowReductionResult ReduceRows(const SparseMatrix& matrix, const std::vector<int32_t>& rows, int32_t columnCount) {
+  return RowReduction(matrix, rows, columnCount).Run();
 }
 
 }  // namespace plexa

@@ -11,7 +11,6 @@ namespace plexa {
 // zero in the structural analysis.
 inline constexpr double kZeroTolerance = 1e-10;
 
-using SparseRow = std::vector<SparseEntry>;
 
 struct RowReductionResult {
   // Analysis position -> input row, and column position -> input column.
@@ -36,12 +35,12 @@ struct RowReductionResult {
 // Each factor f = R[j][r] / R[r][r] and each update R[j][k] - f * R[r][k] is
 // formed in double precision and rounded to float only when stored; updated
 // entries whose absolute value is not above kZeroTolerance become exactly 0.
-// rows: the rows in their starting order, entries in increasing column
-// order, columns below columnCount.
+// rows: the rows of matrix to reduce, in their starting order; only columns
+// below columnCount are read. The matrix itself is not changed.
 //
 // Rows never move: a row exchange swaps two position keys, each column keeps
 // the list of rows that hold it, pivot rows are freed once used, and the
 // zero-row search is resolved in closed form.
-RowReductionResult ReduceRows(std::vector<SparseRow> rows, int32_t columnCount);
+RowReductionResult ReduceRows(const SparseMatrix& matrix, const std::vector<int32_t>& rows, int32_t columnCount);
 
 }  // namespace plexa

@@ -1,11 +1,12 @@
 #include "model/sparse_matrix.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace plexa {
 namespace {
 
-auto FindColumn(std::vector<SparseEntry>& row, int32_t column) {
+auto FindColumn(SparseRow& row, int32_t column) {
   return std::lower_bound(row.begin(), row.end(), column,
                           [](const SparseEntry& entry, int32_t wanted) { return entry.column < wanted; });
 }
@@ -13,21 +14,38 @@ auto FindColumn(std::vector<SparseEntry>& row, int32_t column) {
 }  // namespace
 
 void SparseMatrix::Reset(int32_t rows, int32_t columns) {
+  rows_ = std::max(rows, 0);
   columns_ = columns;
-  rows_.clear();
-  rows_.shrink_to_fit();
-  rows_.resize(static_cast<std::size_t>(std::max(rows, 0)));
+  std::vector<int64_t>().swap(start_);
+  std::vector<SparseEntry>().swap(entries_);
+  std::unordered_map<int32_t, SparseRow>().swap(edited_);
+}
+
+std::span<const SparseEntry> SparseMatrix::Row(int32_t row) const {
+  if (!edited_.empty()) {
+    auto found = edited_.find(row);
+    if (found != edited_.end()) return found->second;
+  }
+  if (start_.empty()) return {};
+  return std::span<const SparseEntry>(entries_.data() + start_[row], entries_.data() + start_[row + 1]);
 }
 
 float SparseMatrix::Get(int32_t row, int32_t column) const {
-  const auto& entries = rows_[row];
+  const auto entries = Row(row);
   auto found = std::lower_bound(entries.begin(), entries.end(), column,
                                 [](const SparseEntry& entry, int32_t wanted) { return entry.column < wanted; });
   return found != entries.end() && found->column == column ? found->value : 0.0f;
 }
 
+SparseRow& SparseMatrix::EditableRow(int32_t row) {
+  auto found = edited_.find(row);
+  if (found != edited_.end()) return found->second;
+  const auto packed = Row(row);
+  return edited_.emplace(row, SparseRow(packed.begin(), packed.end())).first->second;
+}
+
 void SparseMatrix::Set(int32_t row, int32_t column, float value) {
-  auto& entries = rows_[row];
+  SparseRow& entries = EditableRow(row);
   auto found = FindColumn(entries, column);
   const bool present = found != entries.end() && found->column == column;
   if (value == 0.0f) {
@@ -43,14 +61,38 @@ void SparseMatrix::Set(int32_t row, int32_t column, float value) {
 
 void SparseMatrix::Add(int32_t row, int32_t column, float delta) { Set(row, column, Get(row, column) + delta); }
 
+void SparseMatrix::AssignRows(std::vector<SparseRow> rows) {
+  std::vector<int64_t> start(static_cast<std::size_t>(rows_) + 1, 0);
+  int64_t total = 0;
+  for (int32_t i = 0; i < rows_; ++i) {
+    start[i] = total;
+    if (i < static_cast<int32_t>(rows.size())) total += static_cast<int64_t>(rows[i].size());
+  }
+  start[rows_] = total;
+  std::vector<SparseEntry> entries;
+  entries.reserve(static_cast<std::size_t>(total));
+  for (int32_t i = 0; i < rows_ && i < static_cast<int32_t>(rows.size()); ++i) {
+    entries.insert(entries.end(), rows[i].begin(), rows[i].end());
+    SparseRow().swap(rows[i]);
+  }
+  AssignPacked(std::move(start), std::move(entries));
+}
+
+void SparseMatrix::AssignPacked(std::vector<int64_t> start, std::vector<SparseEntry> entries) {
+  std::unordered_map<int32_t, SparseRow>().swap(edited_);
+  start_ = std::move(start);
+  entries_ = std::move(entries);
+}
+
 bool SparseMatrix::operator==(const SparseMatrix& other) const {
-  if (columns_ != other.columns_ || rows_.size() != other.rows_.size()) return false;
-  for (std::size_t i = 0; i < rows_.size(); ++i) {
-    const auto& a = rows_[i];
-    const auto& b = other.rows_[i];
-    if (a.size() != b.size()) return false;
-    for (std::size_t k = 0; k < a.size(); ++k) {
-      if (a[k].column != b[k].column || a[k].value != b[k].value) return false;
+  if (columns_ != other.columns_ || rows_ != other.rows_) return false;
+  for (int32_t i = 0; i < rows_; ++i) {
+    const auto a = Row(i);
+    const auto b = other.Row(i);
+    if (!std::equal(a.begin(), a.end(), b.begin(), b.end(), [](const SparseEntry& x, const SparseEntry& y) {
+          return x.column == y.column && x.value == y.value;
+        })) {
+      return false;
     }
   }
   return true;

@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <cmath>
+#include <span>
 #include <utility>
 
 #include "model/conservation_relations.h"
@@ -11,7 +12,7 @@ namespace {
 
 bool TakesPartInAnalysis(int16_t type) { return type == Fixed || type == Internal || type == Dependent; }
 
-bool HasNonzeroEntry(const std::vector<SparseEntry>& row) {
+bool HasNonzeroEntry(std::span<const SparseEntry> row) {
   return std::any_of(row.begin(), row.end(),
                      [](const SparseEntry& entry) { return std::fabs(entry.value) > kZeroTolerance; });
 }
@@ -46,12 +47,10 @@ void Model::AnalyseStructure() {
   internalCount = static_cast<int32_t>(internalRows.size());
   fixedCount = static_cast<int32_t>(fixedRows.size());
 
-  std::vector<SparseRow> rows(internalRows.size());
-  for (std::size_t i = 0; i < internalRows.size(); ++i) rows[i] = stoichiometry.Row(internalRows[i]);
   // The working matrix is released row by row during the elimination;
   // nothing outside the analysis reads it.
   reducedStoichiometry.Reset(reducedStoichiometry.Rows(), reducedStoichiometry.Columns());
-  RowReductionResult reduction = ReduceRows(std::move(rows), stepCount);
+  RowReductionResult reduction = ReduceRows(stoichiometry, internalRows, stepCount);
   independentCount = reduction.rank;
 
   for (int32_t i = 0; i < internalCount; ++i) rowOrder[i] = internalRows[reduction.rowOrder[i]];
@@ -62,16 +61,10 @@ void Model::AnalyseStructure() {
   for (int32_t j = 0; j < stepCount; ++j) columnPosition[columnOrder[j]] = j;
 
   std::vector<SparseRow> relations = ConservationRelations(reduction.factors, independentCount);
-  conservationMatrix.Reset(conservationMatrix.Rows(), conservationMatrix.Columns());
-  for (int32_t i = independentCount; i < internalCount; ++i) {
-    conservationMatrix.MutableRow(i) = std::move(relations[i - independentCount]);
-  }
-  eliminationFactors.Reset(eliminationFactors.Rows(), eliminationFactors.Columns());
-  for (int32_t i = 0; i < internalCount; ++i) {
-    SparseRow& row = eliminationFactors.MutableRow(i);
-    row = std::move(reduction.factors[i]);
-    row.push_back(SparseEntry{i, 1.0f});
-  }
+  relations.insert(relations.begin(), static_cast<std::size_t>(independentCount), SparseRow());
+  conservationMatrix.AssignRows(std::move(relations));
+  for (int32_t i = 0; i < internalCount; ++i) reduction.factors[i].push_back(SparseEntry{i, 1.0f});
+  eliminationFactors.AssignRows(std::move(reduction.factors));
 
   for (int32_t i = 0; i < internalCount; ++i) {
     metabolites[rowOrder[i]].type = i < independentCount ? Internal : Dependent;
