@@ -92,22 +92,52 @@ inline void BuildReplicatedModel(const BaseNetwork& base, const Replication& rep
       metabolite.concentration = 1.0 + j;
     }
   }
-  int32_t step = 0;
-  for (int32_t u = hasExternal && !replication.reactionsInExternal ? 1 : 0; u < units; ++u) {
-    for (const auto& reaction : base.reactions) {
-      for (const int32_t s : reaction.substrates) model.stoichiometry.Add(u * baseCount + s, step, -1.0f);
-      for (const int32_t p : reaction.products) model.stoichiometry.Add(u * baseCount + p, step, 1.0f);
-      ++step;
+  // Two passes over the entries in step order: count them per row, then
+  // place them, which leaves every row sorted by step.
+  const int32_t baseFirstUnit = hasExternal && !replication.reactionsInExternal ? 1 : 0;
+  auto forEachEntry = [&](auto&& emit) {
+    int32_t step = 0;
+    for (int32_t u = baseFirstUnit; u < units; ++u) {
+      for (const auto& reaction : base.reactions) {
+        for (const int32_t s : reaction.substrates) emit(u * baseCount + s, step, -1.0f);
+        for (const int32_t p : reaction.products) emit(u * baseCount + p, step, 1.0f);
+        ++step;
+      }
+    }
+    for (const auto& [from, to] : links) {
+      for (int32_t j = 0; j < baseCount; ++j) {
+        if (!base.mobile[j]) continue;
+        emit(from * baseCount + j, step, -1.0f);
+        emit(to * baseCount + j, step, 1.0f);
+        ++step;
+      }
+    }
+  };
+  std::vector<int64_t> start(static_cast<std::size_t>(rowSlots) + 1, 0);
+  forEachEntry([&](int32_t row, int32_t, float) { ++start[row + 1]; });
+  for (int32_t i = 0; i < rowSlots; ++i) start[i + 1] += start[i];
+  std::vector<SparseEntry> entries(static_cast<std::size_t>(start[rowSlots]));
+  std::vector<int64_t> next(start.begin(), start.end() - 1);
+  forEachEntry([&](int32_t row, int32_t column, float value) {
+    const int64_t at = next[row];
+    // A metabolite on both sides of one base step sums within the row.
+    if (at > start[row] && entries[at - 1].column == column) {
+      entries[at - 1].value += value;
+      return;
+    }
+    entries[next[row]++] = SparseEntry{column, value};
+  });
+  int64_t kept = 0;
+  for (int32_t i = 0; i < rowSlots; ++i) {
+    const int64_t begin = start[i];
+    start[i] = kept;
+    for (int64_t k = begin; k < next[i]; ++k) {
+      if (entries[k].value != 0.0f) entries[kept++] = entries[k];
     }
   }
-  for (const auto& [from, to] : links) {
-    for (int32_t j = 0; j < baseCount; ++j) {
-      if (!base.mobile[j]) continue;
-      model.stoichiometry.Add(from * baseCount + j, step, -1.0f);
-      model.stoichiometry.Add(to * baseCount + j, step, 1.0f);
-      ++step;
-    }
-  }
+  start[rowSlots] = kept;
+  entries.resize(static_cast<std::size_t>(kept));
+  model.stoichiometry.AssignPacked(std::move(start), std::move(entries));
 }
 
 }  // namespace plexa::bench
