@@ -7,6 +7,7 @@
 #include "optplugins/common/bounds.h"
 #include "optplugins/common/forward_difference.h"
 #include "optplugins/common/method_parameters.h"
+#include "optplugins/common/trace_file.h"
 #include "optplugins/test_host.h"
 
 namespace plexa::optplugin {
@@ -162,6 +163,34 @@ TEST(OptPluginMethodParameters, IterationLimitsAndTolerances) {
   EXPECT_EQ(tolerance, 0.1);
   SetPositive(tolerance, 1e-300);
   EXPECT_EQ(tolerance, 1e-300);
+}
+
+class TraceFileTest : public plexa::testing::PluginTest {};
+
+TEST_F(TraceFileTest, WritesFieldsAsPrintfDoesInTheCLocale) {
+  const double values[] = {0.0,    -0.0,     1.0,      2.5,    1e-5,     0.0001, 123456.0, 1234567.0, 100000.0,
+                           1e6,    1e100,    -3.25e-7, 1.0 / 3, 5e-324,   1.7976931348623157e308,
+                           INFINITY, -INFINITY, NAN};
+  CreateTrace();
+  TraceFile trace;
+  trace.Start();
+  ASSERT_TRUE(trace.IsOn());
+  trace.WriteLine(4294967295u, {values[0], values[1]}, std::span<const double>(values + 2, std::size(values) - 2));
+  std::string expected = "4294967295 ";
+  for (double value : values) {
+    char field[64];
+    std::snprintf(field, sizeof field, "%lg ", value);
+    expected += field;
+  }
+  EXPECT_EQ(TraceLines(), (std::vector<std::string>{expected}));
+}
+
+TEST_F(TraceFileTest, StaysOffWithoutTheFile) {
+  TraceFile trace;
+  trace.Start();
+  EXPECT_FALSE(trace.IsOn());
+  trace.WriteLine(0, {1.0}, {});
+  EXPECT_FALSE(TraceExists());
 }
 
 }  // namespace
