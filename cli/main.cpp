@@ -1,6 +1,7 @@
 #include <unistd.h>
 
 #include <CLI/CLI.hpp>
+#include <cstdlib>
 #include <fmt/format.h>
 
 #include "app/registry_defaults.h"
@@ -123,7 +124,25 @@ int Run(int argc, char** argv, StderrMessageSink& messages) {
 }  // namespace
 }  // namespace plexa::cli
 
+namespace {
+
+// An extended model is gigabytes of small records, and touching each fresh
+// 4 KiB page costs a fault: a 1024 x 1024 grid takes 700,000 of them. The C
+// library backs its heap with huge pages when its tunable says so, which it
+// reads only at start-up; so the program starts itself once more with the
+// tunable set, unless the user chose tunables of their own. Should that
+// fail, it simply runs on with small pages.
+void RestartWithHugePages(char** argv) {
+  if (std::getenv("GLIBC_TUNABLES") != nullptr) return;
+  if (::setenv("GLIBC_TUNABLES", "glibc.malloc.hugetlb=1", 0) != 0) return;
+  ::execv("/proc/self/exe", argv);
+  ::unsetenv("GLIBC_TUNABLES");
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
+  RestartWithHugePages(argv);
   plexa::cli::StderrMessageSink messages;
   plexa::SetMessageSink(&messages);
   return plexa::cli::Run(argc, argv, messages);
