@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <span>
+#include <unordered_map>
 #include <utility>
 
 #include "model/fenwick_tree.h"
@@ -13,19 +14,36 @@ namespace {
 
 bool AboveTolerance(float value) { return std::fabs(value) > kZeroTolerance; }
 
-float EntryOf(std::span<const SparseEntry> row, int32_t column) {
+const SparseEntry* FindEntry(std::span<const SparseEntry> row, int32_t column) {
   auto found = std::lower_bound(row.begin(), row.end(), column,
                                 [](const SparseEntry& entry, int32_t wanted) { return entry.column < wanted; });
-  return found != row.end() && found->column == column ? found->value : 0.0f;
+  return found != row.end() && found->column == column ? &*found : nullptr;
+}
+
+// The row update of the elimination, rounded to float and cleaned of values
+// within the tolerance.
+float Updated(float value, double factor, float pivotValue) {
+  const auto updated = static_cast<float>(static_cast<double>(value) - factor * static_cast<double>(pivotValue));
+  return AboveTolerance(updated) ? updated : 0.0f;
 }
 
 // The order of the rows is kept as position keys: a row exchange swaps the
 // keys of two rows, and the position of a row is the rank of its key among
 // the keys still in use. Rows that the zero-row search sends behind every
 // nonzero row give up their keys and join the zero blocks at the end.
+//
+// Hub columns: when one row holds many entries of one value (the external
+// unit of a soup takes part in a transport step with every unit), those
+// columns form a hub. A row holds one default value per hub, which stands
+// for its entry in every hub column not yet eliminated, and stores only the
+// entries that differ from it. An update computes the new default once, by
+// the same operation on the same operands as each of those entries, so the
+// values stay exactly those of the explicit form, while the long pattern
+// that the elimination hands from pivot row to pivot row costs nothing.
 class RowReduction {
  public:
-  RowReduction(const SparseMatrix& matrix, const std::vector<int32_t>& rows, int32_t columnCount);
+  RowReduction(const SparseMatrix& matrix, const std::vector<int32_t>& rows, int32_t columnCount,
+               int32_t hubThreshold);
   RowReductionResult Run();
 
  private:
@@ -37,6 +55,18 @@ class RowReduction {
   std::span<const SparseEntry> Entries(int32_t row) const {
     return owned_[row] ? std::span<const SparseEntry>(rows_[row]) : matrix_.Row(inputRows_[row]);
   }
+  void FindHubs(int32_t threshold);
+  int32_t LiveHub(int32_t column) const {
+    if (hubOf_.empty() || eliminated_[column]) return -1;
+    return hubOf_[column];
+  }
+  const std::vector<float>* DefaultsOf(int32_t row) const {
+    if (defaults_.empty()) return nullptr;
+    auto found = defaults_.find(row);
+    return found != defaults_.end() ? &found->second : nullptr;
+  }
+  float ValueAt(int32_t row, int32_t column) const;
+  void CloseColumn(int32_t r, bool eliminated);
   int32_t RowAtCursor();
   void CollectColumn(int32_t column);
   int32_t FirstRowInColumn() const;
@@ -44,6 +74,8 @@ class RowReduction {
   bool SearchZeroRows();
   void Eliminate(int32_t pivotRow, int32_t r);
   void UpdateRow(int32_t row, double factor, int32_t r);
+  void UpdateRowWithHubs(int32_t row, double factor, int32_t r);
+  void StoreRow(int32_t row, bool nonzero);
   void SwapKeys(int32_t a, int32_t b);
   void SwapColumns(int32_t positionA, int32_t positionB);
   RowReductionResult Finish(int32_t rank);
@@ -84,9 +116,24 @@ class RowReduction {
   std::vector<ColumnEntry> columnEntries_;
   SparseRow pivotTail_;
   SparseRow merged_;
+
+  // Hubs; all empty when there is none.
+  std::vector<int16_t> hubOf_;
+  std::vector<uint8_t> eliminated_;
+  std::vector<std::vector<int32_t>> hubColumns_;
+  // Hub columns not yet eliminated.
+  std::vector<int64_t> hubLive_;
+  // Rows that may hold a nonzero default, per hub; pruned when collected.
+  std::vector<std::vector<int32_t>> hubRows_;
+  // One default per hub, for rows that hold a nonzero one.
+  std::unordered_map<int32_t, std::vector<float>> defaults_;
+  std::vector<float> pivotDefaults_;
+  std::vector<float> newDefaults_;
+  std::vector<int64_t> exceptions_;
 };
 
-RowReduction::RowReduction(const SparseMatrix& matrix, const std::vector<int32_t>& rows, int32_t columnCount)
+RowReduction::RowReduction(const SparseMatrix& matrix, const std::vector<int32_t>& rows, int32_t columnCount,
+                           int32_t hubThreshold)
     : matrix_(matrix),
       inputRows_(rows),
       rowCount_(static_cast<int32_t>(rows.size())),
@@ -108,6 +155,7 @@ RowReduction::RowReduction(const SparseMatrix& matrix, const std::vector<int32_t
     columnAt_[column] = column;
     columnPosition_[column] = column;
   }
+  FindHubs(hubThreshold);
   std::vector<int32_t> columnSizes(columnCount, 0);
   for (int32_t row = 0; row < rowCount_; ++row) {
     keyOf_[row] = row;
@@ -124,12 +172,110 @@ RowReduction::RowReduction(const SparseMatrix& matrix, const std::vector<int32_t
   }
 }
 
+// A row with at least `threshold` entries of one value makes those columns
+// a hub (a column belongs to one hub at most); the row keeps the value as
+// its default and stores only its other entries.
+void RowReduction::FindHubs(int32_t threshold) {
+  if (threshold <= 0) return;
+  constexpr int32_t kMostHubs = 64;
+  std::vector<float> values;
+  for (int32_t row = 0; row < rowCount_ && static_cast<int32_t>(hubColumns_.size()) < kMostHubs; ++row) {
+    const auto entries = Entries(row);
+    if (static_cast<int64_t>(entries.size()) < threshold) continue;
+    if (hubOf_.empty()) hubOf_.assign(columnCount_, -1);
+    values.clear();
+    for (const SparseEntry& entry : entries) {
+      if (entry.column < columnCount_ && hubOf_[entry.column] < 0) values.push_back(entry.value);
+    }
+    std::sort(values.begin(), values.end());
+    float common = 0.0f;
+    int64_t most = 0;
+    for (std::size_t k = 0; k < values.size();) {
+      std::size_t end = k;
+      while (end < values.size() && values[end] == values[k]) ++end;
+      if (static_cast<int64_t>(end - k) > most) {
+        most = static_cast<int64_t>(end - k);
+        common = values[k];
+      }
+      k = end;
+    }
+    if (most < threshold) continue;
+    const auto hub = static_cast<int16_t>(hubColumns_.size());
+    std::vector<int32_t> columns;
+    SparseRow rest;
+    for (const SparseEntry& entry : entries) {
+      if (entry.column < columnCount_ && hubOf_[entry.column] < 0 && entry.value == common) {
+        hubOf_[entry.column] = hub;
+        columns.push_back(entry.column);
+      } else {
+        rest.push_back(entry);
+      }
+    }
+    hubLive_.push_back(static_cast<int64_t>(columns.size()));
+    hubColumns_.push_back(std::move(columns));
+    hubRows_.push_back({row});
+    rows_[row] = std::move(rest);
+    owned_[row] = 1;
+    defaults_[row].push_back(common);
+  }
+  if (hubColumns_.empty()) {
+    std::vector<int16_t>().swap(hubOf_);
+    return;
+  }
+  const std::size_t hubs = hubColumns_.size();
+  for (auto& [row, defaults] : defaults_) {
+    // Each hub row found so far holds the default of its own hub.
+    const float value = defaults.front();
+    defaults.assign(hubs, 0.0f);
+    for (std::size_t h = 0; h < hubs; ++h) {
+      if (hubRows_[h].front() == row) defaults[h] = value;
+    }
+  }
+  eliminated_.assign(columnCount_, 0);
+  newDefaults_.assign(hubs, 0.0f);
+  exceptions_.assign(hubs, 0);
+}
+
+float RowReduction::ValueAt(int32_t row, int32_t column) const {
+  if (const SparseEntry* entry = FindEntry(Entries(row), column)) return entry->value;
+  const int32_t hub = LiveHub(column);
+  if (hub < 0) return 0.0f;
+  const std::vector<float>* defaults = DefaultsOf(row);
+  return defaults != nullptr ? (*defaults)[hub] : 0.0f;
+}
+
+// Column position r is done. A hub column passed without a pivot keeps its
+// values: the defaults that stood for them become explicit entries.
+void RowReduction::CloseColumn(int32_t r, bool eliminated) {
+  const int32_t column = columnAt_[r];
+  const int32_t hub = LiveHub(column);
+  if (hub < 0) return;
+  if (!eliminated) {
+    for (const int32_t row : hubRows_[hub]) {
+      const std::vector<float>* defaults = DefaultsOf(row);
+      if (isPivot_[row] || defaults == nullptr || (*defaults)[hub] == 0.0f) continue;
+      if (FindEntry(Entries(row), column) != nullptr) continue;
+      const auto entries = Entries(row);
+      SparseRow copy(entries.begin(), entries.end());
+      auto at = std::lower_bound(copy.begin(), copy.end(), column,
+                                 [](const SparseEntry& entry, int32_t wanted) { return entry.column < wanted; });
+      copy.insert(at, SparseEntry{column, (*defaults)[hub]});
+      rows_[row] = std::move(copy);
+      owned_[row] = 1;
+      columnRows_[column].push_back(row);
+    }
+  }
+  eliminated_[column] = 1;
+  --hubLive_[hub];
+}
+
 RowReductionResult RowReduction::Run() {
   int32_t r = 0;
   while (r < columnCount_ && r < rowCount_) {
     int32_t row = RowAtCursor();
     if (row < 0) break;
     CollectColumn(columnAt_[r]);
+    bool pivoted = true;
     const int32_t found = FirstRowInColumn();
     if (found >= 0) {
       if (found != row) SwapKeys(row, found);
@@ -147,10 +293,12 @@ RowReductionResult RowReduction::Run() {
         SwapColumns(column, r);
         CollectColumn(columnAt_[r]);
       } else {
+        pivoted = false;
         passedWithoutPivot_ = true;
       }
     }
     Eliminate(row, r);
+    CloseColumn(r, pivoted);
     ++r;
     ++cursor_;
   }
@@ -169,13 +317,27 @@ void RowReduction::CollectColumn(int32_t column) {
   std::size_t kept = 0;
   for (const int32_t row : list) {
     if (isPivot_[row] || visited_[row] == visit_) continue;
+    const SparseEntry* entry = FindEntry(Entries(row), column);
+    if (entry == nullptr) continue;
     visited_[row] = visit_;
-    const float value = EntryOf(Entries(row), column);
-    if (value == 0.0f) continue;
     list[kept++] = row;
-    columnEntries_.push_back(ColumnEntry{row, value});
+    if (entry->value != 0.0f) columnEntries_.push_back(ColumnEntry{row, entry->value});
   }
   list.resize(kept);
+  const int32_t hub = LiveHub(column);
+  if (hub < 0) return;
+  // Rows without an entry of their own here hold their default.
+  auto& holders = hubRows_[hub];
+  kept = 0;
+  for (const int32_t row : holders) {
+    const std::vector<float>* defaults = DefaultsOf(row);
+    if (isPivot_[row] || defaults == nullptr || (*defaults)[hub] == 0.0f) continue;
+    holders[kept++] = row;
+    if (visited_[row] == visit_) continue;
+    visited_[row] = visit_;
+    columnEntries_.push_back(ColumnEntry{row, (*defaults)[hub]});
+  }
+  holders.resize(kept);
 }
 
 int32_t RowReduction::FirstRowInColumn() const {
@@ -189,11 +351,22 @@ int32_t RowReduction::FirstRowInColumn() const {
 
 int32_t RowReduction::FirstColumnInRow(int32_t row, int32_t r) const {
   int32_t best = -1;
-  for (const SparseEntry& entry : Entries(row)) {
+  const auto entries = Entries(row);
+  for (const SparseEntry& entry : entries) {
     if (entry.column >= columnCount_) continue;
     const int32_t position = columnPosition_[entry.column];
     if (position <= r || !AboveTolerance(entry.value)) continue;
     if (best < 0 || position < best) best = position;
+  }
+  const std::vector<float>* defaults = DefaultsOf(row);
+  if (defaults == nullptr) return best;
+  for (std::size_t hub = 0; hub < hubColumns_.size(); ++hub) {
+    if (!AboveTolerance((*defaults)[hub])) continue;
+    for (const int32_t column : hubColumns_[hub]) {
+      const int32_t position = columnPosition_[column];
+      if (position <= r || eliminated_[column] || (best >= 0 && position >= best)) continue;
+      if (FindEntry(entries, column) == nullptr) best = position;
+    }
   }
   return best;
 }
@@ -226,26 +399,46 @@ bool RowReduction::SearchZeroRows() {
 
 void RowReduction::Eliminate(int32_t pivotRow, int32_t r) {
   isPivot_[pivotRow] = 1;
-  const float pivot = EntryOf(Entries(pivotRow), columnAt_[r]);
+  const float pivot = ValueAt(pivotRow, columnAt_[r]);
   if (AboveTolerance(pivot)) {
     // Only columns from r on take part; a row without residue has no other.
     pivotTail_.clear();
+    const bool mayBeEarlier = mayHoldResidue_[pivotRow] || passedWithoutPivot_;
     for (const SparseEntry& entry : Entries(pivotRow)) {
       if (entry.column >= columnCount_) break;
-      const bool mayBeEarlier = mayHoldResidue_[pivotRow] || passedWithoutPivot_;
       if (!mayBeEarlier || columnPosition_[entry.column] >= r) pivotTail_.push_back(entry);
     }
+    const std::vector<float>* defaults = DefaultsOf(pivotRow);
+    pivotDefaults_.clear();
+    if (defaults != nullptr) pivotDefaults_ = *defaults;
     for (const ColumnEntry& entry : columnEntries_) {
       if (entry.row == pivotRow) continue;
       const double factor = static_cast<double>(entry.value) / static_cast<double>(pivot);
       const auto stored = static_cast<float>(factor);
       if (stored != 0.0f) factors_[entry.row].push_back(SparseEntry{r, stored});
-      if (factor != 0.0) UpdateRow(entry.row, factor, r);
+      if (factor == 0.0) continue;
+      if (pivotDefaults_.empty() && DefaultsOf(entry.row) == nullptr) {
+        UpdateRow(entry.row, factor, r);
+      } else {
+        UpdateRowWithHubs(entry.row, factor, r);
+      }
     }
   }
   // Nothing reads a pivot row again.
   SparseRow().swap(rows_[pivotRow]);
   owned_[pivotRow] = 1;
+  if (!defaults_.empty()) defaults_.erase(pivotRow);
+}
+
+void RowReduction::StoreRow(int32_t row, bool nonzero) {
+  SparseRow& stored = rows_[row];
+  if (merged_.size() * 2 < stored.capacity()) SparseRow().swap(stored);
+  stored.assign(merged_.begin(), merged_.end());
+  owned_[row] = 1;
+  if (!nonzero && !isZero_[row]) {
+    isZero_[row] = 1;
+    pendingZeros_.push_back(row);
+  }
 }
 
 void RowReduction::UpdateRow(int32_t row, double factor, int32_t r) {
@@ -272,27 +465,108 @@ void RowReduction::UpdateRow(int32_t row, double factor, int32_t r) {
     float value;
     const int32_t column = pivotTail_[b].column;
     if (a == aEnd || column < entries[a].column) {
-      value = static_cast<float>(0.0 - factor * static_cast<double>(pivotTail_[b].value));
-      if (AboveTolerance(value)) columnRows_[column].push_back(row);
+      value = Updated(0.0f, factor, pivotTail_[b].value);
+      if (value != 0.0f) columnRows_[column].push_back(row);
     } else {
-      value = static_cast<float>(static_cast<double>(entries[a].value) -
-                                 factor * static_cast<double>(pivotTail_[b].value));
+      value = Updated(entries[a].value, factor, pivotTail_[b].value);
       ++a;
     }
     ++b;
-    if (!AboveTolerance(value)) continue;
+    if (value == 0.0f) continue;
     if (column == pivotColumn) mayHoldResidue_[row] = 1;
     merged_.push_back(SparseEntry{column, value});
     nonzero = true;
   }
-  SparseRow& stored = rows_[row];
-  if (merged_.size() * 2 < stored.capacity()) SparseRow().swap(stored);
-  stored.assign(merged_.begin(), merged_.end());
-  owned_[row] = 1;
-  if (!nonzero && !isZero_[row]) {
-    isZero_[row] = 1;
-    pendingZeros_.push_back(row);
+  StoreRow(row, nonzero);
+}
+
+// As UpdateRow, where the pivot row or the updated row holds defaults. In a
+// live hub column a missing entry reads as the row's default, and the result
+// is stored only where it differs from the row's new default. The pivot
+// column is eliminated by this step, so there only a residue is kept.
+void RowReduction::UpdateRowWithHubs(int32_t row, double factor, int32_t r) {
+  const std::span<const SparseEntry> entries = Entries(row);
+  const int32_t pivotColumn = columnAt_[r];
+  const std::vector<float>* found = DefaultsOf(row);
+  const std::vector<float> rowDefaults = found != nullptr ? *found : std::vector<float>(hubColumns_.size(), 0.0f);
+  const std::size_t hubs = hubColumns_.size();
+  for (std::size_t h = 0; h < hubs; ++h) {
+    const float pivotDefault = pivotDefaults_.empty() ? 0.0f : pivotDefaults_[h];
+    newDefaults_[h] = Updated(rowDefaults[h], factor, pivotDefault);
+    exceptions_[h] = 0;
   }
+  auto pivotDefault = [this](int32_t hub) { return pivotDefaults_.empty() ? 0.0f : pivotDefaults_[hub]; };
+
+  merged_.clear();
+  bool nonzero = false;
+  bool pivotColumnSeen = false;
+  // Stores the result for a column that one of the rows holds explicitly.
+  auto store = [&](int32_t column, int32_t hub, float value, bool newInRow) {
+    if (column == pivotColumn) pivotColumnSeen = true;
+    const bool asDefault = hub >= 0 && column != pivotColumn;
+    if (asDefault ? value == newDefaults_[hub] : value == 0.0f) return;
+    if (asDefault) ++exceptions_[hub];
+    if (column == pivotColumn) mayHoldResidue_[row] = 1;
+    if (newInRow) columnRows_[column].push_back(row);
+    merged_.push_back(SparseEntry{column, value});
+    nonzero = nonzero || value != 0.0f;
+  };
+  std::size_t a = 0;
+  std::size_t b = 0;
+  const std::size_t aEnd = entries.size();
+  const std::size_t bEnd = pivotTail_.size();
+  while (a < aEnd || b < bEnd) {
+    if (b == bEnd || (a < aEnd && entries[a].column < pivotTail_[b].column)) {
+      const SparseEntry& entry = entries[a++];
+      if (entry.column >= columnCount_) continue;
+      const int32_t hub = LiveHub(entry.column);
+      if (hub >= 0) {
+        store(entry.column, hub, Updated(entry.value, factor, pivotDefault(hub)), false);
+        continue;
+      }
+      const bool above = AboveTolerance(entry.value);
+      if (!above && columnPosition_[entry.column] >= r) continue;
+      merged_.push_back(entry);
+      nonzero = nonzero || above;
+      continue;
+    }
+    const int32_t column = pivotTail_[b].column;
+    const int32_t hub = LiveHub(column);
+    if (a == aEnd || column < entries[a].column) {
+      const float own = hub >= 0 ? rowDefaults[hub] : 0.0f;
+      store(column, hub, Updated(own, factor, pivotTail_[b].value), true);
+    } else {
+      store(column, hub, Updated(entries[a].value, factor, pivotTail_[b].value), false);
+      ++a;
+    }
+    ++b;
+  }
+  // Neither row holds the pivot column explicitly: both defaults meet there,
+  // and what they leave is the new default itself.
+  const int32_t pivotHub = LiveHub(pivotColumn);
+  if (pivotHub >= 0 && !pivotColumnSeen && newDefaults_[pivotHub] != 0.0f) {
+    auto at = std::lower_bound(merged_.begin(), merged_.end(), pivotColumn,
+                               [](const SparseEntry& entry, int32_t wanted) { return entry.column < wanted; });
+    merged_.insert(at, SparseEntry{pivotColumn, newDefaults_[pivotHub]});
+    columnRows_[pivotColumn].push_back(row);
+    mayHoldResidue_[row] = 1;
+    nonzero = true;
+  }
+
+  bool anyDefault = false;
+  for (std::size_t h = 0; h < hubs; ++h) {
+    if (newDefaults_[h] == 0.0f) continue;
+    anyDefault = true;
+    const int64_t liveAfter = hubLive_[h] - (pivotHub == static_cast<int32_t>(h) ? 1 : 0);
+    if (liveAfter > exceptions_[h]) nonzero = true;
+    if (rowDefaults[h] == 0.0f) hubRows_[h].push_back(row);
+  }
+  if (anyDefault) {
+    defaults_[row] = newDefaults_;
+  } else if (found != nullptr) {
+    defaults_.erase(row);
+  }
+  StoreRow(row, nonzero);
 }
 
 void RowReduction::SwapKeys(int32_t a, int32_t b) {
@@ -330,8 +604,9 @@ RowReductionResult RowReduction::Finish(int32_t rank) {
 
 }  // namespace
 
-RowReductionResult ReduceRows(const SparseMatrix& matrix, const std::vector<int32_t>& rows, int32_t columnCount) {
-  return RowReduction(matrix, rows, columnCount).Run();
+RowReductionResult ReduceRows(const SparseMatrix& matrix, const std::vector<int32_t>& rows, int32_t columnCount,
+                              int32_t hubThreshold) {
+  return RowReduction(matrix, rows, columnCount, hubThreshold).Run();
 }
 
 }  // namespace plexa

@@ -41,6 +41,12 @@ struct RowReductionResult {
 // Rows never move: a row exchange swaps two position keys, each column keeps
 // the list of rows that hold it, pivot rows are freed once used, and the
 // zero-row search is resolved in closed form.
-RowReductionResult ReduceRows(const SparseMatrix& matrix, const std::vector<int32_t>& rows, int32_t columnCount);
+//
+// A row with at least hubThreshold entries of one value turns those columns
+// into a hub (see row_reduction.cpp); 0 turns hubs off. The results are the
+// same either way.
+inline constexpr int32_t kHubThreshold = 1024;
+RowReductionResult ReduceRows(const SparseMatrix& matrix, const std::vector<int32_t>& rows, int32_t columnCount,
+                              int32_t hubThreshold = kHubThreshold);
 
 }  // namespace plexa
