@@ -1,4 +1,6 @@
+#include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <unordered_set>
@@ -61,9 +63,21 @@ bool StoreUserType(std::unique_ptr<KineticType> type) {
 // Reads count records of one kind in file order. The list grows with the
 // records actually read, so a count far beyond what the text holds fails
 // where the text runs out instead of allocating for the count.
+// The smallest number of bytes one record of each kind takes in the file.
+// Reserving count records, but never more than the rest of the text can
+// hold, saves the copies of a growing list.
+constexpr std::size_t MinimalMetaboliteBytes = 39;  // "=\nConcentration=0\nCompartment=0\nType=0\n"
+constexpr std::size_t MinimalStepBytes = 74;
+constexpr std::size_t MinimalCompartmentBytes = 11;  // "=\nVolume=1\n"
+
 template <typename Record, typename ReadOne>
-ReadResult ReadRecords(RecordReader& lines, int32_t count, std::vector<Record>& records, ReadOne readOne) {
+ReadResult ReadRecords(RecordReader& lines, int32_t count, std::size_t minimalBytes, std::vector<Record>& records,
+                       ReadOne readOne) {
   records.clear();
+  if (count > 0) {
+    const std::size_t remaining = std::strlen(lines.Position());
+    records.reserve(std::min(static_cast<std::size_t>(count), remaining / minimalBytes));
+  }
   for (int32_t i = 0; i < count; ++i) {
     Record record;
     ReadCursor recordCursor = lines.Cursor();
@@ -163,10 +177,10 @@ ReadResult Model::Read(ReadCursor& cursor, bool oldLayout) {
   };
   const auto readStep = [metaboliteTotal](Step& record, ReadCursor& at) { return record.Read(at, metaboliteTotal); };
   const auto readCompartment = [](Compartment& record, ReadCursor& at) { return record.Read(at); };
-  if (const ReadResult failed = ReadRecords(lines, metaboliteTotal, readMetabolites, readMetabolite)) return failed;
-  if (const ReadResult failed = ReadRecords(lines, moietyTotal, readMoieties, readMetabolite)) return failed;
-  if (const ReadResult failed = ReadRecords(lines, stepTotal, readSteps, readStep)) return failed;
-  if (const ReadResult failed = ReadRecords(lines, compartmentTotal, readCompartments, readCompartment)) {
+  if (const ReadResult failed = ReadRecords(lines, metaboliteTotal, MinimalMetaboliteBytes, readMetabolites, readMetabolite)) return failed;
+  if (const ReadResult failed = ReadRecords(lines, moietyTotal, MinimalMetaboliteBytes, readMoieties, readMetabolite)) return failed;
+  if (const ReadResult failed = ReadRecords(lines, stepTotal, MinimalStepBytes, readSteps, readStep)) return failed;
+  if (const ReadResult failed = ReadRecords(lines, compartmentTotal, MinimalCompartmentBytes, readCompartments, readCompartment)) {
     return failed;
   }
 
