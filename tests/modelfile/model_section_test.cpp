@@ -146,8 +146,9 @@ TEST_F(ModelSectionTest, WriteReadRoundTrip) {
   EXPECT_EQ(Written(), settled);
 }
 
-// The sections of the example files keep every record through a read and
-// write; the types and moieties that the analysis derives settle at once.
+// The example files are kept as the writer produces them, with the types
+// and moieties that the analysis derives, so their sections come back byte
+// for byte.
 TEST_F(ModelSectionTest, ExampleFilesRoundTrip) {
   const char* source = std::getenv("PLEXA_SOURCE_DIR");
   if (source == nullptr) GTEST_SKIP() << "PLEXA_SOURCE_DIR not set";
@@ -160,28 +161,7 @@ TEST_F(ModelSectionTest, ExampleFilesRoundTrip) {
     const std::size_t end = content.find("\nEndComments\n") + 13;
     const std::string section = content.substr(begin, end - begin);
     ASSERT_EQ(Read(section), 0) << entry.path();
-    const std::string written = Written();
-    ASSERT_EQ(Read(written), 0) << entry.path();
-    EXPECT_EQ(Written(), written) << entry.path();
-    // Everything but the derived types and moieties is as the file has it.
-    const auto withoutDerived = [](const std::string& text) {
-      std::string kept;
-      std::istringstream lines(text);
-      std::string line;
-      while (std::getline(lines, line)) {
-        if (!line.starts_with("Type=") && !line.starts_with("TotalMoieties=")) kept += line + "\n";
-      }
-      return kept;
-    };
-    std::string withoutMoieties = withoutDerived(written);
-    for (int32_t i = 0; i < model.moietyCount; ++i) {
-      const std::string record = "Metabolite=" + model.moieties[i].name + "\n";
-      const std::size_t at = withoutMoieties.find(record);
-      ASSERT_NE(at, std::string::npos);
-      withoutMoieties.erase(at, withoutMoieties.find("Compartment=", at) - at);
-      withoutMoieties.erase(at, withoutMoieties.find('\n', at) + 1 - at);
-    }
-    EXPECT_EQ(withoutMoieties, withoutDerived(section)) << entry.path();
+    EXPECT_EQ(Written(), section) << entry.path();
     ++files;
   }
   EXPECT_GT(files, 0);
