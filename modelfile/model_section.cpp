@@ -177,12 +177,13 @@ ReadResult Model::Read(ReadCursor& cursor, bool oldLayout) {
   };
   const auto readStep = [metaboliteTotal](Step& record, ReadCursor& at) { return record.Read(at, metaboliteTotal); };
   const auto readCompartment = [](Compartment& record, ReadCursor& at) { return record.Read(at); };
-  if (const ReadResult failed = ReadRecords(lines, metaboliteTotal, MinimalMetaboliteBytes, readMetabolites, readMetabolite)) return failed;
-  if (const ReadResult failed = ReadRecords(lines, moietyTotal, MinimalMetaboliteBytes, readMoieties, readMetabolite)) return failed;
-  if (const ReadResult failed = ReadRecords(lines, stepTotal, MinimalStepBytes, readSteps, readStep)) return failed;
-  if (const ReadResult failed = ReadRecords(lines, compartmentTotal, MinimalCompartmentBytes, readCompartments, readCompartment)) {
-    return failed;
+  ReadResult failed = ReadRecords(lines, metaboliteTotal, MinimalMetaboliteBytes, readMetabolites, readMetabolite);
+  if (failed == 0) failed = ReadRecords(lines, moietyTotal, MinimalMetaboliteBytes, readMoieties, readMetabolite);
+  if (failed == 0) failed = ReadRecords(lines, stepTotal, MinimalStepBytes, readSteps, readStep);
+  if (failed == 0) {
+    failed = ReadRecords(lines, compartmentTotal, MinimalCompartmentBytes, readCompartments, readCompartment);
   }
+  if (failed != 0) return failed;
 
   // The Comments heading is not compared; the comments run up to the first
   // line that is exactly EndComments.

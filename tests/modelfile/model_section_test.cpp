@@ -52,8 +52,9 @@ std::string UserTypeText(const std::string& name, const std::string& description
 }
 
 std::string StepText(const std::string& type, int substrates, const std::string& indices) {
-  return "Step=R1\nEquation=A = B\nKineticType=" + type + "\nFlux=0\nReversible=1\nSubstrates=" +
-         std::to_string(substrates) + "\nProducts=0\nModifiers=0\nConstants=0\n" + indices;
+  return "Step=R1\nEquation=A = B\nKineticType=" + type +
+         "\nFlux=0\nReversible=1\nSubstrates=" + std::to_string(substrates) +
+         "\nProducts=0\nModifiers=0\nConstants=0\n" + indices;
 }
 
 class ModelSectionTest : public testing::BuiltInTypesTest {
@@ -173,14 +174,14 @@ TEST_F(ModelSectionTest, HeaderCountsAreChecked) {
     ReadResult result;
     std::string message;
   };
-  const std::string tooFewMetabolites = "This file could not be loaded because it specifies a negative number of metabolites.";
+  const std::string tooFewMetabolites =
+      "This file could not be loaded because it specifies a negative number of metabolites.";
   const Case cases[] = {
       {Header(-1, 0, 0, 1), 3, tooFewMetabolites},
       {Header(0, -1, 0, 1), 4, "This file could not be loaded because it specifies a negative number of steps."},
       {Header(1, 0, -1, 1), 5, "This file could not be loaded because it specifies an invalid number of moieties."},
       {Header(1, 0, 2, 1), 5, "This file could not be loaded because it specifies an invalid number of moieties."},
-      {Header(0, 0, 0, 0), 6,
-       "This file could not be loaded because it specifies an invalid number of compartments."},
+      {Header(0, 0, 0, 0), 6, "This file could not be loaded because it specifies an invalid number of compartments."},
       {Header(0, 0, 0, 1) + "TotalUDKinetics=-1\n", 7,
        "The file specifies a negative number of user-defined kinetic types. Load aborted."},
       {Header(0, 0, 0, 1) + "TotalUDKinetic=0\n", 6, "Failed to read one or more fields at line 6"},
@@ -208,8 +209,10 @@ TEST_F(ModelSectionTest, MetaboliteAndCompartmentCorrections) {
   const double fallback = ProcessDefaults().concentration;
   const std::string compartmentWarning =
       "Warning: the file specifies a non-existing compartment for A.\nReset to the default compartment.";
-  const std::string typeWarning = "Warning: the file specifies a non-existing type for A.\nReset to internal metabolite.";
-  const std::string concentrationWarning = "Warning: the file specifies a negative concentration for A.\nReset to default.";
+  const std::string typeWarning =
+      "Warning: the file specifies a non-existing type for A.\nReset to internal metabolite.";
+  const std::string concentrationWarning =
+      "Warning: the file specifies a negative concentration for A.\nReset to default.";
   struct Case {
     std::string record;
     double concentration;
@@ -229,8 +232,8 @@ TEST_F(ModelSectionTest, MetaboliteAndCompartmentCorrections) {
   };
   for (const Case& c : cases) {
     sink.messages.clear();
-    ASSERT_EQ(Read(Header(1, 0, 0, 2) + "TotalUDKinetics=0\n" + c.record + CompartmentText("1") +
-                   CompartmentText("2") + Ending),
+    ASSERT_EQ(Read(Header(1, 0, 0, 2) + "TotalUDKinetics=0\n" + c.record + CompartmentText("1") + CompartmentText("2") +
+                   Ending),
               0)
         << c.record;
     const Metabolite& read = model.metabolites[0];
@@ -245,8 +248,9 @@ TEST_F(ModelSectionTest, MetaboliteAndCompartmentCorrections) {
     sink.messages.clear();
     ASSERT_EQ(Read(Header(0, 0, 0, 1) + "TotalUDKinetics=0\n" + CompartmentText(volume) + Ending), 0);
     EXPECT_EQ(model.compartments[0].volume, 1.0) << volume;
-    EXPECT_EQ(sink.Texts(), std::vector<std::string>{
-                                "Warning: the file specifies a negative or null volume for compartment cell.\nReset to unity."});
+    EXPECT_EQ(sink.Texts(),
+              std::vector<std::string>{
+                  "Warning: the file specifies a negative or null volume for compartment cell.\nReset to unity."});
   }
 }
 
@@ -260,8 +264,10 @@ TEST_F(ModelSectionTest, StepsAreRefusedWithAMessageNamingThem) {
       {StepText("No such type", 0, ""),
        "Error: the file specifies a kinetic type that does not exist in the database\nLoad aborted."},
       {StepText(MassAction, -1, ""), prefix + "a negative number of substrates for R1.\nLoad aborted."},
-      {StepText(MassAction, 2, "Subs0=0\nSubs1=-1\n"), prefix + "a negative number for substrate 1 of R1.\nLoad aborted."},
-      {StepText(MassAction, 1, "Subs0=2\n"), prefix + "a non-existing metabolite for substrate 0 of R1.\nLoad aborted."},
+      {StepText(MassAction, 2, "Subs0=0\nSubs1=-1\n"),
+       prefix + "a negative number for substrate 1 of R1.\nLoad aborted."},
+      {StepText(MassAction, 1, "Subs0=2\n"),
+       prefix + "a non-existing metabolite for substrate 0 of R1.\nLoad aborted."},
       {"Step=R1\nEquation=\nKineticType=" + MassAction +
            "\nFlux=0\nReversible=1\nSubstrates=0\nProducts=-2\nModifiers=0\nConstants=0\n",
        prefix + "a negative number of products for R1.\nLoad aborted."},
@@ -339,9 +345,8 @@ TEST_F(ModelSectionTest, UserDefinedTypesAndNameClashes) {
     sink.messages.clear();
     EXPECT_EQ(Read(fileWith(type, 1)), 7);
     const std::string name = type.substr(8, type.find('\n') - 8);
-    EXPECT_EQ(sink.Texts(), (std::vector<std::string>{
-                                clash, "Suggestion: Delete the kinetic type '" + name +
-                                           "' from the database before loading this file."}));
+    EXPECT_EQ(sink.Texts(), (std::vector<std::string>{clash, "Suggestion: Delete the kinetic type '" + name +
+                                                                 "' from the database before loading this file."}));
     EXPECT_EQ(sink.messages[0].icon, MessageIcon::Warning);
     EXPECT_EQ(sink.messages[1].icon, MessageIcon::Information);
   }
@@ -379,16 +384,12 @@ TEST_F(ModelSectionTest, Comments) {
     std::string comments;
   };
   const Case cases[] = {
-      {"Comments\n\nEndComments\n", 0, ""},
-      {"Heading not compared\na\r\nb\nEndComments\n", 0, "a\r\nb"},
-      {"Comments\nEndComments\n", 0, ""},
-      {"Comments\n\n\nEndComments\r\n", 0, "\r\n"},
-      {"Comments\nEndComments extra\n", 12, ""},
-      {"Comments\nno end", 11, ""},
+      {"Comments\n\nEndComments\n", 0, ""},      {"Heading not compared\na\r\nb\nEndComments\n", 0, "a\r\nb"},
+      {"Comments\nEndComments\n", 0, ""},        {"Comments\n\n\nEndComments\r\n", 0, "\r\n"},
+      {"Comments\nEndComments extra\n", 12, ""}, {"Comments\nno end", 11, ""},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(Read(Header(0, 0, 0, 1) + "TotalUDKinetics=0\n" + CompartmentText("1") + c.ending), c.result)
-        << c.ending;
+    EXPECT_EQ(Read(Header(0, 0, 0, 1) + "TotalUDKinetics=0\n" + CompartmentText("1") + c.ending), c.result) << c.ending;
     if (c.result == 0) {
       EXPECT_EQ(model.comments, c.comments) << c.ending;
     }
@@ -415,11 +416,9 @@ TEST_F(ModelSectionTest, HugeCountsFailQuicklyWhereTheTextEnds) {
   };
   const std::string small = MetaboliteText("A", "1", 0, 1) + CompartmentText("1") + Ending;
   const Case cases[] = {
-      {Header(2000000000, 0, 0, 1) + "TotalUDKinetics=0\n" + small, 12,
-       "Failed to read one or more fields at line 12"},
+      {Header(2000000000, 0, 0, 1) + "TotalUDKinetics=0\n" + small, 12, "Failed to read one or more fields at line 12"},
       {Header(1, 2000000000, 0, 1) + "TotalUDKinetics=0\n" + small, 13, ""},
-      {Header(0, 0, 0, 2000000000) + "TotalUDKinetics=0\n" + small, 8,
-       "Failed to read one or more fields at line 8"},
+      {Header(0, 0, 0, 2000000000) + "TotalUDKinetics=0\n" + small, 8, "Failed to read one or more fields at line 8"},
       {Header(0, 0, 0, 1) + "TotalUDKinetics=2000000000\n" + small, 8, "Failed to read one or more fields at line 8"},
       {Header(1, 0, 0, 1) + "TotalUDKinetics=1\n" + UserTypeText("Big", "d", 2000000000, 0) + small, 31, ""},
       {Header(2, 1, 0, 1) + "TotalUDKinetics=0\n" + MetaboliteText("A", "1", 0, 1) + MetaboliteText("B", "1", 0, 1) +
