@@ -6,6 +6,7 @@
 #include <unordered_map>
 #include <utility>
 
+#include "model/column_lists.h"
 #include "model/fenwick_tree.h"
 #include "model/zero_row_shuffle.h"
 
@@ -25,6 +26,16 @@ const SparseEntry* FindEntry(std::span<const SparseEntry> row, int32_t column) {
 float Updated(float value, double factor, float pivotValue) {
   const auto updated = static_cast<float>(static_cast<double>(value) - factor * static_cast<double>(pivotValue));
   return AboveTolerance(updated) ? updated : 0.0f;
+}
+
+std::vector<int32_t> CountColumns(const SparseMatrix& matrix, const std::vector<int32_t>& rows, int32_t columnCount) {
+  std::vector<int32_t> counts(columnCount, 0);
+  for (const int32_t row : rows) {
+    for (const SparseEntry& entry : matrix.Row(row)) {
+      if (entry.column < columnCount) ++counts[entry.column];
+    }
+  }
+  return counts;
 }
 
 // The order of the rows is kept as position keys: a row exchange swaps the
@@ -96,7 +107,7 @@ class RowReduction {
   std::vector<SparseRow> factors_;
   // Rows that hold an entry in each column; may also list rows that lost the
   // entry since, or pivots: CollectColumn prunes them.
-  std::vector<std::vector<int32_t>> columnRows_;
+  ColumnLists columnRows_;
   std::vector<int32_t> columnAt_;
   std::vector<int32_t> columnPosition_;
   std::vector<int32_t> keyOf_;
@@ -142,7 +153,7 @@ RowReduction::RowReduction(const SparseMatrix& matrix, const std::vector<int32_t
       owned_(rows.size(), 0),
       mayHoldResidue_(rows.size(), 0),
       factors_(rows.size()),
-      columnRows_(columnCount),
+      columnRows_(CountColumns(matrix, rows, columnCount)),
       columnAt_(columnCount),
       columnPosition_(columnCount),
       keyOf_(rows.size()),
@@ -156,18 +167,12 @@ RowReduction::RowReduction(const SparseMatrix& matrix, const std::vector<int32_t
     columnPosition_[column] = column;
   }
   FindHubs(hubThreshold);
-  std::vector<int32_t> columnSizes(columnCount, 0);
+  // A hub row no longer holds its hub columns: its default stands for them.
   for (int32_t row = 0; row < rowCount_; ++row) {
     keyOf_[row] = row;
     rowAtKey_[row] = row;
     for (const SparseEntry& entry : Entries(row)) {
-      if (entry.column < columnCount_) ++columnSizes[entry.column];
-    }
-  }
-  for (int32_t column = 0; column < columnCount_; ++column) columnRows_[column].reserve(columnSizes[column]);
-  for (int32_t row = 0; row < rowCount_; ++row) {
-    for (const SparseEntry& entry : Entries(row)) {
-      if (entry.column < columnCount_) columnRows_[entry.column].push_back(row);
+      if (entry.column < columnCount_) columnRows_.Place(entry.column, row);
     }
   }
 }
@@ -262,7 +267,7 @@ void RowReduction::CloseColumn(int32_t r, bool eliminated) {
       copy.insert(at, SparseEntry{column, (*defaults)[hub]});
       rows_[row] = std::move(copy);
       owned_[row] = 1;
-      columnRows_[column].push_back(row);
+      columnRows_.Add(column, row);
     }
   }
   eliminated_[column] = 1;
@@ -313,22 +318,19 @@ int32_t RowReduction::RowAtCursor() {
 void RowReduction::CollectColumn(int32_t column) {
   ++visit_;
   columnEntries_.clear();
-  auto& list = columnRows_[column];
-  std::size_t kept = 0;
-  for (const int32_t row : list) {
-    if (isPivot_[row] || visited_[row] == visit_) continue;
+  columnRows_.Prune(column, [this, column](int32_t row) {
+    if (isPivot_[row] || visited_[row] == visit_) return false;
     const SparseEntry* entry = FindEntry(Entries(row), column);
-    if (entry == nullptr) continue;
+    if (entry == nullptr) return false;
     visited_[row] = visit_;
-    list[kept++] = row;
     if (entry->value != 0.0f) columnEntries_.push_back(ColumnEntry{row, entry->value});
-  }
-  list.resize(kept);
+    return true;
+  });
   const int32_t hub = LiveHub(column);
   if (hub < 0) return;
   // Rows without an entry of their own here hold their default.
   auto& holders = hubRows_[hub];
-  kept = 0;
+  std::size_t kept = 0;
   for (const int32_t row : holders) {
     const std::vector<float>* defaults = DefaultsOf(row);
     if (isPivot_[row] || defaults == nullptr || (*defaults)[hub] == 0.0f) continue;
@@ -466,7 +468,7 @@ void RowReduction::UpdateRow(int32_t row, double factor, int32_t r) {
     const int32_t column = pivotTail_[b].column;
     if (a == aEnd || column < entries[a].column) {
       value = Updated(0.0f, factor, pivotTail_[b].value);
-      if (value != 0.0f) columnRows_[column].push_back(row);
+      if (value != 0.0f) columnRows_.Add(column, row);
     } else {
       value = Updated(entries[a].value, factor, pivotTail_[b].value);
       ++a;
@@ -507,7 +509,7 @@ void RowReduction::UpdateRowWithHubs(int32_t row, double factor, int32_t r) {
     if (asDefault ? value == newDefaults_[hub] : value == 0.0f) return;
     if (asDefault) ++exceptions_[hub];
     if (column == pivotColumn) mayHoldResidue_[row] = 1;
-    if (newInRow) columnRows_[column].push_back(row);
+    if (newInRow) columnRows_.Add(column, row);
     merged_.push_back(SparseEntry{column, value});
     nonzero = nonzero || value != 0.0f;
   };
@@ -548,7 +550,7 @@ void RowReduction::UpdateRowWithHubs(int32_t row, double factor, int32_t r) {
     auto at = std::lower_bound(merged_.begin(), merged_.end(), pivotColumn,
                                [](const SparseEntry& entry, int32_t wanted) { return entry.column < wanted; });
     merged_.insert(at, SparseEntry{pivotColumn, newDefaults_[pivotHub]});
-    columnRows_[pivotColumn].push_back(row);
+    columnRows_.Add(pivotColumn, row);
     mayHoldResidue_[row] = 1;
     nonzero = true;
   }
