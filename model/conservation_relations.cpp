@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <queue>
+#include <span>
 
 namespace plexa {
 namespace {
@@ -14,7 +15,7 @@ bool IsInteger(float value) { return value == std::trunc(value); }
 
 class RelationSolver {
  public:
-  RelationSolver(const std::vector<SparseRow>& factors, int32_t rank)
+  RelationSolver(const SparseMatrix& factors, int32_t rank)
       : factors_(factors), rank_(rank), value_(rank), bound_(rank), mark_(rank, 0) {}
 
   SparseRow Relation(int32_t row) {
@@ -36,7 +37,16 @@ class RelationSolver {
     return true;
   }
 
-  const std::vector<SparseRow>& factors_;
+  // Row m of E below its diagonal, and only the leading block's columns.
+  std::span<const SparseEntry> Factors(int32_t m) const {
+    const auto row = factors_.Row(m);
+    const int32_t end = std::min(m, rank_);
+    auto last = std::lower_bound(row.begin(), row.end(), end,
+                                 [](const SparseEntry& entry, int32_t wanted) { return entry.column < wanted; });
+    return row.first(static_cast<std::size_t>(last - row.begin()));
+  }
+
+  const SparseMatrix& factors_;
   int32_t rank_;
   std::vector<double> value_;
   std::vector<double> bound_;
@@ -56,8 +66,7 @@ class RelationSolver {
 bool RelationSolver::SolveExactly(int32_t row, SparseRow& relation) {
   ++stamp_;
   std::priority_queue<int32_t> pending;
-  for (const SparseEntry& entry : factors_[row]) {
-    if (entry.column >= rank_) continue;
+  for (const SparseEntry& entry : Factors(row)) {
     if (!IsInteger(entry.value)) return false;
     Touch(entry.column);
     value_[entry.column] = -static_cast<double>(entry.value);
@@ -71,7 +80,7 @@ bool RelationSolver::SolveExactly(int32_t row, SparseRow& relation) {
     const double c = value_[j];
     if (c == 0.0) continue;
     relation.push_back(SparseEntry{j, static_cast<float>(c)});
-    for (const SparseEntry& entry : factors_[j]) {
+    for (const SparseEntry& entry : Factors(j)) {
       if (!IsInteger(entry.value)) return false;
       const int32_t m = entry.column;
       if (Touch(m)) {
@@ -89,10 +98,8 @@ bool RelationSolver::SolveExactly(int32_t row, SparseRow& relation) {
 
 void RelationSolver::RelationByFormula(int32_t row, SparseRow& relation) {
   relation.clear();
-  SparseRow wanted;
-  for (const SparseEntry& entry : factors_[row]) {
-    if (entry.column < rank_) wanted.push_back(entry);
-  }
+  const auto factors = Factors(row);
+  const SparseRow wanted(factors.begin(), factors.end());
   EnsureInverseRows(wanted);
   if (accumulated_.empty()) accumulated_.assign(rank_, 0.0f);
   touched_.clear();
@@ -134,7 +141,7 @@ void RelationSolver::EnsureInverseRows(const SparseRow& wanted) {
     const int32_t m = stack.back();
     stack.pop_back();
     needed.push_back(m);
-    for (const SparseEntry& entry : factors_[m]) {
+    for (const SparseEntry& entry : Factors(m)) {
       if (inverseFormed_[entry.column]) continue;
       inverseFormed_[entry.column] = 1;
       stack.push_back(entry.column);
@@ -151,7 +158,7 @@ void RelationSolver::FormInverseRow(int32_t m) {
   if (sum_.empty()) sum_.assign(rank_, 0.0L);
   ++stamp_;
   touched_.clear();
-  for (const SparseEntry& factor : factors_[m]) {
+  for (const SparseEntry& factor : Factors(m)) {
     for (const SparseEntry& t : inverse_[factor.column]) {
       if (Touch(t.column)) {
         sum_[t.column] = 0.0L;
@@ -171,13 +178,16 @@ void RelationSolver::FormInverseRow(int32_t m) {
 
 }  // namespace
 
-std::vector<SparseRow> ConservationRelations(const std::vector<SparseRow>& factors, int32_t rank) {
-  const auto rowCount = static_cast<int32_t>(factors.size());
-  std::vector<SparseRow> relations;
-  relations.reserve(static_cast<std::size_t>(std::max(rowCount - rank, 0)));
+void ConservationRelations(const SparseMatrix& factors, int32_t rowCount, int32_t rank, SparseMatrix& relations) {
+  std::vector<int64_t> start(1, 0);
+  std::vector<SparseEntry> entries;
   RelationSolver solver(factors, rank);
-  for (int32_t row = rank; row < rowCount; ++row) relations.push_back(solver.Relation(row));
-  return relations;
+  for (int32_t row = rank; row < rowCount; ++row) {
+    const SparseRow relation = solver.Relation(row);
+    entries.insert(entries.end(), relation.begin(), relation.end());
+    start.push_back(static_cast<int64_t>(entries.size()));
+  }
+  relations.AssignPacked(std::move(start), std::move(entries), rank);
 }
 
 }  // namespace plexa

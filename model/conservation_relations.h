@@ -25,8 +25,9 @@ namespace plexa {
 // both give the same floats. Any other relation takes the formula itself,
 // with the rows of T it needs formed sparsely and kept for the next one.
 //
-// factors: the elimination factors by position, as ReduceRows returns them.
-// Returns the relation rows q .. n-1, entries in increasing position.
-std::vector<SparseRow> ConservationRelations(const std::vector<SparseRow>& factors, int32_t rank);
+// factors: E by position, n rows at least (the unit diagonal may be stored).
+// relations: receives the relation rows q .. n-1, packed, every other row
+// empty.
+void ConservationRelations(const SparseMatrix& factors, int32_t rowCount, int32_t rank, SparseMatrix& relations);
 
 }  // namespace plexa

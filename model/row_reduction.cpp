@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <deque>
 #include <span>
 #include <unordered_map>
 #include <utility>
@@ -104,7 +105,13 @@ class RowReduction {
   // A step passed without a pivot leaves its column uneliminated: from then
   // on any row may hold entries in earlier columns.
   bool passedWithoutPivot_ = false;
-  std::vector<SparseRow> factors_;
+  // Every factor as it is formed, in the order of the steps.
+  struct Factor {
+    int32_t row;
+    int32_t step;
+    float value;
+  };
+  std::deque<Factor> factors_;
   // Rows that hold an entry in each column; may also list rows that lost the
   // entry since, or pivots: CollectColumn prunes them.
   ColumnLists columnRows_;
@@ -152,7 +159,6 @@ RowReduction::RowReduction(const SparseMatrix& matrix, const std::vector<int32_t
       rows_(rows.size()),
       owned_(rows.size(), 0),
       mayHoldResidue_(rows.size(), 0),
-      factors_(rows.size()),
       columnRows_(CountColumns(matrix, rows, columnCount)),
       columnAt_(columnCount),
       columnPosition_(columnCount),
@@ -417,7 +423,7 @@ void RowReduction::Eliminate(int32_t pivotRow, int32_t r) {
       if (entry.row == pivotRow) continue;
       const double factor = static_cast<double>(entry.value) / static_cast<double>(pivot);
       const auto stored = static_cast<float>(factor);
-      if (stored != 0.0f) factors_[entry.row].push_back(SparseEntry{r, stored});
+      if (stored != 0.0f) factors_.push_back(Factor{entry.row, r, stored});
       if (factor == 0.0) continue;
       if (pivotDefaults_.empty() && DefaultsOf(entry.row) == nullptr) {
         UpdateRow(entry.row, factor, r);
@@ -597,9 +603,22 @@ RowReductionResult RowReduction::Finish(int32_t rank) {
     result.rowOrder.insert(result.rowOrder.end(), block->begin(), block->end());
   }
   result.columnOrder = std::move(columnAt_);
-  result.factors.resize(rows_.size());
+  std::vector<int32_t> positionOf(rows_.size());
+  for (int32_t position = 0; position < rowCount_; ++position) positionOf[result.rowOrder[position]] = position;
+  std::vector<int64_t>& start = result.factorStart;
+  start.assign(rows_.size() + 1, 0);
+  for (const Factor& factor : factors_) ++start[positionOf[factor.row] + 1];
+  for (int32_t position = 0; position < rowCount_; ++position) start[position + 1] += start[position] + 1;
+  result.factorEntries.resize(static_cast<std::size_t>(start[rowCount_]));
+  // The log runs in step order, so each row comes out sorted by column.
+  std::vector<int64_t> next(start.begin(), start.end() - 1);
+  while (!factors_.empty()) {
+    const Factor& factor = factors_.front();
+    result.factorEntries[next[positionOf[factor.row]]++] = SparseEntry{factor.step, factor.value};
+    factors_.pop_front();
+  }
   for (int32_t position = 0; position < rowCount_; ++position) {
-    result.factors[position] = std::move(factors_[result.rowOrder[position]]);
+    result.factorEntries[next[position]] = SparseEntry{position, 1.0f};
   }
   return result;
 }

@@ -18,9 +18,11 @@ struct RowReductionResult {
   std::vector<int32_t> columnOrder;
   // Number of pivots: the rank of the input rows.
   int32_t rank = 0;
-  // By analysis position: the elimination factors (column = the pivot's
-  // position), in increasing column order, without the unit diagonal.
-  std::vector<SparseRow> factors;
+  // The elimination factors packed by analysis position (row i holds
+  // factorEntries[factorStart[i]] .. [factorStart[i+1]-1]): columns are the
+  // pivots' positions, in increasing order, ending with the unit diagonal.
+  std::vector<int64_t> factorStart;
+  std::vector<SparseEntry> factorEntries;
 };
 
 // Gaussian elimination with row and column exchanges, taking as pivot the

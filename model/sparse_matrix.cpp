@@ -16,6 +16,7 @@ auto FindColumn(SparseRow& row, int32_t column) {
 void SparseMatrix::Reset(int32_t rows, int32_t columns) {
   rows_ = std::max(rows, 0);
   columns_ = columns;
+  firstPacked_ = 0;
   std::vector<int64_t>().swap(start_);
   std::vector<SparseEntry>().swap(entries_);
   std::unordered_map<int32_t, SparseRow>().swap(edited_);
@@ -26,8 +27,9 @@ std::span<const SparseEntry> SparseMatrix::Row(int32_t row) const {
     auto found = edited_.find(row);
     if (found != edited_.end()) return found->second;
   }
-  if (start_.empty()) return {};
-  return std::span<const SparseEntry>(entries_.data() + start_[row], entries_.data() + start_[row + 1]);
+  const int64_t packed = static_cast<int64_t>(row) - firstPacked_;
+  if (packed < 0 || packed + 1 >= static_cast<int64_t>(start_.size())) return {};
+  return std::span<const SparseEntry>(entries_.data() + start_[packed], entries_.data() + start_[packed + 1]);
 }
 
 float SparseMatrix::Get(int32_t row, int32_t column) const {
@@ -78,8 +80,9 @@ void SparseMatrix::AssignRows(std::vector<SparseRow> rows) {
   AssignPacked(std::move(start), std::move(entries));
 }
 
-void SparseMatrix::AssignPacked(std::vector<int64_t> start, std::vector<SparseEntry> entries) {
+void SparseMatrix::AssignPacked(std::vector<int64_t> start, std::vector<SparseEntry> entries, int32_t firstRow) {
   std::unordered_map<int32_t, SparseRow>().swap(edited_);
+  firstPacked_ = firstRow;
   start_ = std::move(start);
   entries_ = std::move(entries);
 }

@@ -40,9 +40,10 @@ class SparseMatrix {
   // rows[i]; rows beyond rows.size() are empty). Entries must be nonzero,
   // in increasing column order.
   void AssignRows(std::vector<SparseRow> rows);
-  // Replaces the whole content by packed rows: row i holds
-  // entries[start[i]] .. entries[start[i+1]-1]; start has Rows()+1 elements.
-  void AssignPacked(std::vector<int64_t> start, std::vector<SparseEntry> entries);
+  // Replaces the whole content by packed rows: row firstRow + i holds
+  // entries[start[i]] .. entries[start[i+1]-1]; rows outside the ones that
+  // start describes are empty. Entries as for AssignRows.
+  void AssignPacked(std::vector<int64_t> start, std::vector<SparseEntry> entries, int32_t firstRow = 0);
 
   bool operator==(const SparseMatrix&) const;
 
@@ -51,7 +52,8 @@ class SparseMatrix {
 
   int32_t rows_ = 0;
   int32_t columns_ = 0;
-  // Empty while no row is packed.
+  // Packed rows from firstPacked_ on; empty while no row is packed.
+  int32_t firstPacked_ = 0;
   std::vector<int64_t> start_;
   std::vector<SparseEntry> entries_;
   std::unordered_map<int32_t, SparseRow> edited_;

@@ -60,11 +60,10 @@ void Model::AnalyseStructure() {
   for (int32_t i = 0; i < metaboliteCount; ++i) rowPosition[rowOrder[i]] = i;
   for (int32_t j = 0; j < stepCount; ++j) columnPosition[columnOrder[j]] = j;
 
-  std::vector<SparseRow> relations = ConservationRelations(reduction.factors, independentCount);
-  relations.insert(relations.begin(), static_cast<std::size_t>(independentCount), SparseRow());
-  conservationMatrix.AssignRows(std::move(relations));
-  for (int32_t i = 0; i < internalCount; ++i) reduction.factors[i].push_back(SparseEntry{i, 1.0f});
-  eliminationFactors.AssignRows(std::move(reduction.factors));
+  eliminationFactors.Reset(eliminationFactors.Rows(), eliminationFactors.Columns());
+  eliminationFactors.AssignPacked(std::move(reduction.factorStart), std::move(reduction.factorEntries));
+  conservationMatrix.Reset(conservationMatrix.Rows(), conservationMatrix.Columns());
+  ConservationRelations(eliminationFactors, internalCount, independentCount, conservationMatrix);
 
   for (int32_t i = 0; i < internalCount; ++i) {
     metabolites[rowOrder[i]].type = i < independentCount ? Internal : Dependent;

@@ -24,13 +24,10 @@ void ExpectHubsChangeNothing(const SparseMatrix& matrix, int32_t columnCount) {
     ASSERT_EQ(hubs.rank, plain.rank);
     ASSERT_EQ(hubs.rowOrder, plain.rowOrder);
     ASSERT_EQ(hubs.columnOrder, plain.columnOrder);
-    ASSERT_EQ(hubs.factors.size(), plain.factors.size());
-    for (std::size_t i = 0; i < plain.factors.size(); ++i) {
-      ASSERT_EQ(hubs.factors[i].size(), plain.factors[i].size()) << "row " << i;
-      for (std::size_t k = 0; k < plain.factors[i].size(); ++k) {
-        ASSERT_EQ(hubs.factors[i][k].column, plain.factors[i][k].column);
-        ASSERT_EQ(hubs.factors[i][k].value, plain.factors[i][k].value);
-      }
+    ASSERT_EQ(hubs.factorStart, plain.factorStart);
+    for (std::size_t k = 0; k < plain.factorEntries.size(); ++k) {
+      ASSERT_EQ(hubs.factorEntries[k].column, plain.factorEntries[k].column) << "entry " << k;
+      ASSERT_EQ(hubs.factorEntries[k].value, plain.factorEntries[k].value) << "entry " << k;
     }
   }
 }
