@@ -9,6 +9,9 @@
 #include "bench/replicated_model.h"
 #include "dense_analysis_oracle.h"
 #include "model/model.h"
+#include "modelfile/line_reader.h"
+#include "modelfile/output_buffer.h"
+#include "support/kinetic_types_fixture.h"
 
 namespace plexa {
 namespace {
@@ -164,6 +167,47 @@ TEST(StructuralAnalysis, TotalsFollowTheConcentrations) {
   model.metabolites[1].concentration = 10;
   model.ComputeMoietyTotals();
   EXPECT_EQ(model.moieties[0].concentration, 0.5 * 2 * 1 + 2.0 * 10);
+}
+
+class MetaboliteTypesInFiles : public testing::BuiltInTypesTest {};
+
+// Types 3 to 6 mean nothing to the analysis: a metabolite of such a type
+// keeps it through the analysis that ends every load, and the file written
+// afterwards carries it unchanged.
+TEST_F(MetaboliteTypesInFiles, TypesWithoutMeaningSurviveLoadAndSave) {
+  Model model;
+  model.Reset(1, 4, 0, 0, 1, "types");
+  const int16_t types[] = {Internal, 3, 6, Internal};
+  for (int m = 0; m < 4; ++m) {
+    model.metabolites[m].name = "M" + std::to_string(m);
+    model.metabolites[m].type = types[m];
+  }
+  model.steps[0].Setup("R", "", "Mass action (irreversible)", 2, 1, 0, 0, 0);
+  model.steps[0].substrates = {0, 1};
+  model.steps[0].products = {3};
+  model.steps[0].SetParameterCount(1);
+  std::string text;
+  {
+    OutputBuffer out;
+    model.Write(out);
+    text = out.Contents();
+  }
+  for (int round = 0; round < 2; ++round) {
+    const std::string buffer = MakeTextBuffer(text);
+    ReadCursor cursor{buffer.c_str(), 1};
+    Model read;
+    ASSERT_EQ(read.Read(cursor, false), 0);
+    EXPECT_EQ(read.metabolites[1].type, 3);
+    EXPECT_EQ(read.metabolites[2].type, 6);
+    EXPECT_EQ(read.internalCount, 2);
+    EXPECT_EQ(read.fixedCount, 0);
+    OutputBuffer out;
+    read.Write(out);
+    text = out.Contents();
+    EXPECT_NE(text.find("Metabolite=M1\n"), std::string::npos);
+    EXPECT_NE(text.find("Type=3\n"), std::string::npos);
+    EXPECT_NE(text.find("Type=6\n"), std::string::npos);
+  }
 }
 
 Model RandomModel(std::mt19937& random) {
