@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -189,6 +190,14 @@ TEST_F(ModelDocumentTest, FailureProtocol) {
     std::string text;
     std::vector<std::string> messages;
   };
+  // The 1-based number of the line that starts with key.
+  auto lineOf = [](const std::string& text, const std::string& key) {
+    const std::size_t at = text.find("\n" + key);
+    return std::count(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(at) + 1, '\n') + 1;
+  };
+  const std::string itemsLine = std::to_string(lineOf(newest, "Items=2"));
+  const std::string densityLine = std::to_string(lineOf(newest, "Density=10"));
+  const std::string enabledLine = std::to_string(lineOf(newest, "Fitting") + 1);
   const Case cases[] = {
       {"no version line", newest.substr(newest.find('\n') + 1),
        {"Failed to read one or more fields at line 1", "Error in line 1"}},
@@ -197,13 +206,16 @@ TEST_F(ModelDocumentTest, FailureProtocol) {
       {"model section", FileText(newest).ReplaceLine("TotalCompartments=", "TotalCompartments=0").Text(),
        {"This file could not be loaded because it specifies an invalid number of compartments.",
         "Error in line 38"}},
-      {"list size", FileText(newest).ReplaceLine("Items=2", "Items=5").Text(), {"Error in line 232"}},
+      {"list size", FileText(newest).ReplaceLine("Items=2", "Items=5").Text(), {"Error in line " + itemsLine}},
       {"record", FileText(newest).ReplaceLine("Density=10", "Density=ten").Text(),
-       {"Failed to read one or more fields at line 263"}},
+       {"Failed to read one or more fields at line " + densityLine}},
       {"method line", FileText(newest).ReplaceLine("Method=Levenberg", "Method").Text(), {}},
+      // The text ends with its LF, and the buffer adds one: an empty line
+      // stands where the Fitting heading was, and its Enabled line is missing.
       {"end of text", newest.substr(0, newest.find("Fitting\n")),
-       {"Unexpected end of file at line 322", "Error in line 322"}},
+       {"Unexpected end of file at line " + enabledLine, "Error in line " + enabledLine}},
   };
+
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     messages_.messages.clear();
