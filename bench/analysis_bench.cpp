@@ -6,7 +6,8 @@
 // unit count) of the case. Run it under /usr/bin/time -v for the peak memory.
 // Targets on a 2-core machine: ab-grid under 10 s and 1.5 GB, ab-ba-grid
 // under 5 s, soup20 and soup20-ext under 10 s each, grid20 under 120 s and
-// 6 GB, grid-soup20 under 60 s and 6 GB.
+// 6 GB, grid-soup20 under 60 s and 6 GB. dimer-grid takes its relation by the
+// formula itself rather than the integer solve.
 
 #include <chrono>
 #include <cstdio>
@@ -22,6 +23,10 @@ namespace {
 
 // A <-> B with A mobile.
 BaseNetwork ReversiblePair() { return {{"A", "B"}, {Internal, Internal}, {true, false}, {{{0}, {1}}}}; }
+
+// 2 A -> B with A mobile: factors of 1/2 keep the relations off the
+// integer path.
+BaseNetwork Dimer() { return {{"A", "B"}, {Internal, Internal}, {true, false}, {{{0, 0}, {1}}}}; }
 
 // A -> B and B -> A, nothing mobile.
 BaseNetwork ForthAndBack() { return {{"A", "B"}, {Internal, Internal}, {false, false}, {{{0}, {1}}, {{1}, {0}}}}; }
@@ -59,6 +64,7 @@ const std::vector<Case>& Cases() {
   static const std::vector<Case> cases = {
       {"ab-grid", ReversiblePair, {Layout::Grid, 0, 1024, 1024, false}},
       {"ab-ba-grid", ForthAndBack, {Layout::Grid, 0, 1024, 1024, false}},
+      {"dimer-grid", Dimer, {Layout::Grid, 0, 64, 64, false}},
       {"soup20", TwentyMetabolites, {Layout::Soup, 16385, 0, 0, false}},
       {"soup20-ext", TwentyMetabolites, {Layout::Soup, 16385, 0, 0, true}},
       {"grid20", TwentyMetabolites, {Layout::Grid, 0, 1024, 1024, false}},
