@@ -3,12 +3,13 @@
 #include <algorithm>
 #include <cmath>
 #include <deque>
+#include <optional>
 #include <span>
-#include <unordered_map>
 #include <utility>
 
 #include "model/column_lists.h"
 #include "model/fenwick_tree.h"
+#include "model/hub_columns.h"
 #include "model/zero_row_shuffle.h"
 
 namespace plexa {
@@ -44,14 +45,11 @@ std::vector<int32_t> CountColumns(const SparseMatrix& matrix, const std::vector<
 // the keys still in use. Rows that the zero-row search sends behind every
 // nonzero row give up their keys and join the zero blocks at the end.
 //
-// Hub columns: when one row holds many entries of one value (the external
-// unit of a soup takes part in a transport step with every unit), those
-// columns form a hub. A row holds one default value per hub, which stands
-// for its entry in every hub column not yet eliminated, and stores only the
-// entries that differ from it. An update computes the new default once, by
-// the same operation on the same operands as each of those entries, so the
-// values stay exactly those of the explicit form, while the long pattern
-// that the elimination hands from pivot row to pivot row costs nothing.
+// Rows with hub defaults (hub_columns.h): an update computes the new default
+// once, by the same operation on the same operands as each entry it stands
+// for, so the values stay exactly those of the explicit form, while the long
+// pattern that the elimination hands from pivot row to pivot row costs
+// nothing.
 class RowReduction {
  public:
   RowReduction(const SparseMatrix& matrix, const std::vector<int32_t>& rows, int32_t columnCount,
@@ -68,15 +66,8 @@ class RowReduction {
     return owned_[row] ? std::span<const SparseEntry>(rows_[row]) : matrix_.Row(inputRows_[row]);
   }
   void FindHubs(int32_t threshold);
-  int32_t LiveHub(int32_t column) const {
-    if (hubOf_.empty() || eliminated_[column]) return -1;
-    return hubOf_[column];
-  }
-  const std::vector<float>* DefaultsOf(int32_t row) const {
-    if (defaults_.empty()) return nullptr;
-    auto found = defaults_.find(row);
-    return found != defaults_.end() ? &found->second : nullptr;
-  }
+  int32_t LiveHub(int32_t column) const { return hubs_.LiveHub(column); }
+  const std::vector<float>* DefaultsOf(int32_t row) const { return hubs_.DefaultsOf(row); }
   float ValueAt(int32_t row, int32_t column) const;
   void CloseColumn(int32_t r, bool eliminated);
   int32_t RowAtCursor();
@@ -135,16 +126,7 @@ class RowReduction {
   SparseRow pivotTail_;
   SparseRow merged_;
 
-  // Hubs; all empty when there is none.
-  std::vector<int16_t> hubOf_;
-  std::vector<uint8_t> eliminated_;
-  std::vector<std::vector<int32_t>> hubColumns_;
-  // Hub columns not yet eliminated.
-  std::vector<int64_t> hubLive_;
-  // Rows that may hold a nonzero default, per hub; pruned when collected.
-  std::vector<std::vector<int32_t>> hubRows_;
-  // One default per hub, for rows that hold a nonzero one.
-  std::unordered_map<int32_t, std::vector<float>> defaults_;
+  HubColumns hubs_;
   std::vector<float> pivotDefaults_;
   std::vector<float> newDefaults_;
   std::vector<int64_t> exceptions_;
@@ -167,7 +149,8 @@ RowReduction::RowReduction(const SparseMatrix& matrix, const std::vector<int32_t
       liveKeys_(static_cast<int64_t>(rows.size()), 1),
       isPivot_(rows.size(), 0),
       isZero_(rows.size(), 0),
-      visited_(rows.size(), 0) {
+      visited_(rows.size(), 0),
+      hubs_(columnCount) {
   for (int32_t column = 0; column < columnCount_; ++column) {
     columnAt_[column] = column;
     columnPosition_[column] = column;
@@ -183,68 +166,16 @@ RowReduction::RowReduction(const SparseMatrix& matrix, const std::vector<int32_t
   }
 }
 
-// A row with at least `threshold` entries of one value makes those columns
-// a hub (a column belongs to one hub at most); the row keeps the value as
-// its default and stores only its other entries.
 void RowReduction::FindHubs(int32_t threshold) {
-  if (threshold <= 0) return;
-  constexpr int32_t kMostHubs = 64;
-  std::vector<float> values;
-  for (int32_t row = 0; row < rowCount_ && static_cast<int32_t>(hubColumns_.size()) < kMostHubs; ++row) {
-    const auto entries = Entries(row);
-    if (static_cast<int64_t>(entries.size()) < threshold) continue;
-    if (hubOf_.empty()) hubOf_.assign(columnCount_, -1);
-    values.clear();
-    for (const SparseEntry& entry : entries) {
-      if (entry.column < columnCount_ && hubOf_[entry.column] < 0) values.push_back(entry.value);
-    }
-    std::sort(values.begin(), values.end());
-    float common = 0.0f;
-    int64_t most = 0;
-    for (std::size_t k = 0; k < values.size();) {
-      std::size_t end = k;
-      while (end < values.size() && values[end] == values[k]) ++end;
-      if (static_cast<int64_t>(end - k) > most) {
-        most = static_cast<int64_t>(end - k);
-        common = values[k];
-      }
-      k = end;
-    }
-    if (most < threshold) continue;
-    const auto hub = static_cast<int16_t>(hubColumns_.size());
-    std::vector<int32_t> columns;
-    SparseRow rest;
-    for (const SparseEntry& entry : entries) {
-      if (entry.column < columnCount_ && hubOf_[entry.column] < 0 && entry.value == common) {
-        hubOf_[entry.column] = hub;
-        columns.push_back(entry.column);
-      } else {
-        rest.push_back(entry);
-      }
-    }
-    hubLive_.push_back(static_cast<int64_t>(columns.size()));
-    hubColumns_.push_back(std::move(columns));
-    hubRows_.push_back({row});
-    rows_[row] = std::move(rest);
+  for (int32_t row = 0; row < rowCount_; ++row) {
+    std::optional<SparseRow> rest = hubs_.TryAdd(row, Entries(row), threshold);
+    if (!rest) continue;
+    rows_[row] = std::move(*rest);
     owned_[row] = 1;
-    defaults_[row].push_back(common);
   }
-  if (hubColumns_.empty()) {
-    std::vector<int16_t>().swap(hubOf_);
-    return;
-  }
-  const std::size_t hubs = hubColumns_.size();
-  for (auto& [row, defaults] : defaults_) {
-    // Each hub row found so far holds the default of its own hub.
-    const float value = defaults.front();
-    defaults.assign(hubs, 0.0f);
-    for (std::size_t h = 0; h < hubs; ++h) {
-      if (hubRows_[h].front() == row) defaults[h] = value;
-    }
-  }
-  eliminated_.assign(columnCount_, 0);
-  newDefaults_.assign(hubs, 0.0f);
-  exceptions_.assign(hubs, 0);
+  hubs_.Seal();
+  newDefaults_.assign(hubs_.Count(), 0.0f);
+  exceptions_.assign(hubs_.Count(), 0);
 }
 
 float RowReduction::ValueAt(int32_t row, int32_t column) const {
@@ -262,7 +193,7 @@ void RowReduction::CloseColumn(int32_t r, bool eliminated) {
   const int32_t hub = LiveHub(column);
   if (hub < 0) return;
   if (!eliminated) {
-    for (const int32_t row : hubRows_[hub]) {
+    for (const int32_t row : hubs_.Holders(hub)) {
       const std::vector<float>* defaults = DefaultsOf(row);
       if (isPivot_[row] || defaults == nullptr || (*defaults)[hub] == 0.0f) continue;
       if (FindEntry(Entries(row), column) != nullptr) continue;
@@ -276,8 +207,7 @@ void RowReduction::CloseColumn(int32_t r, bool eliminated) {
       columnRows_.Add(column, row);
     }
   }
-  eliminated_[column] = 1;
-  --hubLive_[hub];
+  hubs_.Eliminate(column);
 }
 
 RowReductionResult RowReduction::Run() {
@@ -335,7 +265,7 @@ void RowReduction::CollectColumn(int32_t column) {
   const int32_t hub = LiveHub(column);
   if (hub < 0) return;
   // Rows without an entry of their own here hold their default.
-  auto& holders = hubRows_[hub];
+  auto& holders = hubs_.Holders(hub);
   std::size_t kept = 0;
   for (const int32_t row : holders) {
     const std::vector<float>* defaults = DefaultsOf(row);
@@ -368,11 +298,11 @@ int32_t RowReduction::FirstColumnInRow(int32_t row, int32_t r) const {
   }
   const std::vector<float>* defaults = DefaultsOf(row);
   if (defaults == nullptr) return best;
-  for (std::size_t hub = 0; hub < hubColumns_.size(); ++hub) {
+  for (std::size_t hub = 0; hub < hubs_.Count(); ++hub) {
     if (!AboveTolerance((*defaults)[hub])) continue;
-    for (const int32_t column : hubColumns_[hub]) {
+    for (const int32_t column : hubs_.Columns(static_cast<int32_t>(hub))) {
       const int32_t position = columnPosition_[column];
-      if (position <= r || eliminated_[column] || (best >= 0 && position >= best)) continue;
+      if (position <= r || hubs_.LiveHub(column) < 0 || (best >= 0 && position >= best)) continue;
       if (FindEntry(entries, column) == nullptr) best = position;
     }
   }
@@ -435,7 +365,7 @@ void RowReduction::Eliminate(int32_t pivotRow, int32_t r) {
   // Nothing reads a pivot row again.
   SparseRow().swap(rows_[pivotRow]);
   owned_[pivotRow] = 1;
-  if (!defaults_.empty()) defaults_.erase(pivotRow);
+  hubs_.Forget(pivotRow);
 }
 
 void RowReduction::StoreRow(int32_t row, bool nonzero) {
@@ -496,8 +426,8 @@ void RowReduction::UpdateRowWithHubs(int32_t row, double factor, int32_t r) {
   const std::span<const SparseEntry> entries = Entries(row);
   const int32_t pivotColumn = columnAt_[r];
   const std::vector<float>* found = DefaultsOf(row);
-  const std::vector<float> rowDefaults = found != nullptr ? *found : std::vector<float>(hubColumns_.size(), 0.0f);
-  const std::size_t hubs = hubColumns_.size();
+  const std::size_t hubs = hubs_.Count();
+  const std::vector<float> rowDefaults = found != nullptr ? *found : std::vector<float>(hubs, 0.0f);
   for (std::size_t h = 0; h < hubs; ++h) {
     const float pivotDefault = pivotDefaults_.empty() ? 0.0f : pivotDefaults_[h];
     newDefaults_[h] = Updated(rowDefaults[h], factor, pivotDefault);
@@ -561,19 +491,13 @@ void RowReduction::UpdateRowWithHubs(int32_t row, double factor, int32_t r) {
     nonzero = true;
   }
 
-  bool anyDefault = false;
   for (std::size_t h = 0; h < hubs; ++h) {
     if (newDefaults_[h] == 0.0f) continue;
-    anyDefault = true;
-    const int64_t liveAfter = hubLive_[h] - (pivotHub == static_cast<int32_t>(h) ? 1 : 0);
+    const auto hub = static_cast<int32_t>(h);
+    const int64_t liveAfter = hubs_.Live(hub) - (pivotHub == hub ? 1 : 0);
     if (liveAfter > exceptions_[h]) nonzero = true;
-    if (rowDefaults[h] == 0.0f) hubRows_[h].push_back(row);
   }
-  if (anyDefault) {
-    defaults_[row] = newDefaults_;
-  } else if (found != nullptr) {
-    defaults_.erase(row);
-  }
+  hubs_.SetDefaults(row, newDefaults_);
   StoreRow(row, nonzero);
 }
 
