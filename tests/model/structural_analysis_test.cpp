@@ -159,6 +159,17 @@ TEST(StructuralAnalysis, SecondRunGivesTheSameResults) {
   for (int32_t m = 0; m < model.moietyCount; ++m) EXPECT_EQ(again.moieties[m].name, model.moieties[m].name);
 }
 
+TEST(StructuralAnalysis, StoichiometryAddsOntoAnUnclearedMatrix) {
+  Model model = MakeModel({"A", "B"}, {{{0, 0}, {1, 0}}, {{1}, {}}});
+  EXPECT_EQ(model.stoichiometry.Get(0, 0), -1.0f);
+  EXPECT_EQ(model.stoichiometry.Get(1, 1), -1.0f);
+  model.BuildStoichiometry(false);
+  EXPECT_EQ(model.stoichiometry.Get(0, 0), -2.0f);
+  EXPECT_EQ(model.stoichiometry.Get(1, 0), 2.0f);
+  model.BuildStoichiometry(true);
+  EXPECT_EQ(model.stoichiometry.Get(1, 0), 1.0f);
+}
+
 TEST(StructuralAnalysis, TotalsFollowTheConcentrations) {
   Model model = MakeModel({"A", "B"}, {{{0, 0}, {1}}});
   model.AnalyseStructure();
@@ -236,6 +247,10 @@ TEST(StructuralAnalysis, RandomModelsMatchTheDenseReduction) {
   for (int32_t trial = 0; trial < 4000; ++trial) {
     Model model = RandomModel(random);
     SCOPED_TRACE("trial " + std::to_string(trial));
+    const auto stoichiometry = testing::DenseStoichiometry(model);
+    for (int32_t m = 0; m < model.metaboliteCount; ++m) {
+      for (int32_t j = 0; j < model.stepCount; ++j) ASSERT_EQ(model.stoichiometry.Get(m, j), stoichiometry[m][j]);
+    }
     ExpectSameAsDense(model);
     if (::testing::Test::HasFatalFailure()) return;
   }
