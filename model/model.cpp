@@ -29,6 +29,28 @@ void Model::Reset(int32_t stepTotal, int32_t metaboliteTotal, int32_t internalTo
   Renew(moieties, moietyCount);
   Renew(steps, stepCount);
   Renew(compartments, compartmentCount);
+  SizeDerivedData();
+  title = std::move(modelTitle);
+  comments.clear();
+}
+
+void Model::ResetWithRecords(std::vector<Metabolite> metaboliteRecords, std::vector<Metabolite> moietyRecords,
+                             std::vector<Step> stepRecords, std::vector<Compartment> compartmentRecords,
+                             std::string modelTitle) {
+  Reset(0, 0, 0, 0, 1, std::move(modelTitle));
+  metaboliteCount = static_cast<int32_t>(metaboliteRecords.size());
+  moietyCount = static_cast<int32_t>(moietyRecords.size());
+  stepCount = static_cast<int32_t>(stepRecords.size());
+  compartmentCount = std::max(static_cast<int32_t>(compartmentRecords.size()), 1);
+  // An empty list keeps the one default record that every array holds.
+  if (!metaboliteRecords.empty()) metabolites = std::move(metaboliteRecords);
+  if (!moietyRecords.empty()) moieties = std::move(moietyRecords);
+  if (!stepRecords.empty()) steps = std::move(stepRecords);
+  if (!compartmentRecords.empty()) compartments = std::move(compartmentRecords);
+  SizeDerivedData();
+}
+
+void Model::SizeDerivedData() {
   const auto rows = static_cast<int32_t>(SlotsFor(metaboliteCount));
   const auto columns = static_cast<int32_t>(SlotsFor(stepCount));
   stoichiometry.Reset(rows, columns);
@@ -39,8 +61,6 @@ void Model::Reset(int32_t stepTotal, int32_t metaboliteTotal, int32_t internalTo
   rowPosition.assign(rows, 0);
   columnOrder.assign(columns, 0);
   columnPosition.assign(columns, 0);
-  title = std::move(modelTitle);
-  comments.clear();
 }
 
 void Model::ResetToEmpty() { Reset(0, 0, 0, 0, 1, "Untitled"); }

@@ -28,6 +28,12 @@ class Model {
   void Reset(int32_t stepTotal, int32_t metaboliteTotal, int32_t internalTotal, int32_t moietyTotal,
              int32_t compartmentTotal, std::string modelTitle);
   void ResetToEmpty();
+  // Reset with records already made elsewhere (a file reader that reads
+  // every record before it trusts the counts): the counts are the sizes of
+  // the lists, and the records are taken over instead of allocated twice.
+  void ResetWithRecords(std::vector<Metabolite> metaboliteRecords, std::vector<Metabolite> moietyRecords,
+                        std::vector<Step> stepRecords, std::vector<Compartment> compartmentRecords,
+                        std::string modelTitle);
   // A deep copy; steps still share their kinetic type records.
   void CopyFrom(const Model& source) { *this = source; }
 
@@ -84,6 +90,10 @@ class Model {
   // internalCount-1 hold the conservation relations.
   SparseMatrix conservationMatrix;
   SparseMatrix eliminationFactors;
+
+ private:
+  // Empty matrices and order arrays for the current counts.
+  void SizeDerivedData();
 };
 
 }  // namespace plexa

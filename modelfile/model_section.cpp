@@ -88,13 +88,6 @@ ReadResult ReadRecords(RecordReader& lines, int32_t count, std::size_t minimalBy
   return 0;
 }
 
-// Adopts records that were read, leaving the single default record that
-// Reset gives an empty list.
-template <typename Record>
-void Adopt(std::vector<Record>& target, std::vector<Record>& read) {
-  if (!read.empty()) target = std::move(read);
-}
-
 }  // namespace
 
 void Model::Write(OutputBuffer& out) const {
@@ -196,11 +189,8 @@ ReadResult Model::Read(ReadCursor& cursor, bool oldLayout) {
   }
   if (!lines.Skip()) return lines.FailedAt();
 
-  Reset(stepTotal, metaboliteTotal, 0, moietyTotal, compartmentTotal, std::move(newTitle));
-  Adopt(metabolites, readMetabolites);
-  Adopt(moieties, readMoieties);
-  Adopt(steps, readSteps);
-  Adopt(compartments, readCompartments);
+  ResetWithRecords(std::move(readMetabolites), std::move(readMoieties), std::move(readSteps),
+                   std::move(readCompartments), std::move(newTitle));
   comments = std::move(readComments);
   BuildStoichiometry(true);
   AnalyseStructure();
