@@ -18,7 +18,7 @@ void ExpectHubsChangeNothing(const SparseMatrix& matrix, int32_t columnCount) {
   std::vector<int32_t> rows(matrix.Rows());
   for (int32_t i = 0; i < matrix.Rows(); ++i) rows[i] = i;
   const RowReductionResult plain = ReduceRows(matrix, rows, columnCount, 0);
-  for (const int32_t threshold : {2, 3, 5}) {
+  for (const int32_t threshold : {2, 3, 5, kHubThreshold}) {
     SCOPED_TRACE("hub threshold " + std::to_string(threshold));
     const RowReductionResult hubs = ReduceRows(matrix, rows, columnCount, threshold);
     ASSERT_EQ(hubs.rank, plain.rank);
@@ -76,6 +76,10 @@ TEST(RowReduction, HubsGiveTheSameResultsOnSoups) {
       if (HasFatalFailure()) return;
     }
   }
+  // Large enough for hubs at the threshold the analysis uses.
+  Model model;
+  bench::BuildReplicatedModel(chain, {bench::Layout::Soup, kHubThreshold + 10, 1, 1, true}, model);
+  ExpectHubsChangeNothing(model.stoichiometry, model.stepCount);
 }
 
 }  // namespace
