@@ -51,6 +51,9 @@ void AddBuildOptions(CLI::App& build, BuildCommand& command, BuildTexts& texts) 
 // Turns the texts into the command; an error names what is accepted.
 std::optional<std::string> CompleteBuild(const CLI::App& build, const BuildTexts& texts, BuildCommand& command) {
   ExtensionSettings& settings = command.settings;
+  if (texts.reactionsInExternal && build.count("--soup") + build.count("--grid-in-soup") == 0) {
+    return "--reactions-in-external needs --soup or --grid-in-soup";
+  }
   if (build.count("--soup") > 0) {
     settings.topology = Soup;
     settings.soupReactionsInExternal = texts.reactionsInExternal;

@@ -152,6 +152,7 @@ TEST_F(CommandsTest, BuildUsageErrorsNameWhatIsAccepted) {
       {"--scatter 'V(cell)=gamma'", "exact, uniform, normal, posnormal"},
       {"--scatter 'V(cell)=uniform:-1'", "from 0 to 1e300"},
       {"--grid 2x2 --soup 3", "excludes"},
+      {"--grid 2x2 --reactions-in-external", "needs --soup or --grid-in-soup"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.options);
