@@ -6,7 +6,7 @@
 namespace plexa {
 
 std::optional<SparseRow> HubColumns::TryAdd(int32_t row, std::span<const SparseEntry> entries, int32_t threshold) {
-  // A column index is kept as a 16-bit hub number.
+  // Every row with defaults keeps one per hub, so hubs stay few.
   constexpr std::size_t kMostHubs = 64;
   if (threshold <= 0 || static_cast<int64_t>(entries.size()) < threshold || columns_.size() >= kMostHubs) {
     return std::nullopt;
