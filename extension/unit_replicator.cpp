@@ -1,5 +1,6 @@
 #include "extension/unit_replicator.h"
 
+#include <span>
 #include <utility>
 
 #include "extension/random.h"
@@ -15,7 +16,7 @@ std::string Suffixed(const std::string& name, std::string_view suffix) {
   return result;
 }
 
-void ShiftIndices(std::vector<int32_t>& indices, int32_t count, int32_t offset) {
+void ShiftIndices(std::span<int32_t> indices, int32_t count, int32_t offset) {
   for (int32_t i = 0; i < count; ++i) indices[i] += offset;
 }
 

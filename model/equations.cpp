@@ -1,3 +1,4 @@
+#include <span>
 #include <string>
 #include <vector>
 
@@ -6,7 +7,7 @@
 namespace plexa {
 namespace {
 
-void AppendNames(std::string& text, const std::vector<Metabolite>& metabolites, const std::vector<int32_t>& indices,
+void AppendNames(std::string& text, const std::vector<Metabolite>& metabolites, std::span<const int32_t> indices,
                  int32_t count) {
   for (int32_t i = 0; i < count; ++i) {
     if (i > 0) text += " + ";
@@ -18,13 +19,18 @@ void AppendNames(std::string& text, const std::vector<Metabolite>& metabolites, 
 
 // Coefficients and modifiers never appear; a metabolite listed twice is
 // written twice, and the step's own reversible flag picks the arrow.
+// Each equation is composed in one reused buffer and then stored in a
+// string of its exact length: a string grown by appending keeps up to twice
+// the room it needs, which adds up over millions of steps.
 void Model::BuildEquations() {
+  std::string text;
   for (int32_t s = 0; s < stepCount; ++s) {
     Step& step = steps[s];
-    step.equation.clear();
-    AppendNames(step.equation, metabolites, step.substrates, step.substrateCount);
-    step.equation += step.reversible ? " = " : " -> ";
-    AppendNames(step.equation, metabolites, step.products, step.productCount);
+    text.clear();
+    AppendNames(text, metabolites, step.substrates, step.substrateCount);
+    text += step.reversible ? " = " : " -> ";
+    AppendNames(text, metabolites, step.products, step.productCount);
+    step.equation = std::string(text);
   }
 }
 

@@ -2,9 +2,9 @@
 
 #include <cstdint>
 #include <string>
-#include <vector>
 
 #include "model/scatter.h"
+#include "model/small_array.h"
 #include "modelfile/read_cursor.h"
 
 namespace plexa {
@@ -28,13 +28,15 @@ struct Step {
   int32_t productCount = 0;
   int32_t modifierCount = 0;
   int32_t parameterCount = 0;
-  std::vector<int32_t> substrates = std::vector<int32_t>(1);
-  std::vector<int32_t> products = std::vector<int32_t>(1);
+  // Two entries live inside the record, which covers nearly every step;
+  // longer lists go to the heap.
+  SmallArray<int32_t, 2> substrates = SmallArray<int32_t, 2>(1);
+  SmallArray<int32_t, 2> products = SmallArray<int32_t, 2>(1);
   // Position i plays the i-th modifier role of the kinetic type.
-  std::vector<int32_t> modifiers = std::vector<int32_t>(1);
+  SmallArray<int32_t, 2> modifiers = SmallArray<int32_t, 2>(1);
   // In the order of the kinetic type's parameter names.
-  std::vector<double> parameters = std::vector<double>(1);
-  std::vector<Scatter> parameterScatter = std::vector<Scatter>(1);
+  SmallArray<double, 2> parameters = SmallArray<double, 2>(1);
+  SmallArray<Scatter, 2> parameterScatter = SmallArray<Scatter, 2>(1);
 
   // Sizes the substrate and product arrays for their counts (the caller
   // stores the indices), leaves one modifier and one parameter slot, and

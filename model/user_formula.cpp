@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <limits>
+#include <span>
 #include <utility>
 
 #include "model/formula_linker.h"
@@ -14,8 +15,8 @@ namespace {
 constexpr long double NotANumber = std::numeric_limits<long double>::quiet_NaN();
 
 // Entry index of a step's index or value list, if the step holds one there.
-template <typename Value>
-bool EntryOf(const std::vector<Value>& list, int32_t count, int32_t index, Value& entry) {
+template <typename List, typename Value>
+bool EntryOf(const List& list, int32_t count, int32_t index, Value& entry) {
   if (index < 0 || index >= count || index >= static_cast<int32_t>(list.size())) return false;
   entry = list[index];
   return true;
@@ -87,7 +88,7 @@ class FormulaEvaluator {
     }
   }
 
-  long double AmountOf(const std::vector<int32_t>& metabolites, int32_t count, int32_t index) const {
+  long double AmountOf(std::span<const int32_t> metabolites, int32_t count, int32_t index) const {
     int32_t metabolite = 0;
     if (!EntryOf(metabolites, count, index, metabolite)) return NotANumber;
     int32_t row = 0;

@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -24,7 +25,7 @@ constexpr IndexList SubstrateList{"Subs", "Subs%*d=%d\n", "substrate"};
 constexpr IndexList ProductList{"Prod", "Prod%*d=%d\n", "product"};
 constexpr IndexList ModifierList{"Modf", "Modf%*d=%d\n", "modifier"};
 
-void WriteIndices(OutputBuffer& out, const IndexList& list, const std::vector<int32_t>& indices, int32_t count) {
+void WriteIndices(OutputBuffer& out, const IndexList& list, std::span<const int32_t> indices, int32_t count) {
   for (int32_t i = 0; i < count; ++i) out.Text(list.writeKey).Int(i).Char('=').Int(indices[i]).Text("\n");
 }
 

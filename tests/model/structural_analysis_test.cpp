@@ -40,8 +40,8 @@ Model MakeModel(const std::vector<std::string>& names, const std::vector<Reactio
     Step& step = model.steps[s];
     step.substrateCount = static_cast<int32_t>(reactions[s].substrates.size());
     step.productCount = static_cast<int32_t>(reactions[s].products.size());
-    step.substrates = reactions[s].substrates;
-    step.products = reactions[s].products;
+    step.substrates.assign(reactions[s].substrates.begin(), reactions[s].substrates.end());
+    step.products.assign(reactions[s].products.begin(), reactions[s].products.end());
     if (step.substrates.empty()) step.substrates.push_back(0);
     if (step.products.empty()) step.products.push_back(0);
   }
