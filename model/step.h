@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <string>
 
+#include "model/interned_string.h"
 #include "model/scatter.h"
 #include "model/small_array.h"
 #include "modelfile/read_cursor.h"
@@ -21,7 +22,8 @@ struct Step {
   // A record of the kinetic type database, not owned; nullptr when no type
   // of kineticTypeName exists.
   const KineticType* kineticType = nullptr;
-  std::string kineticTypeName;
+  // Shared by every step of the same type instead of a copy per step.
+  InternedString kineticTypeName;
   double flux = 0;
   int16_t reversible = 1;
   int32_t substrateCount = 0;
