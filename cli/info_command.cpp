@@ -56,7 +56,7 @@ void PrintText(const Model& model, std::FILE* out) {
   fmt::print(out, "steps:\n");
   for (int32_t s = 0; s < model.stepCount; ++s) {
     const Step& step = model.steps[s];
-    fmt::print(out, "  {}  {}  [{}]\n", step.name, step.equation, step.kineticTypeName.str());
+    fmt::print(out, "  {}  {}  [{}]\n", step.name, step.equation.str(), step.kineticTypeName.str());
   }
 }
 
@@ -84,7 +84,7 @@ void PrintJson(const Model& model, std::FILE* out) {
   for (int32_t s = 0; s < model.stepCount; ++s) {
     const Step& step = model.steps[s];
     info["steps"].push_back(
-        {{"name", step.name}, {"equation", step.equation}, {"kineticType", step.kineticTypeName.str()}});
+        {{"name", step.name}, {"equation", step.equation.str()}, {"kineticType", step.kineticTypeName.str()}});
   }
   // Names come from the file as single bytes; invalid UTF-8 is replaced
   // rather than aborting the output.

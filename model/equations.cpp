@@ -19,9 +19,8 @@ void AppendNames(std::string& text, const std::vector<Metabolite>& metabolites, 
 
 // Coefficients and modifiers never appear; a metabolite listed twice is
 // written twice, and the step's own reversible flag picks the arrow.
-// Each equation is composed in one reused buffer and then stored in a
-// string of its exact length: a string grown by appending keeps up to twice
-// the room it needs, which adds up over millions of steps.
+// Each equation is composed in one reused buffer and then stored at its
+// exact length.
 void Model::BuildEquations() {
   std::string text;
   for (int32_t s = 0; s < stepCount; ++s) {
@@ -30,7 +29,7 @@ void Model::BuildEquations() {
     AppendNames(text, metabolites, step.substrates, step.substrateCount);
     text += step.reversible ? " = " : " -> ";
     AppendNames(text, metabolites, step.products, step.productCount);
-    step.equation = std::string(text);
+    step.equation = text;
   }
 }
 

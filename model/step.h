@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <string>
 
+#include "model/compact_string.h"
 #include "model/interned_string.h"
 #include "model/scatter.h"
 #include "model/small_array.h"
@@ -18,7 +19,7 @@ class OutputBuffer;
 struct Step {
   std::string name = "dummyase";
   // Rebuilt from the substrate and product names by Model::BuildEquations.
-  std::string equation;
+  CompactString equation;
   // A record of the kinetic type database, not owned; nullptr when no type
   // of kineticTypeName exists.
   const KineticType* kineticType = nullptr;

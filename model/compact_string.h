@@ -1,0 +1,63 @@
+#pragma once
+
+#include <cstddef>
+#include <ostream>
+#include <string>
+#include <string_view>
+
+namespace plexa {
+
+// A text held in one heap block of exactly its length plus the terminating
+// NUL; the object itself is a single pointer, null for the empty text. A
+// std::string spends 32 bytes on itself before its heap block, which adds
+// up over the tens of millions of step equations of an extended model.
+// Texts come from model file lines, so they never hold a NUL; the length is
+// found by scanning, which only the writers and displays need.
+class CompactString {
+ public:
+  CompactString() = default;
+  explicit CompactString(std::string_view text) { Adopt(text); }
+  CompactString(const CompactString& other) : CompactString(other.view()) {}
+  CompactString(CompactString&& other) noexcept : text_(other.text_) { other.text_ = nullptr; }
+  ~CompactString() { delete[] text_; }
+
+  CompactString& operator=(const CompactString& other) {
+    if (this != &other) *this = other.view();
+    return *this;
+  }
+  CompactString& operator=(CompactString&& other) noexcept {
+    if (this == &other) return *this;
+    delete[] text_;
+    text_ = other.text_;
+    other.text_ = nullptr;
+    return *this;
+  }
+  CompactString& operator=(std::string_view text) {
+    CompactString replacement(text);
+    return *this = std::move(replacement);
+  }
+
+  std::string_view view() const { return text_ == nullptr ? std::string_view() : std::string_view(text_); }
+  std::string str() const { return std::string(view()); }
+  operator std::string_view() const { return view(); }
+  operator std::string() const { return str(); }
+  const char* c_str() const { return text_ == nullptr ? "" : text_; }
+  std::size_t size() const { return view().size(); }
+  bool empty() const { return text_ == nullptr; }
+
+  friend bool operator==(const CompactString& a, const CompactString& b) { return a.view() == b.view(); }
+  friend bool operator==(const CompactString& a, std::string_view b) { return a.view() == b; }
+  friend std::ostream& operator<<(std::ostream& out, const CompactString& text) { return out << text.view(); }
+
+ private:
+  void Adopt(std::string_view text) {
+    if (text.empty()) return;
+    text_ = new char[text.size() + 1];
+    text.copy(text_, text.size());
+    text_[text.size()] = '\0';
+  }
+
+  char* text_ = nullptr;
+};
+
+}  // namespace plexa
