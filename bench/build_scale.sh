@@ -2,7 +2,7 @@
 # Builds and saves the largest extensions end to end through plexa build and
 # reports wall time and peak memory of each. Targets on a 2-core machine:
 # each of the first three under 30 s and 4 GB. BENCH_ALL=1 adds the
-# eighteen-species grid of 1024 x 1024 (about 140 s and 17 GB here).
+# eighteen-species grid of 1024 x 1024 (about 100 s and 10.5 GB here).
 #
 #   bench/build_scale.sh [BUILD_DIR]
 set -euo pipefail
