@@ -2,7 +2,10 @@
 // exchange model extended over a 512 x 512 grid with A mobile. Reports the
 // file size and MB/s of each direction (median of three runs).
 //
-//   build/bench/model_document_bench [ROWS]
+//   GLIBC_TUNABLES=glibc.malloc.hugetlb=1 build/bin/model_document_bench [ROWS]
+//
+// plexa itself always runs with that huge-page heap backing; without it the
+// page faults of the fresh records dominate the load on this machine.
 #include <unistd.h>
 
 #include <algorithm>
