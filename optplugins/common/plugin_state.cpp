@@ -17,4 +17,15 @@ void FreeAllArrays() {
   FreeWorkArrays();
 }
 
+int FinishCreateArrays(const ArrayAllocator& allocator, int n, int constraintCount) {
+  if (allocator.FailedCode() != 0) {
+    FreeAllArrays();
+    return allocator.FailedCode();
+  }
+  PluginState& state = State();
+  state.parameterCount = n;
+  state.constraintCount = constraintCount;
+  return 0;
+}
+
 }  // namespace plexa::optplugin

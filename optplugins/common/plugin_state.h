@@ -35,4 +35,11 @@ PluginState& State();
 // Frees the shared arrays and the method's work arrays.
 void FreeAllArrays();
 
+class ArrayAllocator;
+
+// Ends OptDLLCreateArrays: after a failed allocation every array goes and
+// the failed allocation's code is returned; otherwise the problem's sizes
+// are recorded and 0 is returned.
+int FinishCreateArrays(const ArrayAllocator& allocator, int n, int constraintCount);
+
 }  // namespace plexa::optplugin

@@ -178,13 +178,7 @@ int OptDLLCreateArrays(int n, int constraintCount) {
   allocator.Allocate(w.base, n, 6);
   allocator.Allocate(w.point, n, 7);
   allocator.Allocate(w.probe, n, 8);
-  if (allocator.FailedCode() != 0) {
-    FreeAllArrays();
-    return allocator.FailedCode();
-  }
-  state.parameterCount = n;
-  state.constraintCount = constraintCount;
-  return 0;
+  return FinishCreateArrays(allocator, n, constraintCount);
 }
 
 int OptDLLOptimise(ObjectiveFunction objective) { return RunPatternSearch(objective); }

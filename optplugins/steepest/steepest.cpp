@@ -158,13 +158,7 @@ int OptDLLCreateArrays(int n, int constraintCount) {
   allocator.Allocate(state.parameters, n, 1);
   allocator.Allocate(state.result, n, 2);
   allocator.Allocate(Steepest().direction, n, 3);
-  if (allocator.FailedCode() != 0) {
-    FreeAllArrays();
-    return allocator.FailedCode();
-  }
-  state.parameterCount = n;
-  state.constraintCount = constraintCount;
-  return 0;
+  return FinishCreateArrays(allocator, n, constraintCount);
 }
 
 int OptDLLOptimise(ObjectiveFunction objective) { return RunSteepestDescent(objective); }
