@@ -14,11 +14,11 @@ namespace {
 
 const char* TopologyName(UnitTopology topology) {
   switch (topology) {
-    case Soup:
+    case UnitTopology::Soup:
       return "soup";
-    case Grid:
+    case UnitTopology::Grid:
       return "grid";
-    case GridInSoup:
+    case UnitTopology::GridInSoup:
       return "grid in soup";
   }
   return "";

@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <fmt/format.h>
 
-#include "app/registry_defaults.h"
+#include "app/defaults_file.h"
 #include "app/version.h"
 #include "cli/build_command.h"
 #include "cli/convert_command.h"
@@ -55,13 +55,13 @@ std::optional<std::string> CompleteBuild(const CLI::App& build, const BuildTexts
     return "--reactions-in-external needs --soup or --grid-in-soup";
   }
   if (build.count("--soup") > 0) {
-    settings.topology = Soup;
+    settings.topology = UnitTopology::Soup;
     settings.soupReactionsInExternal = texts.reactionsInExternal;
   } else if (build.count("--grid") > 0) {
-    settings.topology = Grid;
+    settings.topology = UnitTopology::Grid;
     if (auto error = ParseGridSize(texts.grid, settings.gridRows, settings.gridColumns)) return error;
   } else if (build.count("--grid-in-soup") > 0) {
-    settings.topology = GridInSoup;
+    settings.topology = UnitTopology::GridInSoup;
     settings.gridInSoupReactionsInExternal = texts.reactionsInExternal;
     if (auto error = ParseGridSize(texts.gridInSoup, settings.gridInSoupRows, settings.gridInSoupColumns)) {
       return error;
@@ -106,7 +106,7 @@ int Run(int argc, char** argv, StderrMessageSink& messages) {
     return 0;
   }
 
-  ProcessDefaults().Read();
+  ReadDefaultsFile(DefaultsFilePath(), ProcessDefaults());
   ProcessKineticTypes().FillBuiltIn();
   int status = 0;
   if (convert->parsed()) status = RunConvert(input, output, messages);

@@ -26,13 +26,13 @@ bool BuildExtendedModel(const Model& base, ExtensionSettings& settings, Model& e
 
   UnitReplicator units(base, extended);
   switch (settings.topology) {
-    case Soup:
+    case UnitTopology::Soup:
       BuildSoup(settings, units);
       break;
-    case Grid:
+    case UnitTopology::Grid:
       BuildGrid(settings, units);
       break;
-    case GridInSoup:
+    case UnitTopology::GridInSoup:
       BuildGridInSoup(settings, units);
       break;
   }

@@ -7,11 +7,11 @@
 #include <filesystem>
 #include <system_error>
 
-#include "app/registry_defaults.h"
-#include "app/version.h"
+#include "model/registry_defaults.h"
 #include "model/message_sink.h"
 #include "modelfile/file_io.h"
 #include "modelfile/file_versions.h"
+#include "modelfile/model_records.h"
 #include "modelfile/output_buffer.h"
 #include "modelfile/parse_errors.h"
 #include "modelfile/record_reader.h"
@@ -37,10 +37,9 @@ std::string CurrentDirectory() {
   return error ? std::string("./") : current.string();
 }
 
-// "Version=%d.%02d%02d" of the program's version: Version=3.21301.
+// The version this writer's layout belongs to: Version=3.21301.
 void WriteVersionLine(OutputBuffer& out) {
-  const VersionNumbers& version = ProgramVersion();
-  out.Text(fmt::format("Version={}.{:02d}{:02d}\n", version.major, version.minor, version.release));
+  out.Text(fmt::format("Version={}.{:05d}\n", kProgramFileVersion / 100000, kProgramFileVersion % 100000));
 }
 
 }  // namespace
@@ -109,7 +108,7 @@ int ModelDocument::Save(const std::string& filePath) {
 void ModelDocument::Write(OutputBuffer& out) const {
   WriteVersionLine(out);
   settings.Write(out);
-  model.Write(out);
+  WriteModelSection(out, model);
   plot.Write(out);
   tasks.Write(out);
 }
@@ -133,7 +132,7 @@ ReadResult ModelDocument::ParseText(const char* text) {
   if (ReadResult failed = settings.Read(cursor, fileVersion, ProcessDefaults())) return ErrorInLine(failed);
   // A failure inside the model section names the section's first line.
   const int32_t titleLine = cursor.line;
-  if (model.Read(cursor, fileVersion <= kOldModelLayoutUpTo) != 0) return ErrorInLine(titleLine);
+  if (ReadModelSection(cursor, model, fileVersion <= kOldModelLayoutUpTo) != 0) return ErrorInLine(titleLine);
   if (ReadResult failed = plot.Read(cursor)) return ErrorInLine(failed);
   return tasks.Read(cursor, fileVersion);
 }

@@ -1,6 +1,6 @@
 #include "modelfile/simulation_settings.h"
 
-#include "app/registry_defaults.h"
+#include "model/registry_defaults.h"
 #include "model/message_sink.h"
 #include "modelfile/file_versions.h"
 #include "modelfile/output_buffer.h"

@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 
 #include "model/message_sink.h"
+#include "modelfile/model_records.h"
 #include "modelfile/output_buffer.h"
 #include "modelfile/record_reader.h"
 
@@ -12,7 +13,7 @@ namespace {
 // Reads an item record at the reader's position and moves past it.
 bool ReadItem(RecordReader& lines, OutputItem& item, ReadResult& failed) {
   ReadCursor cursor = lines.Cursor();
-  failed = item.Read(cursor);
+  failed = ReadRecord(cursor, item);
   if (failed != 0) return false;
   lines.Resume(cursor);
   return true;
@@ -59,7 +60,7 @@ ReadResult ScanItem::Read(ReadCursor& cursor) {
 }
 
 void ScanItem::Write(OutputBuffer& out) const {
-  item.Write(out);
+  WriteRecord(out, item);
   out.Text("Min=").Fixed16(min).Text("\n");
   out.Text("Max=").Fixed16(max).Text("\n");
   out.Text("Density=").Int(density).Text("\n");
@@ -77,8 +78,8 @@ ReadResult ParameterLink::Read(ReadCursor& cursor) {
 }
 
 void ParameterLink::Write(OutputBuffer& out) const {
-  first.Write(out);
-  second.Write(out);
+  WriteRecord(out, first);
+  WriteRecord(out, second);
   out.Text("Const=").Fixed16(constant).Text("\n");
 }
 
@@ -112,8 +113,8 @@ void FitParameter::Write(OutputBuffer& out) const {
   out.Text("MaxD=").General16(maxD).Text("\n");
   out.Text("IsParameter=").Int(isParameter ? 1 : 0).Text("\n");
   target.Write(out);
-  lowerItem.Write(out);
-  upperItem.Write(out);
+  WriteRecord(out, lowerItem);
+  WriteRecord(out, upperItem);
 }
 
 std::string FitParameter::RangeText() const {
