@@ -20,6 +20,7 @@ const char* AmplitudeLabelOf(ScatterDistribution distribution) {
 
 void HeterogeneityPanel::Fill(Model& model) {
   entries_ = ListHeterogeneityEntries(model);
+  ++fills_;
   selected_ = -1;
   if (!entries_.empty()) Select(0);
 }

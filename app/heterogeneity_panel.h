@@ -22,6 +22,8 @@ class HeterogeneityPanel {
   void Fill(Model& model);
 
   const std::vector<HeterogeneityEntry>& Entries() const { return entries_; }
+  // How often the list was filled: a new count means new entries.
+  unsigned Fills() const { return fills_; }
   // -1 while the list is empty.
   int Selected() const { return selected_; }
 
@@ -45,6 +47,7 @@ class HeterogeneityPanel {
 
  private:
   std::vector<HeterogeneityEntry> entries_;
+  unsigned fills_ = 0;
   int selected_ = -1;
   ScatterDistribution distribution_ = ScatterDistribution::Exact;
   std::string amplitudeLabel_;
