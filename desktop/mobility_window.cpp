@@ -23,6 +23,7 @@ MobilityWindow::MobilityWindow(MobilityDialog& dialog, QWidget* parent) : QDialo
     row.mobile = new QCheckBox;
     row.mobile->setObjectName(QStringLiteral("mobile%1").arg(j));
     row.name = new QLineEdit;
+    row.name->setObjectName(QStringLiteral("name%1").arg(j));
     row.name->setReadOnly(true);
     row.name->setFocusPolicy(Qt::ClickFocus);
     row.rate = new QLineEdit;
