@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that the build, the tests and the benchmarks
-# need. Packages already present are skipped; the package lists are refreshed
-# once, and only when something is missing.
+# need (Qt for the desktop program, and a font for its offscreen rendering).
+# Packages already present are skipped; the package lists are refreshed once,
+# and only when something is missing.
 set -euo pipefail
 
 packages=(
@@ -9,6 +10,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   libfmt-dev libcli11-dev libinih-dev nlohmann-json3-dev
   liblapack-dev libblas-dev
+  qt6-base-dev fonts-dejavu-core
 )
 
 missing=()
