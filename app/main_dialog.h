@@ -81,6 +81,10 @@ class MainDialog {
   const StatisticsTexts& Statistics() const { return statistics_; }
   MainDialogInput Written() const;
   UnitTopology Topology() const { return settings_.topology; }
+  // Enable rule: the controls (picture, edits, check boxes) of the chosen
+  // topology are enabled, those of the two others disabled; disabled
+  // controls keep their values.
+  bool ControlsEnabled(UnitTopology controlsOf) const { return settings_.topology == controlsOf; }
   const HeterogeneityPanel& Panel() const { return panel_; }
 
   const ExtensionSettings& Settings() const { return settings_; }

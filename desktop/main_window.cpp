@@ -55,6 +55,10 @@ void WriteEdit(QLineEdit* edit, const std::string& text) {
   edit->setText(value);
 }
 
+void SetEnabled(std::initializer_list<QWidget*> widgets, bool enabled) {
+  for (QWidget* widget : widgets) widget->setEnabled(enabled);
+}
+
 }  // namespace
 
 MainWindow::MainWindow(QtUserDialogs& dialogs) : dialogs_(dialogs), dialog_(dialogs) {
@@ -104,7 +108,14 @@ MainWindow::MainWindow(QtUserDialogs& dialogs) : dialogs_(dialogs), dialog_(dial
   layout->addLayout(columns, 1);
   layout->addWidget(buttons);
 
-  setTabOrder(soupUnits_, gridRows_);
+  // The tab order follows the screen: topology rows left to right, then the
+  // heterogeneity group, then the buttons.
+  QWidget* order[] = {gridRadio_, gridRows_, gridColumns_, soupRadio_, soupUnits_, soupReactionsInExternal_,
+                      singleUnit_, gridInSoupRadio_, gridInSoupRows_, gridInSoupColumns_,
+                      gridInSoupReactionsInExternal_, mobility, entries_, distributions_->button(0),
+                      distributions_->button(1), distributions_->button(2), distributions_->button(3), amplitude_,
+                      create_};
+  for (std::size_t i = 1; i < std::size(order); ++i) setTabOrder(order[i - 1], order[i]);
 }
 
 QWidget* MainWindow::BuildMenu() {
@@ -326,18 +337,11 @@ void MainWindow::Redraw() {
   baseStatistics_->setText(ToQString(dialog_.BaseStatistics()));
 
   RedrawRadioButtons();
-  const UnitTopology topology = dialog_.Topology();
-  const bool soup = topology == UnitTopology::Soup;
-  const bool grid = topology == UnitTopology::Grid;
-  const bool gridInSoup = topology == UnitTopology::GridInSoup;
-  for (QWidget* widget : std::initializer_list<QWidget*>{soupPicture_, soupUnits_, soupReactionsInExternal_, singleUnit_}) {
-    widget->setEnabled(soup);
-  }
-  for (QWidget* widget : std::initializer_list<QWidget*>{gridPicture_, gridRows_, gridColumns_}) widget->setEnabled(grid);
-  for (QWidget* widget :
-       std::initializer_list<QWidget*>{gridInSoupPicture_, gridInSoupRows_, gridInSoupColumns_, gridInSoupReactionsInExternal_}) {
-    widget->setEnabled(gridInSoup);
-  }
+  SetEnabled({soupPicture_, soupUnits_, soupReactionsInExternal_, singleUnit_},
+             dialog_.ControlsEnabled(UnitTopology::Soup));
+  SetEnabled({gridPicture_, gridRows_, gridColumns_}, dialog_.ControlsEnabled(UnitTopology::Grid));
+  SetEnabled({gridInSoupPicture_, gridInSoupRows_, gridInSoupColumns_, gridInSoupReactionsInExternal_},
+             dialog_.ControlsEnabled(UnitTopology::GridInSoup));
 
   const MainDialogInput written = dialog_.Written();
   WriteEdit(soupUnits_, written.soupUnits);

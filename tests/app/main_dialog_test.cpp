@@ -215,6 +215,15 @@ TEST_F(MainDialogTest, StatisticsFollowTopologyAndSizes) {
   }
 }
 
+TEST_F(MainDialogTest, OnlyTheChosenTopologysControlsAreEnabled) {
+  OpenExchange();
+  const UnitTopology all[] = {UnitTopology::Soup, UnitTopology::Grid, UnitTopology::GridInSoup};
+  for (UnitTopology chosen : all) {
+    ASSERT_FALSE(dialog_.ChooseTopology(chosen, dialog_.Written()));
+    for (UnitTopology controls : all) EXPECT_EQ(dialog_.ControlsEnabled(controls), controls == chosen);
+  }
+}
+
 TEST_F(MainDialogTest, HeterogeneityChangesGoToTheSelectedEntry) {
   OpenExchange();
   MainDialogInput input = dialog_.Written();
