@@ -284,6 +284,15 @@ TEST_F(MainDialogTest, CreateSavesTheExtendedModelWhereTheUserChose) {
   EXPECT_TRUE(dialogs_.questions.empty());
 }
 
+TEST_F(MainDialogTest, AFailedSavePromptEndsTheRunWithoutWriting) {
+  OpenExchange();
+  dialogs_.outputFile = PromptFailed();
+  EXPECT_EQ(dialog_.Create(dialog_.Written()).outcome, MainDialog::CreateOutcome::Finished);
+  EXPECT_EQ(dialogs_.MessageTexts(), std::vector<std::string>{"Error opening file. The program must terminate!"});
+  EXPECT_TRUE(dialogs_.questions.empty());
+  EXPECT_TRUE(fs::is_empty(folder_));
+}
+
 TEST_F(MainDialogTest, CancelledSaveThenNoStaysWithTheExtendedModel) {
   OpenExchange();
   dialogs_.outputFile = Cancelled();
