@@ -5,7 +5,7 @@
 #include <chrono>
 
 #include "extension/extension_builder.h"
-#include "cli/load_document.h"
+#include "cli/document_files.h"
 #include "cli/stderr_message_sink.h"
 #include "modelfile/model_document.h"
 
@@ -74,7 +74,7 @@ int RunBuild(BuildCommand& command, StderrMessageSink& messages) {
   }
   if (command.showProgress) progress("saving");
   document.model = std::move(extended);
-  return document.Save(command.output) ? kBuilt : kFileFailed;
+  return SaveDocument(document, command.output, messages) ? kBuilt : kFileFailed;
 }
 
 }  // namespace plexa::cli

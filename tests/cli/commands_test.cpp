@@ -2,6 +2,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -73,22 +74,43 @@ TEST_F(CommandsTest, ConvertWritesTheNewestLayoutAndIsStable) {
   EXPECT_EQ(ReadFile(folder_ / "twice.zym"), once);
 }
 
+// Every failed load or save ends with one error line naming the file and
+// the cause, after the document's own messages.
 TEST_F(CommandsTest, ConvertFailures) {
-  CommandResult result = Run("convert missing.zym out.zym");
-  EXPECT_EQ(result.exitCode, 1);
-  EXPECT_EQ(result.err.rfind("error: cannot open missing.zym", 0), 0u);
-  EXPECT_FALSE(fs::exists(folder_ / "out.zym"));
-
   std::ofstream(folder_ / "broken.zym") << "EndTime=10\n";
-  result = Run("convert broken.zym out.zym");
-  EXPECT_EQ(result.exitCode, 1);
-  EXPECT_EQ(result.err,
-            "warning: Failed to read one or more fields at line 1\nwarning: Error in line 1\n");
-  EXPECT_FALSE(fs::exists(folder_ / "out.zym"));
+  // A bad number deep inside the model section: the document's message
+  // names the section's first line, the error line the line that stopped.
+  std::string glycolysis = ReadFile(Example("glycolysis.zym"));
+  const std::size_t badValue = glycolysis.find("Concentration=", glycolysis.find("\nMetabolite="));
+  glycolysis.replace(badValue, 14, "Concentration=x");
+  std::ofstream(folder_ / "bad-value.zym") << glycolysis;
+  const auto lineOf = [&](std::size_t offset) { return 1 + std::count(glycolysis.begin(), glycolysis.begin() + offset, '\n'); };
+  const long titleLine = lineOf(glycolysis.find("Title="));
+  const long badLine = lineOf(badValue);
 
-  result = Run("convert '" + Example("glycolysis.zym").string() + "' no/such/folder/out.zym");
-  EXPECT_EQ(result.exitCode, 1);
-  EXPECT_EQ(result.err, "warning: The file could not be located.\nThe file could not be saved.\n");
+  const std::string example = "'" + Example("glycolysis.zym").string() + "'";
+  const struct {
+    std::string arguments;
+    std::string err;
+  } cases[] = {
+      {"convert missing.zym out.zym", "error: cannot load missing.zym: No such file or directory\n"},
+      {"convert broken.zym out.zym",
+       "warning: Failed to read one or more fields at line 1\nwarning: Error in line 1\n"
+       "error: cannot load broken.zym: reading stopped at line 1\n"},
+      {"convert bad-value.zym out.zym",
+       "warning: Failed to read one or more fields at line " + std::to_string(badLine) +
+           "\nwarning: Error in line " + std::to_string(titleLine) +
+           "\nerror: cannot load bad-value.zym: reading stopped at line " + std::to_string(badLine) + "\n"},
+      {"convert " + example + " no/such/folder/out.zym",
+       "warning: The file could not be located.\nThe file could not be saved.\n"
+       "error: cannot save no/such/folder/out.zym: No such file or directory\n"},
+  };
+  for (const auto& c : cases) {
+    const CommandResult result = Run(c.arguments);
+    EXPECT_EQ(result.exitCode, 1) << c.arguments;
+    EXPECT_EQ(result.err, c.err) << c.arguments;
+    EXPECT_FALSE(fs::exists(folder_ / "out.zym")) << c.arguments;
+  }
 }
 
 // A save that fails must leave what stood under the name untouched.
