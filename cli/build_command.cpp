@@ -5,6 +5,7 @@
 #include <chrono>
 
 #include "extension/extension_builder.h"
+#include "extension/random.h"
 #include "cli/document_files.h"
 #include "cli/stderr_message_sink.h"
 #include "modelfile/model_document.h"
@@ -67,8 +68,10 @@ int RunBuild(BuildCommand& command, StderrMessageSink& messages) {
 
   BuildProgress progress;
   if (command.showProgress) progress = ProgressPrinter();
+  RandomVariates& random = ProcessRandomVariates();
+  if (command.seed) random.SeedR250(*command.seed);
   Model extended;
-  if (!BuildExtendedModel(document.model, command.settings, extended, progress)) {
+  if (!BuildExtendedModel(document.model, command.settings, random, extended, progress)) {
     messages.ShowError("the extended model would exceed 2147483647 metabolites, steps or compartments");
     return kUsageError;
   }

@@ -175,6 +175,8 @@ TEST_F(CommandsTest, BuildUsageErrorsNameWhatIsAccepted) {
       {"--scatter 'V(cell)=uniform:-1'", "from 0 to 1e300"},
       {"--grid 2x2 --soup 3", "excludes"},
       {"--grid 2x2 --reactions-in-external", "needs --soup or --grid-in-soup"},
+      {"--seed 4294967296", "4294967295"},
+      {"--seed -1", "4294967295"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.options);
@@ -184,6 +186,23 @@ TEST_F(CommandsTest, BuildUsageErrorsNameWhatIsAccepted) {
     EXPECT_NE(result.err.find(c.message), std::string::npos) << result.err;
     EXPECT_FALSE(fs::exists(folder_ / "out.zym"));
   }
+}
+
+// Without --seed every run draws the same values; each seed gives its own
+// realisation, the same every time.
+TEST_F(CommandsTest, SeedsGiveIndependentRepeatableRealisations) {
+  const std::string build = "build '" + Example("exchange.zym").string() + "' ";
+  const std::string options = " --soup 4 --scatter 'V(cell)=uniform:50'";
+  const std::string runs[][2] = {{"plain.zym", ""},          {"plain-again.zym", ""},
+                                 {"seed1.zym", " --seed 1"}, {"seed1-again.zym", " --seed 1"},
+                                 {"seed2.zym", " --seed 2"}, {"seed-max.zym", " --seed 4294967295"}};
+  for (const auto& [file, seed] : runs) ASSERT_EQ(Run(build + file + options + seed).exitCode, 0) << seed;
+  const auto text = [&](const char* file) { return ReadFile(folder_ / file); };
+  EXPECT_EQ(text("plain.zym"), text("plain-again.zym"));
+  EXPECT_EQ(text("seed1.zym"), text("seed1-again.zym"));
+  EXPECT_NE(text("seed1.zym"), text("plain.zym"));
+  EXPECT_NE(text("seed1.zym"), text("seed2.zym"));
+  EXPECT_NE(text("seed-max.zym"), text("plain.zym"));
 }
 
 TEST_F(CommandsTest, BuildFromAMissingBaseWritesNothing) {
