@@ -78,6 +78,7 @@ TEST_F(CommandsTest, ConvertWritesTheNewestLayoutAndIsStable) {
 // the cause, after the document's own messages.
 TEST_F(CommandsTest, ConvertFailures) {
   std::ofstream(folder_ / "broken.zym") << "EndTime=10\n";
+  std::ofstream(folder_ / "hex.zym") << "Version=3.21301\nEndTime=0x\n";
   // A bad number deep inside the model section: the document's message
   // names the section's first line, the error line the line that stopped.
   std::string glycolysis = ReadFile(Example("glycolysis.zym"));
@@ -97,6 +98,9 @@ TEST_F(CommandsTest, ConvertFailures) {
       {"convert broken.zym out.zym",
        "warning: Failed to read one or more fields at line 1\nwarning: Error in line 1\n"
        "error: cannot load broken.zym: reading stopped at line 1\n"},
+      {"convert hex.zym out.zym",
+       "warning: Failed to read one or more fields at line 2\nwarning: Error in line 2\n"
+       "error: cannot load hex.zym: reading stopped at line 2\n"},
       {"convert bad-value.zym out.zym",
        "warning: Failed to read one or more fields at line " + std::to_string(badLine) +
            "\nwarning: Error in line " + std::to_string(titleLine) +
