@@ -10,6 +10,8 @@
 #include <sstream>
 #include <string>
 
+#include "support/temporary_folder.h"
+
 namespace plexa {
 namespace {
 
@@ -32,27 +34,21 @@ std::string ReadFile(const fs::path& path) {
 class CommandsTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    folder_ = fs::temp_directory_path() /
-              ("plexa-cli-" + std::to_string(::getpid()) + "-" +
-               ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(folder_);
-    fs::create_directories(folder_);
     // No defaults file: every run starts from the built-in defaults.
-    ::setenv("XDG_CONFIG_HOME", folder_.c_str(), 1);
+    ::setenv("XDG_CONFIG_HOME", folder_.path().c_str(), 1);
   }
-  void TearDown() override { fs::remove_all(folder_); }
 
   static fs::path Example(const char* name) { return fs::path(PLEXA_SOURCE_DIR) / "examples" / name; }
 
   CommandResult Run(const std::string& arguments) {
     const fs::path program = fs::path(PLEXA_BINARY_DIR) / "bin" / "plexa";
-    const std::string command = "cd '" + folder_.string() + "' && '" + program.string() + "' " + arguments +
+    const std::string command = "cd '" + folder_.path().string() + "' && '" + program.string() + "' " + arguments +
                                 " >stdout.txt 2>stderr.txt";
     const int status = std::system(command.c_str());
     return {WEXITSTATUS(status), ReadFile(folder_ / "stdout.txt"), ReadFile(folder_ / "stderr.txt")};
   }
 
-  fs::path folder_;
+  testing::TemporaryFolder folder_{"plexa-cli-"};
 };
 
 TEST_F(CommandsTest, VersionAndHelp) {
@@ -125,7 +121,7 @@ TEST_F(CommandsTest, FailedSaveKeepsTheExistingFile) {
   EXPECT_EQ(result.exitCode, 1);
   EXPECT_NE(result.err.find("The file could not be saved."), std::string::npos);
   EXPECT_EQ(ReadFile(folder_ / "taken" / "inside.txt"), "keep me");
-  for (const auto& entry : fs::directory_iterator(folder_)) {
+  for (const auto& entry : fs::directory_iterator(folder_.path())) {
     EXPECT_EQ(entry.path().filename().string().find(".plexa-save"), std::string::npos) << entry.path();
   }
 }
