@@ -9,9 +9,10 @@ std::string BaseFileName(std::string_view path) {
   return std::string(separator == std::string_view::npos ? path : path.substr(separator + 1));
 }
 
-bool ExtendDocument(ModelDocument& document, ExtensionSettings& settings, const BuildProgress& progress) {
+bool ExtendDocument(ModelDocument& document, ExtensionSettings& settings, RandomVariates& random,
+                    const BuildProgress& progress) {
   Model extended;
-  if (!BuildExtendedModel(document.model, settings, extended, progress)) return false;
+  if (!BuildExtendedModel(document.model, settings, random, extended, progress)) return false;
   document.model = std::move(extended);
   return true;
 }

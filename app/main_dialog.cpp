@@ -5,7 +5,6 @@
 
 #include "app/dialog_numbers.h"
 #include "app/extend_document.h"
-#include "app/load_base_file.h"
 #include "app/mobility_dialog.h"
 #include "app/user_dialogs.h"
 
@@ -51,9 +50,11 @@ MainDialog::Opening MainDialog::Open(const std::optional<std::string>& path) {
   }
 
   pathText_ = prompt.path;
-  std::string openFailure;
-  if (!LoadBaseFile(document_, pathText_, openFailure) && !openFailure.empty()) {
-    dialogs_.ShowMessage("Cannot open the base file " + pathText_ + ":\n" + openFailure, DialogIcon::Exclamation);
+  // After the document's own messages, if any, the user learns which file
+  // failed and why; the window then shows the empty document.
+  if (!document_.Load(pathText_)) {
+    dialogs_.ShowMessage("The base file " + pathText_ + " could not be loaded:\n" + document_.failure + ".",
+                         DialogIcon::Exclamation);
   }
   const Model& base = document_.model;
   settings_ = ExtensionSettings::StartValues();
@@ -204,7 +205,7 @@ bool MainDialog::Extend() {
   bool outOfMemory = false;
   dialogs_.RunLongTask("Building the extended model", [&](const BuildProgress& report) {
     try {
-      fits = ExtendDocument(document_, settings_, report);
+      fits = ExtendDocument(document_, settings_, random_, report);
     } catch (const std::bad_alloc&) {
       outOfMemory = true;
     }

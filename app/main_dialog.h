@@ -5,6 +5,7 @@
 
 #include "app/heterogeneity_panel.h"
 #include "extension/extension_settings.h"
+#include "extension/random.h"
 #include "modelfile/model_document.h"
 
 namespace plexa {
@@ -99,6 +100,9 @@ class MainDialog {
   UserDialogs& dialogs_;
   ModelDocument document_;
   ExtensionSettings settings_ = ExtensionSettings::StartValues();
+  // The source of scattered values, never seeded: every run draws the same
+  // sequence, and a second Create continues it.
+  RandomVariates random_;
   std::string pathText_;
   std::string baseStatistics_;
   StatisticsTexts statistics_;

@@ -5,7 +5,8 @@
 #include <chrono>
 
 #include "app/extend_document.h"
-#include "cli/load_document.h"
+#include "extension/random.h"
+#include "cli/document_files.h"
 #include "cli/stderr_message_sink.h"
 #include "modelfile/model_document.h"
 
@@ -61,12 +62,14 @@ int RunBuild(BuildCommand& command, StderrMessageSink& messages) {
 
   BuildProgress progress;
   if (command.showProgress) progress = ProgressPrinter();
-  if (!ExtendDocument(document, command.settings, progress)) {
+  RandomVariates& random = ProcessRandomVariates();
+  if (command.seed) random.SeedR250(*command.seed);
+  if (!ExtendDocument(document, command.settings, random, progress)) {
     messages.ShowError("the extended model would exceed 2147483647 metabolites, steps or compartments");
     return kUsageError;
   }
   if (command.showProgress) progress("saving");
-  return document.Save(command.output) ? kBuilt : kFileFailed;
+  return SaveDocument(document, command.output, messages) ? kBuilt : kFileFailed;
 }
 
 }  // namespace plexa::cli

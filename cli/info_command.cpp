@@ -4,7 +4,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "cli/load_document.h"
+#include "cli/document_files.h"
 #include "model/model.h"
 #include "modelfile/model_document.h"
 

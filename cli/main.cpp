@@ -27,6 +27,7 @@ struct BuildTexts {
   bool reactionsInExternal = false;
   std::vector<std::string> mobile;
   std::vector<std::string> scatters;
+  int64_t seed = 0;
 };
 
 void AddBuildOptions(CLI::App& build, BuildCommand& command, BuildTexts& texts) {
@@ -46,6 +47,10 @@ void AddBuildOptions(CLI::App& build, BuildCommand& command, BuildTexts& texts) 
   build.add_option("--scatter", texts.scatters,
                    "LABEL=DIST[:AMPLITUDE]: LABEL as V(cell), [A]i or R1(k1); DIST exact, uniform, normal or "
                    "posnormal; AMPLITUDE in percent (10 by default)");
+  build.add_option("--seed", texts.seed,
+                   "N from 0 to 4294967295: seed the random source, for an independent realisation of the scattered "
+                   "values (without it every run draws the same values)")
+      ->check(CLI::Range(int64_t{0}, int64_t{UINT32_MAX}));
 }
 
 // Turns the texts into the command; an error names what is accepted.
@@ -73,6 +78,7 @@ std::optional<std::string> CompleteBuild(const CLI::App& build, const BuildTexts
   for (const std::string& text : texts.scatters) {
     if (auto error = ParseScatter(text, command.scatters.emplace_back())) return error;
   }
+  if (build.count("--seed") > 0) command.seed = static_cast<uint32_t>(texts.seed);
   return std::nullopt;
 }
 

@@ -7,55 +7,43 @@
 namespace plexa::desktop {
 namespace {
 
-QMessageBox::Icon BoxIcon(MessageIcon icon) {
-  switch (icon) {
-    case MessageIcon::Warning:
-    case MessageIcon::Exclamation:
+QMessageBox::Icon BoxIcon(Severity severity) {
+  switch (severity) {
+    case Severity::Error:
+      return QMessageBox::Critical;
+    case Severity::Warning:
       return QMessageBox::Warning;
-    case MessageIcon::Information:
+    case Severity::Note:
       return QMessageBox::Information;
-    case MessageIcon::Question:
-      return QMessageBox::Question;
   }
   return QMessageBox::NoIcon;
 }
 
 // Runs show on the user-interface thread and returns its answer.
 template <typename Show>
-auto OnInterfaceThread(Show show) {
+int OnInterfaceThread(Show show) {
   if (QThread::currentThread() == qApp->thread()) return show();
-  decltype(show()) answer{};
+  int answer = 0;
   QMetaObject::invokeMethod(qApp, [&] { answer = show(); }, Qt::BlockingQueuedConnection);
   return answer;
 }
 
-int ShowBox(QWidget* parent, const QString& title, std::string_view text, QMessageBox::Icon icon,
-            QMessageBox::StandardButtons buttons) {
-  QMessageBox box(icon, title, QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())), buttons, parent);
+int ShowBox(QWidget* parent, std::string_view text, QMessageBox::Icon icon, QMessageBox::StandardButtons buttons) {
+  QMessageBox box(icon, QStringLiteral("Plexa"), QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())),
+                  buttons, parent);
   return box.exec();
 }
 
 }  // namespace
 
-void QtMessageSink::ShowWarningText(std::string_view text) {
-  OnInterfaceThread([&] { return ShowBox(parent_, "Plexa", text, QMessageBox::Warning, QMessageBox::Ok); });
-}
-
-void QtMessageSink::ShowResourceMessage(std::string_view text, MessageIcon icon) {
-  OnInterfaceThread([&] { return ShowBox(parent_, "Plexa", text, BoxIcon(icon), QMessageBox::Ok); });
-}
-
-void QtMessageSink::ShowFileIoWarning(std::string_view text) {
-  OnInterfaceThread([&] {
-    return ShowBox(parent_, "Zymra File I/O warning", text, QMessageBox::Information, QMessageBox::Ok);
-  });
+void QtMessageSink::Show(Severity severity, std::string_view text) {
+  OnInterfaceThread([&] { return ShowBox(parent_, text, BoxIcon(severity), QMessageBox::Ok); });
 }
 
 bool QtMessageSink::AskYesNo(std::string_view text) {
   return OnInterfaceThread([&] {
-    return ShowBox(parent_, "Plexa", text, QMessageBox::Question, QMessageBox::Yes | QMessageBox::No) ==
-           QMessageBox::Yes;
-  });
+           return ShowBox(parent_, text, QMessageBox::Question, QMessageBox::Yes | QMessageBox::No);
+         }) == QMessageBox::Yes;
 }
 
 }  // namespace plexa::desktop

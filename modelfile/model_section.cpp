@@ -21,8 +21,8 @@
 namespace plexa {
 namespace {
 
-void ShowLoadRefusal(std::string_view text, MessageIcon icon = MessageIcon::Information) {
-  Messages().ShowResourceMessage(text, icon);
+void ShowLoadRefusal(std::string_view text, Severity severity = Severity::Note) {
+  Messages().Show(severity, text);
 }
 
 // The user-defined types that the steps use, each once, in the order of
@@ -55,7 +55,7 @@ bool StoreUserType(std::unique_ptr<KineticType> type) {
   ShowLoadRefusal(
       "The file defines a user-defined kinetic type that has the same name as one other type in the database. "
       "This file cannot be loaded.",
-      MessageIcon::Warning);
+      Severity::Warning);
   ShowLoadRefusal(
       fmt::format("Suggestion: Delete the kinetic type '{}' from the database before loading this file.", type->name));
   return false;

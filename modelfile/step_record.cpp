@@ -30,7 +30,7 @@ void WriteIndices(OutputBuffer& out, const IndexList& list, std::span<const int3
   for (int32_t i = 0; i < count; ++i) out.Text(list.writeKey).Int(i).Char('=').Int(indices[i]).Text("\n");
 }
 
-void Refuse(const std::string& message) { Messages().ShowWarningText(message); }
+void Refuse(const std::string& message) { Messages().Show(Severity::Warning, message); }
 
 // Reads count indices, one per line. The list grows with the lines read, so
 // a count the text cannot hold costs no memory before it fails.

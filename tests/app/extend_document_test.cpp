@@ -2,20 +2,24 @@
 
 #include <gtest/gtest.h>
 
+#include "extension/random.h"
 #include "modelfile/model_document.h"
 #include "support/kinetic_types_fixture.h"
 
 namespace plexa {
 namespace {
 
-using ExtendDocumentTest = testing::BuiltInTypesTest;
+class ExtendDocumentTest : public testing::BuiltInTypesTest {
+ protected:
+  RandomVariates random_;
+};
 
 TEST_F(ExtendDocumentTest, ReplacesTheModelByItsExtension) {
   ModelDocument document;
   ASSERT_TRUE(document.Load(PLEXA_SOURCE_DIR "/examples/exchange.zym"));
   ExtensionSettings settings = ExtensionSettings::StartValues();
   settings.baseFileName = "exchange.zym";
-  ASSERT_TRUE(ExtendDocument(document, settings));
+  ASSERT_TRUE(ExtendDocument(document, settings, random_));
   EXPECT_EQ(document.model.metaboliteCount, 4);
   EXPECT_EQ(document.model.title, "Reversible conversion of A into B [multi-unit]");
 }
@@ -26,7 +30,7 @@ TEST_F(ExtendDocumentTest, AModelTooLargeLeavesTheDocumentAsItWas) {
   document.model.Reset(0, 2048, 2048, 0, 1, "wide");
   ExtensionSettings settings = ExtensionSettings::StartValues();
   settings.gridRows = settings.gridColumns = 1024;
-  EXPECT_FALSE(ExtendDocument(document, settings));
+  EXPECT_FALSE(ExtendDocument(document, settings, random_));
   EXPECT_EQ(document.model.metaboliteCount, 2048);
   EXPECT_EQ(document.model.title, "wide");
 }

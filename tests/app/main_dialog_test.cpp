@@ -90,7 +90,7 @@ TEST_F(MainDialogTest, OpeningOutcomesOfTheFilePrompt) {
       {PromptFailed(), MainDialog::Opening::Ended, {"Error opening file. The program must terminate!"}},
       {Chosen("/nonexistent/typed.zym"),
        MainDialog::Opening::Ready,
-       {"Cannot open the base file /nonexistent/typed.zym:\nNo such file or directory"}},
+       {"The base file /nonexistent/typed.zym could not be loaded:\nNo such file or directory."}},
   };
   for (const auto& c : cases) {
     FakeUserDialogs dialogs;

@@ -43,11 +43,14 @@ class ExtensionBuilderTest : public testing::BuiltInTypesTest {
     return settings;
   }
 
-  static Model Build(const Model& base, ExtensionSettings settings) {
+  // Builds with the test's own random source.
+  Model Build(const Model& base, ExtensionSettings settings) {
     Model extended;
-    EXPECT_TRUE(BuildExtendedModel(base, settings, extended));
+    EXPECT_TRUE(BuildExtendedModel(base, settings, random_, extended));
     return extended;
   }
+
+  RandomVariates random_;
 
   template <typename Record>
   static std::vector<std::string> Names(const std::vector<Record>& records, int32_t count) {
@@ -194,7 +197,7 @@ TEST_F(ExtensionBuilderTest, ScatteredValuesAreDrawnInRecordOrder) {
   base.metabolites[1].concentration = 4;
   base.steps[0].parameterScatter[0] = {ScatterDistribution::Uniform, 50};
 
-  RandomVariates replay = ProcessRandomVariates();
+  RandomVariates replay = random_;
   const Model extended = Build(base, Settings(UnitTopology::Soup, 2));
   for (int u = 0; u < 3; ++u) EXPECT_EQ(extended.compartments[u].volume, replay.ScatterValue(1.0, {ScatterDistribution::Uniform, 20}));
   for (int u = 0; u < 3; ++u) {
@@ -203,7 +206,7 @@ TEST_F(ExtensionBuilderTest, ScatteredValuesAreDrawnInRecordOrder) {
   }
   for (int s = 0; s < 2; ++s) EXPECT_EQ(extended.steps[s].parameters[0], replay.ScatterValue(2.0, {ScatterDistribution::Uniform, 50}));
   EXPECT_EQ(extended.steps[2].parameters, (std::vector<double>{0.5, 0.5}));
-  EXPECT_EQ(ProcessRandomVariates().UniformDeviate(), replay.UniformDeviate());
+  EXPECT_EQ(random_.UniformDeviate(), replay.UniformDeviate());
 }
 
 // The copies keep their mobile flags, so extending an extended model moves
@@ -212,7 +215,7 @@ TEST_F(ExtensionBuilderTest, ExtendingAnExtendedModelSizesForEveryMobileCopy) {
   ExtensionSettings settings = Settings(UnitTopology::Soup, 2);
   const Model once = Build(SmallBase(), settings);
   Model twice;
-  ASSERT_TRUE(BuildExtendedModel(once, settings, twice));
+  ASSERT_TRUE(BuildExtendedModel(once, settings, random_, twice));
   EXPECT_EQ(settings.mobileCount, 3);
   EXPECT_EQ(twice.title, "base [multi-unit] [multi-unit]");
   EXPECT_EQ(twice.stepCount, 2 * once.stepCount + 2 * 3);
@@ -224,7 +227,7 @@ TEST_F(ExtensionBuilderTest, RefusesAModelBeyondThe32BitCounts) {
   base.Reset(0, 5000, 0, 0, 1, "big");
   Model extended;
   ExtensionSettings settings = Settings(UnitTopology::Grid, 1024, 1024);
-  EXPECT_FALSE(BuildExtendedModel(base, settings, extended));
+  EXPECT_FALSE(BuildExtendedModel(base, settings, random_, extended));
   EXPECT_EQ(extended.metaboliteCount, 0);
 }
 

@@ -242,7 +242,7 @@ TEST_F(ModelSectionTest, MetaboliteAndCompartmentCorrections) {
     EXPECT_EQ(read.compartment, c.compartment) << c.record;
     EXPECT_EQ(static_cast<int>(read.type), c.type) << c.record;
     EXPECT_EQ(sink.Texts(), c.warnings) << c.record;
-    for (const auto& message : sink.messages) EXPECT_EQ(message.kind, testing::RecordingMessageSink::Kind::FileIo);
+    for (const auto& message : sink.messages) EXPECT_EQ(message.severity, Severity::Warning);
   }
 
   for (const char* volume : {"0", "-2", "nan"}) {
@@ -297,7 +297,7 @@ TEST_F(ModelSectionTest, StepsAreRefusedWithAMessageNamingThem) {
                              MetaboliteText("B", "1", 0, 1) + c.step + CompartmentText("1") + Ending;
     EXPECT_NE(Read(text), 0) << c.step;
     EXPECT_EQ(sink.Texts(), std::vector<std::string>{c.message}) << c.step;
-    EXPECT_EQ(sink.messages.at(0).kind, testing::RecordingMessageSink::Kind::Warning);
+    EXPECT_EQ(sink.messages.at(0).severity, Severity::Warning);
   }
 }
 
@@ -348,8 +348,8 @@ TEST_F(ModelSectionTest, UserDefinedTypesAndNameClashes) {
     const std::string name = type.substr(8, type.find('\n') - 8);
     EXPECT_EQ(sink.Texts(), (std::vector<std::string>{clash, "Suggestion: Delete the kinetic type '" + name +
                                                                  "' from the database before loading this file."}));
-    EXPECT_EQ(sink.messages[0].icon, MessageIcon::Warning);
-    EXPECT_EQ(sink.messages[1].icon, MessageIcon::Information);
+    EXPECT_EQ(sink.messages[0].severity, Severity::Warning);
+    EXPECT_EQ(sink.messages[1].severity, Severity::Note);
   }
   EXPECT_EQ(ProcessKineticTypes().Size(), builtIn + 1);
 }
