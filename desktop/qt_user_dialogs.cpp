@@ -1,6 +1,7 @@
 #include "desktop/qt_user_dialogs.h"
 
 #include <QApplication>
+#include <QCloseEvent>
 #include <QEventLoop>
 #include <QFileDialog>
 #include <QMessageBox>
@@ -35,6 +36,19 @@ QMessageBox::Icon BoxIcon(DialogIcon icon) {
   return QMessageBox::NoIcon;
 }
 
+// The progress display of work that cannot be interrupted: neither Escape
+// nor the close button hides it before the work is done, so the window
+// under it never takes input while the work changes its document.
+class WorkProgressDialog final : public QProgressDialog {
+ public:
+  WorkProgressDialog(const QString& text, QWidget* parent) : QProgressDialog(text, QString(), 0, 0, parent) {}
+
+  void reject() override {}
+
+ protected:
+  void closeEvent(QCloseEvent* event) override { event->ignore(); }
+};
+
 FilePromptResult RunFileDialog(QFileDialog& dialog) {
   if (dialog.exec() != QDialog::Accepted) return {FilePromptResult::Outcome::Cancelled, {}};
   const QStringList files = dialog.selectedFiles();
@@ -61,7 +75,7 @@ FilePromptResult QtUserDialogs::PromptBaseFile() {
 }
 
 FilePromptResult QtUserDialogs::PromptOutputFile(const std::string& startDirectory) {
-  QFileDialog dialog(parent_, QStringLiteral("Save Extended Zymra File"), ToQString(startDirectory), kZymFilter);
+  QFileDialog dialog(parent_, QStringLiteral("Save As"), ToQString(startDirectory), kZymFilter);
   dialog.setAcceptMode(QFileDialog::AcceptSave);
   dialog.setFileMode(QFileDialog::AnyFile);
   dialog.setDefaultSuffix(QStringLiteral("zym"));
@@ -85,17 +99,15 @@ bool QtUserDialogs::RunMobilityDialog(MobilityDialog& dialog) {
 }
 
 // The window keeps redrawing while the work runs on a thread of its own;
-// the progress dialog is modal and the window disabled, so nothing else can
-// start meanwhile. Messages the core shows from that thread reach the user
+// the progress dialog is modal, so nothing else can start meanwhile. Messages the core shows from that thread reach the user
 // through the message sink, which hands them to this thread.
 void QtUserDialogs::RunLongTask(std::string_view caption, const LongTask& task) {
-  QProgressDialog progress(ToQString(caption), QString(), 0, 0, parent_);
+  WorkProgressDialog progress(ToQString(caption), parent_);
   progress.setWindowTitle(QStringLiteral("Plexa"));
-  progress.setWindowModality(Qt::WindowModal);
+  progress.setWindowModality(Qt::ApplicationModal);
   progress.setMinimumDuration(0);
   progress.setAutoClose(false);
   progress.setAutoReset(false);
-  if (parent_) parent_->setEnabled(false);
   QApplication::setOverrideCursor(Qt::WaitCursor);
   progress.show();
 
@@ -118,7 +130,6 @@ void QtUserDialogs::RunLongTask(std::string_view caption, const LongTask& task) 
   worker.join();
 
   QApplication::restoreOverrideCursor();
-  if (parent_) parent_->setEnabled(true);
   if (failure) std::rethrow_exception(failure);
 }
 

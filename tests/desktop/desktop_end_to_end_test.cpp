@@ -16,6 +16,7 @@
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest>
+#include <clocale>
 #include <functional>
 
 #include "desktop/main_window.h"
@@ -97,6 +98,7 @@ class DesktopEndToEndTest : public QObject {
   void cleanup();
 
   void gridMatchesTheCommandLine();
+  void gridMatchesTheCommandLineInACommaLocale();
   void soupMatchesTheCommandLine();
   void gridInSoupMatchesTheCommandLine();
   void cancelledSaveThenNoExtendsAgain();
@@ -107,6 +109,7 @@ class DesktopEndToEndTest : public QObject {
   // dialog and Pyr_ext with rate 2 on the second; lets HK(k) vary by
   // Uniform 20 %.
   void ChooseMobilityAndScatter();
+  void BuildGridAndCompare();
   void TickOnPage(MobilityWindow* dialog, const QString& name, const QString& rate);
   void CreateInto(const QString& output);
   // Runs plexa build on the example with the same choices.
@@ -199,12 +202,26 @@ QByteArray DesktopEndToEndTest::CommandLineBuild(const QStringList& topology) {
   arguments << topology << QStringLiteral("--mobile") << QStringLiteral("Glc=0.5") << QStringLiteral("--mobile")
             << QStringLiteral("Pyr_ext=2") << QStringLiteral("--scatter") << QStringLiteral("HK(k)=uniform:20");
   QProcess plexa;
+  QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+  environment.insert(QStringLiteral("LC_ALL"), QStringLiteral("C"));
+  plexa.setProcessEnvironment(environment);
   plexa.start(QStringLiteral(PLEXA_BINARY_DIR "/bin/plexa"), arguments);
   if (!plexa.waitForFinished(60000) || plexa.exitCode() != 0) qWarning() << plexa.readAllStandardError();
   return ReadAll(output);
 }
 
-void DesktopEndToEndTest::gridMatchesTheCommandLine() {
+void DesktopEndToEndTest::gridMatchesTheCommandLine() { BuildGridAndCompare(); }
+
+// The window types, shows and writes numbers in the C syntax whatever the
+// locale; the command line runs in the C locale.
+void DesktopEndToEndTest::gridMatchesTheCommandLineInACommaLocale() {
+  if (std::setlocale(LC_ALL, "de_DE.UTF-8") == nullptr) QSKIP("no de_DE.UTF-8 locale");
+  QCOMPARE(QString::fromLatin1(std::localeconv()->decimal_point), QStringLiteral(","));
+  BuildGridAndCompare();
+  std::setlocale(LC_ALL, "C");
+}
+
+void DesktopEndToEndTest::BuildGridAndCompare() {
   Type(window_, QStringLiteral("gridRows"), QStringLiteral("3"));
   Type(window_, QStringLiteral("gridColumns"), QStringLiteral("4"));
   QCOMPARE(Find<QLabel>(window_, QStringLiteral("units"))->text(), QStringLiteral("12 units"));
