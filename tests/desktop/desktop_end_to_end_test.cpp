@@ -103,6 +103,7 @@ class DesktopEndToEndTest : public QObject {
   void gridInSoupMatchesTheCommandLine();
   void cancelledSaveThenNoExtendsAgain();
   void invalidEditKeepsTheFocusAndBuildsNothing();
+  void failedSaveShowsTheDocumentsMessage();
 
  private:
   // Marks Glc mobile with rate 0.5 on the first page of the mobility
@@ -294,6 +295,17 @@ void DesktopEndToEndTest::invalidEditKeepsTheFocusAndBuildsNothing() {
   QTest::keyClick(window_, Qt::Key_Escape);
   QCOMPARE(message, QStringLiteral("Exiting without saving?"));
   QVERIFY(window_->isVisible());
+}
+
+// The save runs on a worker thread; the document's message about the
+// failure reaches the user as a message box of the interface thread.
+void DesktopEndToEndTest::failedSaveShowsTheDocumentsMessage() {
+  QString message;
+  AnswerNextMessage(QMessageBox::Ok, &message);
+  const QString output = folder_.filePath(QStringLiteral("missing/window.zym"));
+  CreateInto(output);
+  QVERIFY2(message.endsWith(QStringLiteral("The file could not be saved.")), qPrintable(message));
+  QVERIFY(!QFile::exists(output));
 }
 
 }  // namespace plexa::desktop
