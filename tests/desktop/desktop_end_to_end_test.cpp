@@ -269,7 +269,10 @@ void DesktopEndToEndTest::cancelledSaveThenNoExtendsAgain() {
   // The list now shows the extended model's entries.
   auto* entries = Find<QListWidget>(window_, QStringLiteral("entries"));
   QVERIFY(entries->item(0)->text().endsWith(QStringLiteral("_1,1)")));
-  QCOMPARE(entries->count(), int(ListHeterogeneityEntries(const_cast<Model&>(window_->Dialog().Document().model)).size()));
+  const Model& extended = window_->Dialog().Document().model;
+  QCOMPARE(extended.title, std::string("Glycolysis with ATP and NAD cycles [multi-unit]"));
+  QCOMPARE(entries->item(0)->text(), QString::fromStdString("V(" + extended.compartments[0].name + ")"));
+  QCOMPARE(entries->count(), int(window_->Dialog().Panel().Entries().size()));
 
   const QString output = folder_.filePath(QStringLiteral("twice.zym"));
   CreateInto(output);
