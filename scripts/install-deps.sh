@@ -11,6 +11,7 @@ packages=(
   libfmt-dev libcli11-dev libinih-dev nlohmann-json3-dev
   liblapack-dev libblas-dev
   locales
+  libsbml5-dev libsbml5-examples
   qt6-base-dev fonts-dejavu-core
 )
 
