@@ -61,8 +61,8 @@ void SetEnabled(std::initializer_list<QWidget*> widgets, bool enabled) {
 
 }  // namespace
 
-MainWindow::MainWindow(QtUserDialogs& dialogs) : dialogs_(dialogs), dialog_(dialogs) {
-  dialogs_.SetParentWidget(this);
+MainWindow::MainWindow(QtUserDialogs& dialogs) : dialog_(dialogs) {
+  dialogs.SetParentWidget(this);
   setWindowTitle(QString::fromLatin1(kProgramCaption));
   setWindowIcon(ProgramIcon());
   setSizeGripEnabled(true);

@@ -58,7 +58,6 @@ class MainWindow : public QDialog {
   void Create();
   void ShowAbout();
 
-  QtUserDialogs& dialogs_;
   MainDialog dialog_;
   // Set when the run is over and the window closes without a question.
   bool finished_ = false;
