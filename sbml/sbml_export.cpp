@@ -5,6 +5,8 @@
 #include <cerrno>
 #include <cstring>
 #include <optional>
+#include <ostream>
+#include <streambuf>
 #include <utility>
 #include <vector>
 
@@ -45,52 +47,130 @@ std::vector<std::pair<int32_t, int>> Counted(std::span<const int32_t> list) {
   return counted;
 }
 
+// A std::ostream onto an OutputBuffer, so that libSBML writes the document
+// straight into the file instead of into one string of its whole size.
+class OutputBufferStream : private std::streambuf {
+ public:
+  explicit OutputBufferStream(OutputBuffer& out) : out_(out), stream_(this) {}
+  std::ostream& ostream() { return stream_; }
+
+ private:
+  int_type overflow(int_type c) override {
+    if (c != traits_type::eof()) out_.Char(static_cast<char>(c));
+    return c;
+  }
+  std::streamsize xsputn(const char* text, std::streamsize count) override {
+    out_.Text(std::string_view(text, static_cast<std::size_t>(count)));
+    return count;
+  }
+
+  OutputBuffer& out_;
+  std::ostream stream_;
+};
+
+// Where the exporter puts each element: into a document, or written out one
+// by one so that no document of the whole model is ever held.
+class ElementSink {
+ public:
+  virtual ~ElementSink() = default;
+  virtual void BeginList(const char* name) = 0;
+  virtual void Add(const ::SBase& element) = 0;
+  virtual void EndList(const char* name) = 0;
+};
+
+class DocumentSink final : public ElementSink {
+ public:
+  explicit DocumentSink(::Model& model) : model_(model) {}
+  void BeginList(const char*) override {}
+  void Add(const ::SBase& element) override {
+    switch (element.getTypeCode()) {
+      case SBML_COMPARTMENT:
+        model_.addCompartment(static_cast<const ::Compartment*>(&element));
+        break;
+      case SBML_SPECIES:
+        model_.addSpecies(static_cast<const ::Species*>(&element));
+        break;
+      default:
+        model_.addReaction(static_cast<const ::Reaction*>(&element));
+    }
+  }
+  void EndList(const char*) override {}
+
+ private:
+  ::Model& model_;
+};
+
+class StreamSink final : public ElementSink {
+ public:
+  explicit StreamSink(::XMLOutputStream& stream) : stream_(stream) {}
+  void BeginList(const char* name) override { stream_.startElement(name); }
+  void Add(const ::SBase& element) override { element.write(stream_); }
+  void EndList(const char* name) override { stream_.endElement(name); }
+
+ private:
+  ::XMLOutputStream& stream_;
+};
+
 class Exporter {
  public:
-  Exporter(const ModelDocument& document, ::Model& target) : model_(document.model), target_(target) {}
+  Exporter(const ModelDocument& document, ElementSink& sink) : model_(document.model), sink_(sink) {}
 
-  // Fills the target; false with the reason in failure.
-  bool Fill(std::string& failure) {
-    target_.setId("model");
-    target_.setName(model_.title);
-    AddCompartments();
-    AddSpecies();
-    for (int32_t s = 0; s < model_.stepCount; ++s) {
-      if (!AddReaction(model_.steps[s], failure)) return false;
-    }
-    return true;
+  // Puts every element into the sink; false with the reason in failure.
+  bool Put(std::string& failure) {
+    PutCompartments();
+    PutSpecies();
+    return PutReactions(failure);
   }
 
  private:
-  void AddCompartments() {
+  void PutCompartments() {
     compartmentIds_.reserve(model_.compartmentCount);
+    sink_.BeginList("listOfCompartments");
     for (int32_t c = 0; c < model_.compartmentCount; ++c) {
       const Compartment& record = model_.compartments[c];
-      ::Compartment* compartment = target_.createCompartment();
+      ::Compartment compartment(kLevel, kVersion);
       compartmentIds_.push_back(ids_.Make(record.name));
-      compartment->setId(compartmentIds_.back());
-      compartment->setName(record.name);
-      compartment->setSpatialDimensions(3.0);
-      compartment->setSize(record.volume);
-      compartment->setConstant(true);
+      compartment.setId(compartmentIds_.back());
+      compartment.setName(record.name);
+      compartment.setSpatialDimensions(3.0);
+      compartment.setSize(record.volume);
+      compartment.setConstant(true);
+      sink_.Add(compartment);
     }
+    sink_.EndList("listOfCompartments");
   }
 
-  void AddSpecies() {
+  void PutSpecies() {
+    if (model_.metaboliteCount == 0) return;
     speciesIds_.reserve(model_.metaboliteCount);
+    sink_.BeginList("listOfSpecies");
     for (int32_t m = 0; m < model_.metaboliteCount; ++m) {
       const Metabolite& record = model_.metabolites[m];
-      ::Species* species = target_.createSpecies();
+      ::Species species(kLevel, kVersion);
       speciesIds_.push_back(ids_.Make(record.name));
-      species->setId(speciesIds_.back());
-      species->setName(record.name);
-      species->setCompartment(compartmentIds_[record.compartment]);
-      species->setInitialConcentration(record.concentration);
-      species->setHasOnlySubstanceUnits(false);
+      species.setId(speciesIds_.back());
+      species.setName(record.name);
+      species.setCompartment(compartmentIds_[record.compartment]);
+      species.setInitialConcentration(record.concentration);
+      species.setHasOnlySubstanceUnits(false);
       const bool keeps = KeepsItsAmount(record.type);
-      species->setBoundaryCondition(keeps);
-      species->setConstant(keeps);
+      species.setBoundaryCondition(keeps);
+      species.setConstant(keeps);
+      sink_.Add(species);
     }
+    sink_.EndList("listOfSpecies");
+  }
+
+  bool PutReactions(std::string& failure) {
+    if (model_.stepCount == 0) return true;
+    sink_.BeginList("listOfReactions");
+    for (int32_t s = 0; s < model_.stepCount; ++s) {
+      ::Reaction reaction(kLevel, kVersion);
+      if (!FillReaction(model_.steps[s], reaction, failure)) return false;
+      sink_.Add(reaction);
+    }
+    sink_.EndList("listOfReactions");
+    return true;
   }
 
   StepOperands::Metabolite Operand(int32_t metabolite) const {
@@ -103,29 +183,28 @@ class Exporter {
     return operands;
   }
 
-  bool AddReaction(const Step& step, std::string& failure) {
-    ::Reaction* reaction = target_.createReaction();
-    reaction->setId(ids_.Make(step.name));
-    reaction->setName(step.name);
-    reaction->setReversible(step.reversible != 0);
+  bool FillReaction(const Step& step, ::Reaction& reaction, std::string& failure) {
+    reaction.setId(ids_.Make(step.name));
+    reaction.setName(step.name);
+    reaction.setReversible(step.reversible != 0);
     const std::span<const int32_t> substrates(step.substrates.data(), step.substrateCount);
     const std::span<const int32_t> products(step.products.data(), step.productCount);
     for (const auto& [metabolite, count] : Counted(substrates)) {
-      ::SpeciesReference* reference = reaction->createReactant();
+      ::SpeciesReference* reference = reaction.createReactant();
       reference->setSpecies(speciesIds_[metabolite]);
       reference->setStoichiometry(count);
       reference->setConstant(true);
     }
     for (const auto& [metabolite, count] : Counted(products)) {
-      ::SpeciesReference* reference = reaction->createProduct();
+      ::SpeciesReference* reference = reaction.createProduct();
       reference->setSpecies(speciesIds_[metabolite]);
       reference->setStoichiometry(count);
       reference->setConstant(true);
     }
     for (const auto& [metabolite, count] : Counted({step.modifiers.data(), static_cast<std::size_t>(step.modifierCount)})) {
-      reaction->createModifier()->setSpecies(speciesIds_[metabolite]);
+      reaction.createModifier()->setSpecies(speciesIds_[metabolite]);
     }
-    return AddKineticLaw(step, *reaction, failure);
+    return AddKineticLaw(step, reaction, failure);
   }
 
   bool AddKineticLaw(const Step& step, ::Reaction& reaction, std::string& failure) {
@@ -164,38 +243,66 @@ class Exporter {
   }
 
   const Model& model_;
-  ::Model& target_;
+  ElementSink& sink_;
   IdentifierMaker ids_;
   std::vector<std::string> compartmentIds_;
   std::vector<std::string> speciesIds_;
 };
 
-}  // namespace
-
-std::unique_ptr<::SBMLDocument> ExportSbml(const ModelDocument& document, std::string& failure) {
+// The model element with its attributes and unit definitions, which the
+// elements of the lists follow.
+std::unique_ptr<::SBMLDocument> Skeleton(const ModelDocument& document) {
   auto sbml = std::make_unique<::SBMLDocument>(kLevel, kVersion);
   ::Model* model = sbml->createModel();
-  if (!Exporter(document, *model).Fill(failure)) return nullptr;
+  model->setId("model");
+  model->setName(document.model.title);
   AddModelUnits(document.settings, *model);
   return sbml;
 }
 
-bool SaveSbml(const ModelDocument& document, const std::string& path, std::string& failure) {
-  std::unique_ptr<::SBMLDocument> sbml = ExportSbml(document, failure);
-  if (sbml == nullptr) return false;
-  ::SBMLWriter writer;
-  std::unique_ptr<char, decltype(&std::free)> text(writer.writeSBMLToString(sbml.get()), &std::free);
-  if (text == nullptr) {
-    failure = "the SBML document could not be written";
-    return false;
+void WriteModelAttributes(const ::Model& model, ::XMLOutputStream& stream) {
+  stream.writeAttribute("id", model.getId());
+  stream.writeAttribute("name", model.getName());
+  for (const auto& [name, value] : {std::pair{"substanceUnits", model.getSubstanceUnits()},
+                                    std::pair{"timeUnits", model.getTimeUnits()},
+                                    std::pair{"volumeUnits", model.getVolumeUnits()},
+                                    std::pair{"extentUnits", model.getExtentUnits()}}) {
+    if (!value.empty()) stream.writeAttribute(name, value);
   }
+}
+
+}  // namespace
+
+std::unique_ptr<::SBMLDocument> ExportSbml(const ModelDocument& document, std::string& failure) {
+  std::unique_ptr<::SBMLDocument> sbml = Skeleton(document);
+  DocumentSink sink(*sbml->getModel());
+  if (!Exporter(document, sink).Put(failure)) return nullptr;
+  return sbml;
+}
+
+bool SaveSbml(const ModelDocument& document, const std::string& path, std::string& failure) {
   ReplacingFileWriter file(path);
   if (!file.Open()) {
     failure = std::strerror(file.ErrorNumber());
     return false;
   }
   OutputBuffer out(file.File());
-  out.Text(text.get());
+  OutputBufferStream buffer(out);
+  {
+    ::XMLOutputStream stream(buffer.ostream(), "UTF-8", true);
+    const std::unique_ptr<::SBMLDocument> skeleton = Skeleton(document);
+    stream.startElement("sbml");
+    stream.writeAttribute("xmlns", ::SBMLNamespaces::getSBMLNamespaceURI(kLevel, kVersion));
+    stream.writeAttribute("level", kLevel);
+    stream.writeAttribute("version", kVersion);
+    stream.startElement("model");
+    WriteModelAttributes(*skeleton->getModel(), stream);
+    if (skeleton->getModel()->getNumUnitDefinitions() > 0) skeleton->getModel()->getListOfUnitDefinitions()->write(stream);
+    StreamSink sink(stream);
+    if (!Exporter(document, sink).Put(failure)) return false;
+    stream.endElement("model");
+    stream.endElement("sbml");
+  }
   if (!out.Flush()) {
     failure = std::strerror(out.ErrorNumber() != 0 ? out.ErrorNumber() : EIO);
     return false;

@@ -126,6 +126,7 @@ TEST(SbmlIdentifiers, ValidAndUniqueWithTheNamesKept) {
   EXPECT_EQ(local.MakeInside("k", ids), "k");
 }
 
+// The file is written element by element, never as one document.
 TEST_F(SbmlExportTest, SaveWritesAFileThatReadsBack) {
   ModelDocument document;
   ASSERT_EQ(document.Load(PLEXA_SOURCE_DIR "/examples/glycolysis.zym"), 1);
@@ -133,7 +134,7 @@ TEST_F(SbmlExportTest, SaveWritesAFileThatReadsBack) {
   std::string failure;
   ASSERT_TRUE(sbml::SaveSbml(document, (folder / "glycolysis.xml").string(), failure)) << failure;
   std::unique_ptr<::SBMLDocument> read(::readSBMLFromFile((folder / "glycolysis.xml").c_str()));
-  EXPECT_EQ(read->getNumErrors(LIBSBML_SEV_ERROR), 0u);
+  EXPECT_EQ(ConsistencyErrors(*read), std::vector<std::string>{});
   EXPECT_EQ(read->getLevel(), 3u);
   EXPECT_EQ(read->getVersion(), 2u);
   EXPECT_EQ(read->getModel()->getNumReactions(), static_cast<unsigned>(document.model.stepCount));
