@@ -2,11 +2,21 @@
 
 #include <fmt/format.h>
 
+#include <cerrno>
 #include <chrono>
+#include <cstring>
 
-#include "extension/extension_builder.h"
+#include "cli/available_memory.h"
+#include "cli/build_warnings.h"
+#include "cli/exit_codes.h"
 #include "cli/load_document.h"
+#include "cli/standard_streams.h"
 #include "cli/stderr_message_sink.h"
+#include "extension/build_estimate.h"
+#include "extension/drawn_values.h"
+#include "extension/duplicate_names.h"
+#include "extension/extension_builder.h"
+#include "modelfile/file_io.h"
 #include "modelfile/model_document.h"
 
 namespace plexa::cli {
@@ -24,17 +34,35 @@ const char* TopologyName(UnitTopology topology) {
   return "";
 }
 
-void PrintExtendedStatistics(const ExtensionSettings& settings, const ExtensionStatistics& statistics) {
-  fmt::print("extended model ({}):\n", TopologyName(settings.topology));
-  fmt::print("  {} units\n  {} compartments\n  {} metabolites\n  {} mobile metabolites\n  {} steps\n",
+void PrintExtendedStatistics(std::FILE* out, const ExtensionSettings& settings, const ExtensionStatistics& statistics,
+                             const BuildEstimate& estimate) {
+  fmt::print(out, "extended model ({}):\n", TopologyName(settings.topology));
+  fmt::print(out, "  {} units\n  {} compartments\n  {} metabolites\n  {} mobile metabolites\n  {} steps\n",
              statistics.units, statistics.compartments, statistics.metabolites, statistics.mobileMetabolites,
              statistics.steps);
+  fmt::print(out, "  about {} of memory, a file of about {}\n", FormatBytes(estimate.memoryBytes),
+             FormatBytes(estimate.fileBytes));
 }
 
 // The file name without its directory, as the generated comment names it.
 std::string BaseFileName(const std::string& path) {
   const std::size_t slash = path.rfind('/');
   return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+// A build that cannot be saved, or that cannot fit in memory, is refused
+// before it runs rather than after minutes of work.
+std::optional<std::string> RefusalBeforeBuilding(const BuildCommand& command, const BuildEstimate& estimate) {
+  if (!IsStandardStream(command.output)) {
+    if (const int error = CheckSaveTarget(command.output)) {
+      return fmt::format("cannot write {}: {}", command.output, std::strerror(error));
+    }
+  }
+  if (command.force) return std::nullopt;
+  const std::optional<int64_t> available = AvailableMemoryBytes();
+  if (!available || estimate.memoryBytes <= *available) return std::nullopt;
+  return fmt::format("the build needs about {} of memory, but only {} are available; --force tries anyway",
+                     FormatBytes(estimate.memoryBytes), FormatBytes(*available));
 }
 
 class ProgressPrinter {
@@ -50,31 +78,52 @@ class ProgressPrinter {
 
 }  // namespace
 
+std::string FormatBytes(int64_t bytes) {
+  constexpr const char* kUnits[] = {"kB", "MB", "GB", "TB", "PB"};
+  if (bytes < 1000) return fmt::format("{} bytes", bytes);
+  double value = static_cast<double>(bytes) / 1000;
+  std::size_t unit = 0;
+  while (value >= 999.5 && unit + 1 < std::size(kUnits)) {
+    value /= 1000;
+    ++unit;
+  }
+  return fmt::format("{:.3g} {}", value, kUnits[unit]);
+}
+
 int RunBuild(BuildCommand& command, StderrMessageSink& messages) {
+  std::FILE* report = ReportStream(command.output);
   ModelDocument document;
-  if (!LoadDocument(document, command.base, messages)) return kFileFailed;
-  fmt::print("base model: {} metabolites, {} steps, {} compartments\n", document.model.metaboliteCount,
+  if (!LoadDocument(document, InputPath(command.base), messages)) return kExitFailed;
+  fmt::print(report, "base model: {} metabolites, {} steps, {} compartments\n", document.model.metaboliteCount,
              document.model.stepCount, document.model.compartmentCount);
+  WarnDuplicateNames(FindDuplicateNames(document.model), messages);
 
   if (auto error = ApplyToBase(document.model, command.mobile, command.scatters)) {
     messages.ShowError(*error);
-    return kUsageError;
+    return kExitUsage;
   }
   command.settings.baseFileName = BaseFileName(command.base);
   const ExtensionStatistics statistics = ComputeStatistics(document.model, command.settings);
-  PrintExtendedStatistics(command.settings, statistics);
-  std::fflush(stdout);
+  const BuildEstimate estimate = EstimateBuild(statistics);
+  PrintExtendedStatistics(report, command.settings, statistics, estimate);
+  std::fflush(report);
+  if (!statistics.FitsInModel()) {
+    messages.ShowError("the extended model would exceed 2147483647 metabolites, steps or compartments");
+    return kExitUsage;
+  }
+  if (auto refusal = RefusalBeforeBuilding(command, estimate)) {
+    messages.ShowError(*refusal);
+    return kExitFailed;
+  }
 
   BuildProgress progress;
   if (command.showProgress) progress = ProgressPrinter();
   Model extended;
-  if (!BuildExtendedModel(document.model, command.settings, extended, progress)) {
-    messages.ShowError("the extended model would exceed 2147483647 metabolites, steps or compartments");
-    return kUsageError;
-  }
+  BuildExtendedModel(document.model, command.settings, extended, progress);
+  WarnDrawnValues(CountDrawnValuesOutOfRange(document.model, command.settings, extended), messages);
   if (command.showProgress) progress("saving");
   document.model = std::move(extended);
-  return document.Save(command.output) ? kBuilt : kFileFailed;
+  return SaveDocument(document, command.output) ? kExitSuccess : kExitFailed;
 }
 
 }  // namespace plexa::cli

@@ -3,13 +3,16 @@
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <system_error>
 
 #include "app/registry_defaults.h"
 #include "app/version.h"
 #include "model/message_sink.h"
+#include "modelfile/direct_file_writer.h"
 #include "modelfile/file_io.h"
 #include "modelfile/file_versions.h"
 #include "modelfile/output_buffer.h"
@@ -23,6 +26,13 @@ void ShowFileError(FileErrorCause cause, const char* consequence) {
   std::string text;
   FileErrorText(static_cast<int>(cause), text);
   Messages().ShowWarningText(text + consequence);
+}
+
+// The causes know no file-size limit, so a save that reaches one says so
+// after the cause text.
+void ShowSaveError(FileErrorCause cause, int errorNumber) {
+  ShowFileError(cause, errorNumber == EFBIG ? "\nThe file-size limit was reached.\nThe file could not be saved."
+                                            : "\nThe file could not be saved.");
 }
 
 // The path up to and including its last separator; empty without one.
@@ -87,23 +97,33 @@ int ModelDocument::Load(const std::string& filePath) {
 }
 
 int ModelDocument::Save(const std::string& filePath) {
-  ReplacingFileWriter writer(filePath);
+  const std::unique_ptr<FileWriter> writer = MakeFileWriter(filePath);
+  if (!SaveThrough(*writer)) return 0;
+  directory = DirectoryOf(filePath);
+  return 1;
+}
+
+int ModelDocument::SaveToDescriptor(int fd) {
+  DirectFileWriter writer(fd);
+  return SaveThrough(writer) ? 1 : 0;
+}
+
+bool ModelDocument::SaveThrough(FileWriter& writer) const {
   if (!writer.Open()) {
-    ShowFileError(writer.Cause(), "\nThe file could not be saved.");
-    return 0;
+    ShowSaveError(writer.Cause(), writer.ErrorNumber());
+    return false;
   }
   OutputBuffer out(writer.File());
   Write(out);
   if (!out.Flush()) {
-    ShowFileError(out.Cause(), "\nThe file could not be saved.");
-    return 0;
+    ShowSaveError(out.Cause(), out.ErrorNumber());
+    return false;
   }
   if (!writer.Commit()) {
-    ShowFileError(writer.Cause(), "\nThe file could not be saved.");
-    return 0;
+    ShowSaveError(writer.Cause(), writer.ErrorNumber());
+    return false;
   }
-  directory = DirectoryOf(filePath);
-  return 1;
+  return true;
 }
 
 void ModelDocument::Write(OutputBuffer& out) const {

@@ -11,6 +11,7 @@
 
 namespace plexa {
 
+class FileWriter;
 class OutputBuffer;
 
 // Everything one model file holds: the kinetic model, the simulation and
@@ -37,7 +38,13 @@ class ModelDocument {
   // Writes the document to a temporary file beside the target and renames
   // it over the target only once it is complete, so a failed save never
   // destroys the file that was there.
+  // A symbolic link stays a link: the file it leads to is replaced. A
+  // device, a FIFO or a socket is written directly (save_target.h).
   virtual int Save(const std::string& filePath);
+
+  // Writes the document into an open descriptor (standard output), which
+  // stays open; as Save, but with nothing to replace and no directory kept.
+  int SaveToDescriptor(int fd);
 
   // The whole file in the newest layout, as Save writes it.
   void Write(OutputBuffer& out) const;
@@ -57,6 +64,9 @@ class ModelDocument {
   std::string directory;
   // The version number of the file being read: 321301 for "3.21301".
   int32_t fileVersion = 0;
+
+ private:
+  bool SaveThrough(FileWriter& writer) const;
 };
 
 }  // namespace plexa

@@ -57,6 +57,8 @@ class OutputBuffer {
 
   bool Failed() const { return cause_ != FileErrorCause::none; }
   FileErrorCause Cause() const { return cause_; }
+  // The errno of the first failing write; 0 when none failed.
+  int ErrorNumber() const { return errorNumber_; }
 
   // What has been written, for a buffer without a file.
   const std::string& Contents() const { return buffer_; }
@@ -64,11 +66,13 @@ class OutputBuffer {
  private:
   void FormatDouble(double value, std::chars_format format, int precision);
   void WriteOut();
+  void Fail(int errorNumber);
 
   std::FILE* file_ = nullptr;
   std::size_t capacity_ = 0;
   std::string buffer_;
   FileErrorCause cause_ = FileErrorCause::none;
+  int errorNumber_ = 0;
 };
 
 }  // namespace plexa
