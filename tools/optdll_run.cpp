@@ -3,16 +3,19 @@
 // tried without the simulator.
 //
 //   optdll-run PLUGIN.so [rosenbrock|bowl|decay]
+//   optdll-run --help
 
 #include <dlfcn.h>
 #include <fmt/core.h>
 
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "cli/exit_codes.h"
 #include "optdll.h"
 
 namespace {
@@ -88,28 +91,43 @@ Function Resolve(void* library, const char* name) {
   void* address = dlsym(library, name);
   if (address == nullptr) {
     fmt::print(stderr, "optdll-run: the library does not export {}\n", name);
-    std::exit(1);
+    std::exit(plexa::cli::kExitFailed);
   }
   return reinterpret_cast<Function>(address);
 }
 
-int Usage() {
-  fmt::print(stderr, "usage: optdll-run PLUGIN.so [PROBLEM]\nproblems:\n");
-  for (const Problem& problem : kProblems) fmt::print(stderr, "  {:12} {}\n", problem.name, problem.description);
-  return 2;
+void PrintUsage(std::FILE* out) {
+  fmt::print(out,
+             "usage: optdll-run PLUGIN.so [PROBLEM]\n"
+             "Minimises PROBLEM (rosenbrock by default) with the optimisation plug-in PLUGIN.so and prints\n"
+             "each progress value and the result.\n"
+             "problems:\n");
+  for (const Problem& problem : kProblems) fmt::print(out, "  {:12} {}\n", problem.name, problem.description);
+  fmt::print(out, "example:\n  optdll-run build/lib/dampfit.so decay\n");
 }
+
+int UsageError() {
+  PrintUsage(stderr);
+  return plexa::cli::kExitUsage;
+}
+
+bool AsksForHelp(std::string_view argument) { return argument == "--help" || argument == "-h"; }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc < 2 || argc > 3) return Usage();
+  if (argc == 2 && AsksForHelp(argv[1])) {
+    PrintUsage(stdout);
+    return plexa::cli::kExitSuccess;
+  }
+  if (argc < 2 || argc > 3) return UsageError();
   const std::string_view problemName = argc == 3 ? argv[2] : "rosenbrock";
   for (const Problem& problem : kProblems) {
     if (problemName == problem.name) g_problem = &problem;
   }
   if (g_problem == nullptr) {
     fmt::print(stderr, "optdll-run: unknown problem '{}'\n", problemName);
-    return Usage();
+    return UsageError();
   }
 
   // dlopen searches the library path for a bare name; a path is meant here.
@@ -118,7 +136,7 @@ int main(int argc, char** argv) {
   void* library = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
   if (library == nullptr) {
     fmt::print(stderr, "optdll-run: cannot load {}: {}\n", path, dlerror());
-    return 1;
+    return plexa::cli::kExitFailed;
   }
 
   const auto init = Resolve<OptDLLInitFn>(library, "OptDLLInit");
@@ -156,7 +174,7 @@ int main(int argc, char** argv) {
                        : reinterpret_cast<OptDLLCreateArraysFn>(createArrays)(n, 0);
   if (code != 0) {
     fmt::print(stderr, "optdll-run: OptDLLCreateArrays failed with code {}\n", code);
-    return 1;
+    return plexa::cli::kExitFailed;
   }
   g_values = g_problem->start;
   std::vector<OptParamRecord> records(n);
@@ -179,5 +197,5 @@ int main(int argc, char** argv) {
   for (int i = 0; i < n; ++i) fmt::print("x[{}] = {:.10g}\n", i, getOptParameter(i));
   clearMemory();
   dlclose(library);
-  return 0;
+  return plexa::cli::kExitSuccess;
 }
