@@ -78,18 +78,6 @@ class ProgressPrinter {
 
 }  // namespace
 
-std::string FormatBytes(int64_t bytes) {
-  constexpr const char* kUnits[] = {"kB", "MB", "GB", "TB", "PB"};
-  if (bytes < 1000) return fmt::format("{} bytes", bytes);
-  double value = static_cast<double>(bytes) / 1000;
-  std::size_t unit = 0;
-  while (value >= 999.5 && unit + 1 < std::size(kUnits)) {
-    value /= 1000;
-    ++unit;
-  }
-  return fmt::format("{:.3g} {}", value, kUnits[unit]);
-}
-
 int RunBuild(BuildCommand& command, StderrMessageSink& messages) {
   std::FILE* report = ReportStream(command.output);
   ModelDocument document;

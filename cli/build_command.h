@@ -34,8 +34,4 @@ struct BuildCommand {
 // (exit_codes.h).
 int RunBuild(BuildCommand& command, StderrMessageSink& messages);
 
-// "950 bytes", "1.5 kB", "286 MB", "8.2 GB": three significant digits in
-// powers of 1000.
-std::string FormatBytes(int64_t bytes);
-
 }  // namespace plexa::cli
