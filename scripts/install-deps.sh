@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Installs the Debian packages that the build, the tests and the benchmarks
-# need. Packages already present are skipped; the package lists are refreshed
+# Installs the Debian packages that the build, the tests, the benchmarks and
+# the fuzz targets (scripts/fuzz.sh: clang with its sanitizer and libFuzzer
+# runtimes) need, on Debian 12. Packages already present are skipped; the package lists are refreshed
 # once, and only when something is missing.
 set -euo pipefail
 
@@ -9,6 +10,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   libfmt-dev libcli11-dev libinih-dev nlohmann-json3-dev
   liblapack-dev libblas-dev
+  clang libclang-rt-dev
 )
 
 missing=()
