@@ -46,6 +46,7 @@ void PrintExtendedStatistics(std::FILE* out, const ExtensionSettings& settings, 
 
 // The file name without its directory, as the generated comment names it.
 std::string BaseFileName(const std::string& path) {
+  if (IsStandardStream(path)) return "standard input";
   const std::size_t slash = path.rfind('/');
   return slash == std::string::npos ? path : path.substr(slash + 1);
 }
