@@ -5,6 +5,7 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 
 #include <chrono>
 #include <thread>
@@ -52,6 +53,11 @@ TEST_F(CommandsTest, DashAsOutputWritesTheModelToStandardOutput) {
 }
 
 TEST_F(CommandsTest, WritesThatTheDeviceRefusesFail) {
+  // A full device of the test's own where the system allows creating one, so
+  // that a save that wrongly replaced the device would not touch /dev/full.
+  const std::string full = ::mknod((folder_ / "full").c_str(), S_IFCHR | 0666, ::makedev(1, 7)) == 0
+                               ? (folder_ / "full").string()
+                               : "/dev/full";
   struct Case {
     const char* arguments;
     const char* message;
@@ -60,12 +66,13 @@ TEST_F(CommandsTest, WritesThatTheDeviceRefusesFail) {
       {"info {} >/dev/full", "error: cannot write to standard output: No space left on device"},
       {"info --json {} >/dev/full", "error: cannot write to standard output: No space left on device"},
       {"convert {} - >/dev/full", "The disk is full."},
-      {"convert {} /dev/full", "The disk is full."},
+      {"convert {} FULL", "The disk is full."},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.arguments);
     std::string arguments = c.arguments;
     arguments.replace(arguments.find("{}"), 2, kGlycolysis);
+    if (const std::size_t at = arguments.find("FULL"); at != std::string::npos) arguments.replace(at, 4, full);
     // The redirection of the case comes after the runner's own.
     const std::string command = "cd " + Quoted(folder_) + " && " + Quoted(ProgramPath("plexa")) + " " +
                                 arguments + " 2>stderr.txt";
@@ -73,9 +80,7 @@ TEST_F(CommandsTest, WritesThatTheDeviceRefusesFail) {
     EXPECT_EQ(WEXITSTATUS(status), 1);
     EXPECT_NE(ReadFile(folder_ / "stderr.txt").find(c.message), std::string::npos) << ReadFile(folder_ / "stderr.txt");
   }
-  struct stat status {};
-  ASSERT_EQ(::stat("/dev/full", &status), 0);
-  EXPECT_TRUE(S_ISCHR(status.st_mode));
+  EXPECT_TRUE(fs::is_character_file(full));
 }
 
 // Starts plexa on a build whose save takes a while and sends the signal
