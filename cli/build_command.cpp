@@ -8,14 +8,15 @@
 
 #include "cli/available_memory.h"
 #include "cli/build_warnings.h"
+#include "cli/document_files.h"
 #include "cli/exit_codes.h"
-#include "cli/load_document.h"
 #include "cli/standard_streams.h"
 #include "cli/stderr_message_sink.h"
 #include "extension/build_estimate.h"
 #include "extension/drawn_values.h"
 #include "extension/duplicate_names.h"
 #include "extension/extension_builder.h"
+#include "extension/random.h"
 #include "modelfile/file_io.h"
 #include "modelfile/model_document.h"
 
@@ -24,11 +25,11 @@ namespace {
 
 const char* TopologyName(UnitTopology topology) {
   switch (topology) {
-    case Soup:
+    case UnitTopology::Soup:
       return "soup";
-    case Grid:
+    case UnitTopology::Grid:
       return "grid";
-    case GridInSoup:
+    case UnitTopology::GridInSoup:
       return "grid in soup";
   }
   return "";
@@ -82,7 +83,7 @@ class ProgressPrinter {
 int RunBuild(BuildCommand& command, StderrMessageSink& messages) {
   std::FILE* report = ReportStream(command.output);
   ModelDocument document;
-  if (!LoadDocument(document, InputPath(command.base), messages)) return kExitFailed;
+  if (!LoadDocument(document, command.base, messages)) return kExitFailed;
   fmt::print(report, "base model: {} metabolites, {} steps, {} compartments\n", document.model.metaboliteCount,
              document.model.stepCount, document.model.compartmentCount);
   WarnDuplicateNames(FindDuplicateNames(document.model), messages);
@@ -107,12 +108,14 @@ int RunBuild(BuildCommand& command, StderrMessageSink& messages) {
 
   BuildProgress progress;
   if (command.showProgress) progress = ProgressPrinter();
+  RandomVariates& random = ProcessRandomVariates();
+  if (command.seed) random.SeedR250(*command.seed);
   Model extended;
-  BuildExtendedModel(document.model, command.settings, extended, progress);
+  BuildExtendedModel(document.model, command.settings, random, extended, progress);
   WarnDrawnValues(CountDrawnValuesOutOfRange(document.model, command.settings, extended), messages);
   if (command.showProgress) progress("saving");
   document.model = std::move(extended);
-  return SaveDocument(document, command.output) ? kExitSuccess : kExitFailed;
+  return SaveDocument(document, command.output, messages) ? kExitSuccess : kExitFailed;
 }
 
 }  // namespace plexa::cli

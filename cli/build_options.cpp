@@ -39,7 +39,7 @@ struct DistributionName {
 };
 
 constexpr DistributionName kDistributions[] = {
-    {"exact", Exact}, {"uniform", Uniform}, {"normal", Normal}, {"posnormal", PosNormal}};
+    {"exact", ScatterDistribution::Exact}, {"uniform", ScatterDistribution::Uniform}, {"normal", ScatterDistribution::Normal}, {"posnormal", ScatterDistribution::PosNormal}};
 
 std::string UnknownLabel(const std::string& label, const std::vector<HeterogeneityEntry>& entries) {
   std::vector<std::string> accepted;

@@ -10,7 +10,7 @@ namespace {
 
 void WarnRepeated(const std::vector<std::string>& names, const char* kind, StderrMessageSink& messages) {
   if (names.empty()) return;
-  messages.ShowWarningText(fmt::format(
+  messages.Show(Severity::Warning, fmt::format(
       "the base model gives more than one of its {} the same name: {}; every unit of the extension repeats them, "
       "and the simulator cannot tell them apart by name",
       kind, fmt::join(names, ", ")));
@@ -19,7 +19,7 @@ void WarnRepeated(const std::vector<std::string>& names, const char* kind, Stder
 void WarnDrawn(int64_t count, int64_t total, const char* what, const char* consequence,
                StderrMessageSink& messages) {
   if (count == 0) return;
-  messages.ShowWarningText(fmt::format("{} of {} {} were drawn {}; posnormal draws only positive values", count, total,
+  messages.Show(Severity::Warning, fmt::format("{} of {} {} were drawn {}; posnormal draws only positive values", count, total,
                                        what, consequence));
 }
 

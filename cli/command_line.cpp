@@ -46,6 +46,7 @@ struct BuildTexts {
   bool reactionsInExternal = false;
   std::vector<std::string> mobile;
   std::vector<std::string> scatters;
+  int64_t seed = 0;
 };
 
 void AddBuildOptions(CLI::App& build, BuildCommand& command, BuildTexts& texts) {
@@ -72,6 +73,10 @@ void AddBuildOptions(CLI::App& build, BuildCommand& command, BuildTexts& texts) 
   build.add_option("--scatter", texts.scatters,
                    "LABEL=DIST[:AMPLITUDE]: LABEL as V(cell), [A]i or R1(k1); DIST exact, uniform, normal or "
                    "posnormal; AMPLITUDE in percent, 0 to 1e300 (default 10); repeatable");
+  build.add_option("--seed", texts.seed,
+                   "N from 0 to 4294967295: seed the random source, for an independent realisation of the scattered "
+                   "values (without it every run draws the same values)")
+      ->check(CLI::Range(int64_t{0}, int64_t{UINT32_MAX}));
   build.add_flag("--force", command.force, "build even when the estimated memory exceeds the memory available");
 }
 
@@ -82,13 +87,13 @@ std::optional<std::string> CompleteBuild(const CLI::App& build, const BuildTexts
     return "--reactions-in-external needs --soup or --grid-in-soup";
   }
   if (build.count("--soup") > 0) {
-    settings.topology = Soup;
+    settings.topology = UnitTopology::Soup;
     settings.soupReactionsInExternal = texts.reactionsInExternal;
   } else if (build.count("--grid") > 0) {
-    settings.topology = Grid;
+    settings.topology = UnitTopology::Grid;
     if (auto error = ParseGridSize(texts.grid, settings.gridRows, settings.gridColumns)) return error;
   } else if (build.count("--grid-in-soup") > 0) {
-    settings.topology = GridInSoup;
+    settings.topology = UnitTopology::GridInSoup;
     settings.gridInSoupReactionsInExternal = texts.reactionsInExternal;
     if (auto error = ParseGridSize(texts.gridInSoup, settings.gridInSoupRows, settings.gridInSoupColumns)) {
       return error;
@@ -100,6 +105,7 @@ std::optional<std::string> CompleteBuild(const CLI::App& build, const BuildTexts
   for (const std::string& text : texts.scatters) {
     if (auto error = ParseScatter(text, command.scatters.emplace_back())) return error;
   }
+  if (build.count("--seed") > 0) command.seed = static_cast<uint32_t>(texts.seed);
   return std::nullopt;
 }
 

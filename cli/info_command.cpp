@@ -7,9 +7,8 @@
 #include <nlohmann/json.hpp>
 
 #include "app/heterogeneity_entries.h"
+#include "cli/document_files.h"
 #include "cli/exit_codes.h"
-#include "cli/load_document.h"
-#include "cli/standard_streams.h"
 #include "cli/terminal_text.h"
 #include "model/model.h"
 #include "modelfile/model_document.h"
@@ -17,18 +16,18 @@
 namespace plexa::cli {
 namespace {
 
-std::string TypeName(int16_t type) {
+std::string TypeName(MetaboliteType type) {
   switch (type) {
-    case Fixed:
+    case MetaboliteType::Fixed:
       return "fixed";
-    case Internal:
+    case MetaboliteType::Internal:
       return "internal";
-    case Dependent:
+    case MetaboliteType::Dependent:
       return "dependent";
-    case Moiety:
+    case MetaboliteType::Moiety:
       return "moiety";
     default:
-      return fmt::format("type {}", type);
+      return fmt::format("type {}", static_cast<int16_t>(type));
   }
 }
 
@@ -142,7 +141,7 @@ void PrintModelInfo(const ModelDocument& document, bool json, std::FILE* out) {
 
 int RunInfo(const std::string& file, bool json, StderrMessageSink& messages) {
   ModelDocument document;
-  if (!LoadDocument(document, InputPath(file), messages)) return kExitFailed;
+  if (!LoadDocument(document, file, messages)) return kExitFailed;
   PrintModelInfo(document, json, stdout);
   return kExitSuccess;
 }

@@ -4,7 +4,7 @@
 #include <new>
 #include <system_error>
 
-#include "app/registry_defaults.h"
+#include "app/defaults_file.h"
 #include "cli/build_command.h"
 #include "cli/command_line.h"
 #include "cli/convert_command.h"
@@ -37,7 +37,7 @@ int RunCommand(CommandLine& commandLine, StderrMessageSink& messages) {
 int Run(int argc, char** argv, StderrMessageSink& messages) {
   CommandLine commandLine;
   if (auto exit = ParseCommandLine(argc, argv, commandLine, messages)) return *exit;
-  ProcessDefaults().Read();
+  ReadDefaultsFile(DefaultsFilePath(), ProcessDefaults());
   ProcessKineticTypes().FillBuiltIn();
   int status = kExitFailed;
   try {

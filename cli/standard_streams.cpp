@@ -14,7 +14,15 @@ bool IsStandardStream(const std::string& argument) { return argument == "-"; }
 
 std::string InputPath(const std::string& argument) { return IsStandardStream(argument) ? "/dev/stdin" : argument; }
 
-int SaveDocument(ModelDocument& document, const std::string& output) {
+std::string ShownInputName(const std::string& argument) {
+  return IsStandardStream(argument) ? "standard input" : argument;
+}
+
+std::string ShownOutputName(const std::string& argument) {
+  return IsStandardStream(argument) ? "standard output" : argument;
+}
+
+int SaveToPathOrStandardOutput(ModelDocument& document, const std::string& output) {
   if (!IsStandardStream(output)) return document.Save(output);
   // What was printed before the model must reach the stream first.
   std::fflush(stdout);

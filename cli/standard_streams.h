@@ -19,8 +19,13 @@ bool IsStandardStream(const std::string& argument);
 // reads a pipe to its end.
 std::string InputPath(const std::string& argument);
 
+// How messages name the argument: "standard input" or "standard output"
+// for "-", the path itself otherwise.
+std::string ShownInputName(const std::string& argument);
+std::string ShownOutputName(const std::string& argument);
+
 // ModelDocument::Save, or for "-" a save into standard output. 1 or 0.
-int SaveDocument(ModelDocument& document, const std::string& output);
+int SaveToPathOrStandardOutput(ModelDocument& document, const std::string& output);
 
 // Where a command prints its report: standard error when the model itself
 // goes to standard output.

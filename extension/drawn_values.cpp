@@ -15,7 +15,7 @@ DrawnValueCounts CountDrawnValuesOutOfRange(const Model& base, const ExtensionSe
 
   for (int32_t m = 0; m < extended.metaboliteCount; ++m) {
     const Metabolite& metabolite = extended.metabolites[m];
-    if (metabolite.type == Moiety) continue;
+    if (metabolite.type == MetaboliteType::Moiety) continue;
     ++counts.concentrationTotal;
     counts.concentrations += metabolite.concentration < 0 || std::isnan(metabolite.concentration);
   }

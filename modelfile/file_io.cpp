@@ -27,9 +27,13 @@ std::size_t FirstCapacity(int fd) {
 
 }  // namespace
 
-ReadOutcome ReadWholeFile(const std::string& path, std::string& bytes, FileErrorCause& cause) {
+ReadOutcome ReadWholeFile(const std::string& path, std::string& bytes, FileErrorCause& cause, int& errorNumber) {
+  errorNumber = 0;
   const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return ReadOutcome::NotOpened;
+  if (fd < 0) {
+    errorNumber = errno;
+    return ReadOutcome::NotOpened;
+  }
   bytes.resize(FirstCapacity(fd));
   std::size_t done = 0;
   ReadOutcome outcome = ReadOutcome::Read;
@@ -39,7 +43,8 @@ ReadOutcome ReadWholeFile(const std::string& path, std::string& bytes, FileError
     if (got < 0 && errno == EINTR) continue;
     if (got == 0) break;
     if (got < 0) {
-      cause = FileErrorCauseOf(errno);
+      errorNumber = errno;
+      cause = FileErrorCauseOf(errorNumber);
       outcome = ReadOutcome::Failed;
       break;
     }

@@ -12,8 +12,9 @@ enum class ReadOutcome { Read, NotOpened, Failed };
 
 // Reads the file at path to its end. A regular file is read with one read
 // into a buffer of its size; a pipe, a FIFO or a terminal, whose size is
-// unknown, in growing steps. On Failed, cause says why.
-ReadOutcome ReadWholeFile(const std::string& path, std::string& bytes, FileErrorCause& cause);
+// unknown, in growing steps. On NotOpened and Failed, errorNumber is the
+// errno of the failing call; on Failed, cause says why.
+ReadOutcome ReadWholeFile(const std::string& path, std::string& bytes, FileErrorCause& cause, int& errorNumber);
 
 // Writes one file: Open, write to File(), Commit. Whenever a step fails, the
 // writer remembers the first cause and errno and releases what it holds;

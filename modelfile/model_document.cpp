@@ -5,16 +5,17 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdint>
+#include <cstring>
 #include <filesystem>
 #include <memory>
 #include <system_error>
 
-#include "app/registry_defaults.h"
-#include "app/version.h"
+#include "model/registry_defaults.h"
 #include "model/message_sink.h"
 #include "modelfile/direct_file_writer.h"
 #include "modelfile/file_io.h"
 #include "modelfile/file_versions.h"
+#include "modelfile/model_records.h"
 #include "modelfile/output_buffer.h"
 #include "modelfile/parse_errors.h"
 #include "modelfile/record_reader.h"
@@ -25,14 +26,21 @@ namespace {
 void ShowFileError(FileErrorCause cause, const char* consequence) {
   std::string text;
   FileErrorText(static_cast<int>(cause), text);
-  Messages().ShowWarningText(text + consequence);
+  Messages().Show(Severity::Warning, text + consequence);
 }
 
-// The causes know no file-size limit, so a save that reaches one says so
-// after the cause text.
-void ShowSaveError(FileErrorCause cause, int errorNumber) {
+// strerror's text of errorNumber; a failure without one is "input/output
+// error", the reason a stream gives for a write it could not complete.
+std::string SystemReason(int errorNumber) { return std::strerror(errorNumber != 0 ? errorNumber : EIO); }
+
+// Shows why a save failed and keeps the reason for the front end; returns
+// false. The causes know no file-size limit, so a save that reaches one
+// says so after the cause text.
+bool SaveFailed(FileErrorCause cause, int errorNumber, std::string& failure) {
   ShowFileError(cause, errorNumber == EFBIG ? "\nThe file-size limit was reached.\nThe file could not be saved."
                                             : "\nThe file could not be saved.");
+  failure = errorNumber == EFBIG ? "the file-size limit was reached" : SystemReason(errorNumber);
+  return false;
 }
 
 // The path up to and including its last separator; empty without one.
@@ -47,10 +55,9 @@ std::string CurrentDirectory() {
   return error ? std::string("./") : current.string();
 }
 
-// "Version=%d.%02d%02d" of the program's version: Version=3.21301.
+// The version this writer's layout belongs to: Version=3.21301.
 void WriteVersionLine(OutputBuffer& out) {
-  const VersionNumbers& version = ProgramVersion();
-  out.Text(fmt::format("Version={}.{:02d}{:02d}\n", version.major, version.minor, version.release));
+  out.Text(fmt::format("Version={}.{:05d}\n", kProgramFileVersion / 100000, kProgramFileVersion % 100000));
 }
 
 }  // namespace
@@ -69,6 +76,7 @@ int ModelDocument::Reset() {
   tasks.Reset();
   path.clear();
   directory = CurrentDirectory();
+  failure.clear();
   return 1;
 }
 
@@ -76,19 +84,23 @@ int ModelDocument::Load(const std::string& filePath) {
   Reset();
   std::string text;
   FileErrorCause cause = FileErrorCause::none;
-  switch (ReadWholeFile(filePath, text, cause)) {
+  int errorNumber = 0;
+  switch (ReadWholeFile(filePath, text, cause, errorNumber)) {
     case ReadOutcome::NotOpened:
+      failure = SystemReason(errorNumber);
       return 0;
     case ReadOutcome::Failed:
       ShowFileError(cause, "\nThe file could not be opened.");
+      failure = cause == FileErrorCause::endOfFile ? "the file ended early" : SystemReason(errorNumber);
       return 0;
     case ReadOutcome::Read:
       break;
   }
   // The readers rely on a final LF; std::string adds the NUL.
   text.push_back('\n');
-  if (ParseText(text.c_str()) != 0) {
+  if (const ReadResult stopped = ParseText(text.c_str())) {
     Reset();
+    failure = fmt::format("reading stopped at line {}", stopped);
     return 0;
   }
   path = filePath;
@@ -108,28 +120,20 @@ int ModelDocument::SaveToDescriptor(int fd) {
   return SaveThrough(writer) ? 1 : 0;
 }
 
-bool ModelDocument::SaveThrough(FileWriter& writer) const {
-  if (!writer.Open()) {
-    ShowSaveError(writer.Cause(), writer.ErrorNumber());
-    return false;
-  }
+bool ModelDocument::SaveThrough(FileWriter& writer) {
+  failure.clear();
+  if (!writer.Open()) return SaveFailed(writer.Cause(), writer.ErrorNumber(), failure);
   OutputBuffer out(writer.File());
   Write(out);
-  if (!out.Flush()) {
-    ShowSaveError(out.Cause(), out.ErrorNumber());
-    return false;
-  }
-  if (!writer.Commit()) {
-    ShowSaveError(writer.Cause(), writer.ErrorNumber());
-    return false;
-  }
+  if (!out.Flush()) return SaveFailed(out.Cause(), out.ErrorNumber(), failure);
+  if (!writer.Commit()) return SaveFailed(writer.Cause(), writer.ErrorNumber(), failure);
   return true;
 }
 
 void ModelDocument::Write(OutputBuffer& out) const {
   WriteVersionLine(out);
   settings.Write(out);
-  model.Write(out);
+  WriteModelSection(out, model);
   plot.Write(out);
   tasks.Write(out);
 }
@@ -145,15 +149,17 @@ ReadResult ModelDocument::ParseText(const char* text) {
   const int64_t version = int64_t{major} * 100000 + fraction;
   fileVersion = static_cast<int32_t>(std::clamp<int64_t>(version, INT32_MIN, INT32_MAX));
   if (fileVersion > kProgramFileVersion) {
-    Messages().ShowResourceMessage(
-        "WARNING:\nThis file was written with a newer version of ZYMRA.\nThis read operation may fail.",
-        MessageIcon::Information);
+    Messages().Show(Severity::Note,
+                    "WARNING:\nThis file was written with a newer version of ZYMRA.\nThis read operation may fail.");
   }
 
   if (ReadResult failed = settings.Read(cursor, fileVersion, ProcessDefaults())) return ErrorInLine(failed);
   // A failure inside the model section names the section's first line.
   const int32_t titleLine = cursor.line;
-  if (model.Read(cursor, fileVersion <= kOldModelLayoutUpTo) != 0) return ErrorInLine(titleLine);
+  if (const ReadResult failed = ReadModelSection(cursor, model, fileVersion <= kOldModelLayoutUpTo)) {
+    ErrorInLine(titleLine);
+    return failed;
+  }
   if (ReadResult failed = plot.Read(cursor)) return ErrorInLine(failed);
   return tasks.Read(cursor, fileVersion);
 }

@@ -16,8 +16,8 @@
 //
 // Output collects in a large buffer. Given a file, the buffer goes to it
 // whenever it fills and on Flush; without one everything stays in memory
-// for Contents(). The first failing write is remembered (Failed, Cause) and
-// everything after it is dropped.
+// for Contents(). The first failing write is remembered (Failed, Cause,
+// ErrorNumber) and everything after it is dropped.
 
 #include <charconv>
 #include <cstdint>
@@ -57,7 +57,7 @@ class OutputBuffer {
 
   bool Failed() const { return cause_ != FileErrorCause::none; }
   FileErrorCause Cause() const { return cause_; }
-  // The errno of the first failing write; 0 when none failed.
+  // The errno of the failing write; 0 when the library gave none.
   int ErrorNumber() const { return errorNumber_; }
 
   // What has been written, for a buffer without a file.

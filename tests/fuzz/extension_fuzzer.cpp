@@ -23,6 +23,7 @@
 #include "model/kinetic_type_database.h"
 #include "modelfile/line_reader.h"
 #include "modelfile/model_document.h"
+#include "modelfile/model_records.h"
 #include "modelfile/output_buffer.h"
 
 namespace {
@@ -38,7 +39,7 @@ ExtensionSettings ChooseSettings(FuzzedDataProvider& choices) {
   settings.gridRows = settings.gridInSoupRows = choices.ConsumeIntegralInRange(1u, 3u);
   settings.gridColumns = settings.gridInSoupColumns = choices.ConsumeIntegralInRange(1u, 3u);
   settings.soupReactionsInExternal = settings.gridInSoupReactionsInExternal = choices.ConsumeBool();
-  settings.singleUnit = settings.topology == Soup && choices.ConsumeBool();
+  settings.singleUnit = settings.topology == UnitTopology::Soup && choices.ConsumeBool();
   return settings;
 }
 
@@ -54,7 +55,7 @@ void ChooseMobility(FuzzedDataProvider& choices, Model& base) {
 void ChooseScatters(FuzzedDataProvider& choices, Model& base) {
   for (const HeterogeneityEntry& entry : ListHeterogeneityEntries(base)) {
     if (choices.remaining_bytes() == 0) return;
-    entry.scatter->distribution = choices.ConsumeIntegralInRange(0, 3);
+    entry.scatter->distribution = static_cast<ScatterDistribution>(choices.ConsumeIntegralInRange(0, 3));
     entry.scatter->amplitude = choices.ConsumeFloatingPointInRange(0.0, 1e300);
   }
 }
@@ -67,10 +68,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   const uint16_t textLength = choices.ConsumeIntegral<uint16_t>();
   const std::string text = MakeTextBuffer(choices.ConsumeBytesAsString(textLength));
 
-  // Fresh process-wide state per input, so that each input decides alone.
+  // A fresh kinetic type database per input, so that types defined by one
+  // input do not decide the next.
   ProcessKineticTypes().Clear();
   ProcessKineticTypes().FillBuiltIn();
-  ProcessRandomVariates() = RandomVariates();
   ModelDocument document;
   if (document.ParseText(text.c_str()) != 0) return 0;
   Model& base = document.model;
@@ -80,16 +81,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   FindDuplicateNames(base);
   const ExtensionStatistics statistics = ComputeStatistics(base, settings);
   EstimateBuild(statistics);
+  RandomVariates random;
   Model extended;
-  if (!BuildExtendedModel(base, settings, extended)) return 0;
+  if (!BuildExtendedModel(base, settings, random, extended)) return 0;
   CountDrawnValuesOutOfRange(base, settings, extended);
 
   OutputBuffer out;
-  extended.Write(out);
+  WriteModelSection(out, extended);
   const std::string written = MakeTextBuffer(out.Contents());
   ReadCursor cursor{written.c_str(), 1};
   Model reread;
-  if (reread.Read(cursor, false) != 0) std::abort();
+  if (ReadModelSection(cursor, reread, false) != 0) std::abort();
   if (reread.metaboliteCount != extended.metaboliteCount || reread.stepCount != extended.stepCount) std::abort();
   return 0;
 }

@@ -235,15 +235,19 @@ TEST_F(FileIoTest, ReadWholeFileReadsStreamsToTheirEnd) {
   for (const fs::path& path : {folder_ / "file", fifo}) {
     std::string bytes;
     FileErrorCause cause = FileErrorCause::none;
-    EXPECT_EQ(ReadWholeFile(path.string(), bytes, cause), ReadOutcome::Read) << path;
+    int errorNumber = -1;
+    EXPECT_EQ(ReadWholeFile(path.string(), bytes, cause, errorNumber), ReadOutcome::Read) << path;
+    EXPECT_EQ(errorNumber, 0);
     EXPECT_EQ(bytes, text) << path;
   }
   writer.join();
 
   std::string bytes = "left over";
   FileErrorCause cause = FileErrorCause::none;
-  EXPECT_EQ(ReadWholeFile(folder_.string(), bytes, cause), ReadOutcome::Failed);
+  int errorNumber = 0;
+  EXPECT_EQ(ReadWholeFile(folder_.string(), bytes, cause, errorNumber), ReadOutcome::Failed);
   EXPECT_EQ(cause, FileErrorCause::accessDenied);
+  EXPECT_EQ(errorNumber, EISDIR);
   EXPECT_EQ(bytes, "");
 }
 

@@ -176,7 +176,7 @@ TEST_F(ModelDocumentTest, NewerFilesWarnOnceAndRead) {
   ASSERT_EQ(messages_.messages.size(), 1u);
   EXPECT_EQ(messages_.messages[0].text,
             "WARNING:\nThis file was written with a newer version of ZYMRA.\nThis read operation may fail.");
-  EXPECT_EQ(messages_.messages[0].icon, MessageIcon::Information);
+  EXPECT_EQ(messages_.messages[0].severity, Severity::Note);
 }
 
 // Which messages a failed parse shows depends on where it failed: the

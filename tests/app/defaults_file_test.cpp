@@ -1,4 +1,4 @@
-#include "app/registry_defaults.h"
+#include "app/defaults_file.h"
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
@@ -39,7 +39,7 @@ class RegistryDefaultsTest : public ::testing::Test {
   RegistryDefaults Read() {
     RegistryDefaults defaults;
     defaults.endTime = -1;  // Read must start from the built-in values
-    defaults.Read();
+    ReadDefaultsFile(DefaultsFilePath(), defaults);
     return defaults;
   }
 

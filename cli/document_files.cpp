@@ -1,0 +1,21 @@
+#include "cli/document_files.h"
+
+#include "cli/standard_streams.h"
+#include "cli/stderr_message_sink.h"
+#include "modelfile/model_document.h"
+
+namespace plexa::cli {
+
+bool LoadDocument(ModelDocument& document, const std::string& path, StderrMessageSink& messages) {
+  if (document.Load(InputPath(path))) return true;
+  messages.ShowError("cannot load " + ShownInputName(path) + ": " + document.failure);
+  return false;
+}
+
+bool SaveDocument(ModelDocument& document, const std::string& path, StderrMessageSink& messages) {
+  if (SaveToPathOrStandardOutput(document, path)) return true;
+  messages.ShowError("cannot save " + ShownOutputName(path) + ": " + document.failure);
+  return false;
+}
+
+}  // namespace plexa::cli
