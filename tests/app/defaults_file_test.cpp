@@ -10,6 +10,8 @@
 #include <fstream>
 #include <string>
 
+#include "support/temporary_folder.h"
+
 namespace plexa {
 namespace {
 
@@ -17,18 +19,8 @@ namespace {
 // defaults file there on request.
 class RegistryDefaultsTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    folder_ = std::filesystem::temp_directory_path() /
-              ("plexa-defaults-" + std::to_string(::getpid()) + "-" +
-               ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    std::filesystem::remove_all(folder_);
-    std::filesystem::create_directories(folder_);
-    ::setenv("XDG_CONFIG_HOME", folder_.c_str(), 1);
-  }
-  void TearDown() override {
-    ::unsetenv("XDG_CONFIG_HOME");
-    std::filesystem::remove_all(folder_);
-  }
+  void SetUp() override { ::setenv("XDG_CONFIG_HOME", folder_.path().c_str(), 1); }
+  void TearDown() override { ::unsetenv("XDG_CONFIG_HOME"); }
 
   void WriteDefaults(const std::string& text) {
     const auto file = folder_ / "orvane-labs" / "zymra" / "defaults.ini";
@@ -43,7 +35,7 @@ class RegistryDefaultsTest : public ::testing::Test {
     return defaults;
   }
 
-  std::filesystem::path folder_;
+  testing::TemporaryFolder folder_{"plexa-defaults-"};
 };
 
 TEST_F(RegistryDefaultsTest, MissingFileGivesTheBuiltInValues) {

@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+#include "support/temporary_folder.h"
+
 namespace plexa::testing {
 
 namespace fs = std::filesystem;
@@ -39,20 +41,14 @@ inline fs::path ProgramPath(const char* name) { return fs::path(PLEXA_BINARY_DIR
 class CommandsTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    folder_ = fs::temp_directory_path() /
-              ("plexa-cli-" + std::to_string(::getpid()) + "-" +
-               ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(folder_);
-    fs::create_directories(folder_);
     // No defaults file: every run starts from the built-in defaults.
-    ::setenv("XDG_CONFIG_HOME", folder_.c_str(), 1);
+    ::setenv("XDG_CONFIG_HOME", folder_.path().c_str(), 1);
   }
-  void TearDown() override { fs::remove_all(folder_); }
 
   // Runs "plexa ARGUMENTS" through the shell in the folder; shellPrefix
   // comes before the program ("ulimit -f 64;", "cat x |").
   CommandResult Run(const std::string& arguments, const std::string& shellPrefix = "") {
-    const std::string command = "cd " + Quoted(folder_) + " && " + shellPrefix + " " + Quoted(ProgramPath("plexa")) +
+    const std::string command = "cd " + Quoted(folder_.path()) + " && " + shellPrefix + " " + Quoted(ProgramPath("plexa")) +
                                 " " + arguments + " >stdout.txt 2>stderr.txt";
     const int status = std::system(command.c_str());
     const CommandResult result{WEXITSTATUS(status), ReadFile(folder_ / "stdout.txt"),
@@ -65,14 +61,14 @@ class CommandsTest : public ::testing::Test {
   // The names of the temporary files of saves left in the folder.
   std::vector<std::string> TemporaryFiles() const {
     std::vector<std::string> names;
-    for (const auto& entry : fs::directory_iterator(folder_)) {
+    for (const auto& entry : fs::directory_iterator(folder_.path())) {
       const std::string name = entry.path().filename().string();
       if (name.find(".plexa-save-") != std::string::npos) names.push_back(name);
     }
     return names;
   }
 
-  fs::path folder_;
+  TemporaryFolder folder_{"plexa-cli-"};
 };
 
 }  // namespace plexa::testing

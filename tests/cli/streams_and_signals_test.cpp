@@ -74,7 +74,7 @@ TEST_F(CommandsTest, WritesThatTheDeviceRefusesFail) {
     arguments.replace(arguments.find("{}"), 2, kGlycolysis);
     if (const std::size_t at = arguments.find("FULL"); at != std::string::npos) arguments.replace(at, 4, full);
     // The redirection of the case comes after the runner's own.
-    const std::string command = "cd " + Quoted(folder_) + " && " + Quoted(ProgramPath("plexa")) + " " +
+    const std::string command = "cd " + Quoted(folder_.path()) + " && " + Quoted(ProgramPath("plexa")) + " " +
                                 arguments + " 2>stderr.txt";
     const int status = std::system(command.c_str());
     EXPECT_EQ(WEXITSTATUS(status), 1);
@@ -139,7 +139,7 @@ TEST_F(CommandsTest, InterruptedSavesRemoveTheirTemporaryFile) {
   for (const Case& c : cases) {
     SCOPED_TRACE(strsignal(c.signal));
     std::ofstream(folder_ / "out.zym") << "the old model";
-    const InterruptedSave save(folder_, c.signal);
+    const InterruptedSave save(folder_.path(), c.signal);
     ASSERT_TRUE(save.SawTemporaryFile());
     // Ended by the signal itself, which the shell shows as 128 + signal.
     EXPECT_TRUE(WIFSIGNALED(save.Status()));
