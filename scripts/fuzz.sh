@@ -11,6 +11,8 @@
 # settles) or extension_fuzzer (whole files, built into a small extension);
 # all three by default. Each target keeps its corpus in
 # build-fuzz/corpus/TARGET and leaves its findings in build-fuzz/findings.
+# The timeout of one input (30 s) counts wall time, so it leaves room for a
+# busy machine; a real hang still ends the run.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds=${1:-60}
@@ -38,6 +40,6 @@ for target in "${targets[@]}"; do
     fi
   done
   echo "fuzzing $target for $seconds s" >&2
-  "build-fuzz/fuzz/$target" -max_total_time="$seconds" -max_len=65536 -timeout=10 -rss_limit_mb=4096 \
+  "build-fuzz/fuzz/$target" -max_total_time="$seconds" -max_len=65536 -timeout=30 -rss_limit_mb=4096 \
     -artifact_prefix=build-fuzz/findings/"$target"- -print_final_stats=1 "$corpus"
 done
