@@ -6,6 +6,7 @@
 #include <chrono>
 #include <cstring>
 
+#include "app/extend_document.h"
 #include "cli/available_memory.h"
 #include "cli/build_warnings.h"
 #include "cli/document_files.h"
@@ -15,13 +16,14 @@
 #include "extension/build_estimate.h"
 #include "extension/drawn_values.h"
 #include "extension/duplicate_names.h"
-#include "extension/extension_builder.h"
 #include "extension/random.h"
 #include "modelfile/file_io.h"
 #include "modelfile/model_document.h"
 
 namespace plexa::cli {
 namespace {
+
+constexpr const char* kTooLarge = "the extended model would exceed 2147483647 metabolites, steps or compartments";
 
 const char* TopologyName(UnitTopology topology) {
   switch (topology) {
@@ -45,11 +47,9 @@ void PrintExtendedStatistics(std::FILE* out, const ExtensionSettings& settings, 
              FormatBytes(estimate.fileBytes));
 }
 
-// The file name without its directory, as the generated comment names it.
-std::string BaseFileName(const std::string& path) {
-  if (IsStandardStream(path)) return "standard input";
-  const std::size_t slash = path.rfind('/');
-  return slash == std::string::npos ? path : path.substr(slash + 1);
+// The base as the extended model's comment names it.
+std::string CommentFileName(const std::string& path) {
+  return IsStandardStream(path) ? "standard input" : BaseFileName(path);
 }
 
 // A build that cannot be saved, or that cannot fit in memory, is refused
@@ -92,13 +92,13 @@ int RunBuild(BuildCommand& command, StderrMessageSink& messages) {
     messages.ShowError(*error);
     return kExitUsage;
   }
-  command.settings.baseFileName = BaseFileName(command.base);
+  command.settings.baseFileName = CommentFileName(command.base);
   const ExtensionStatistics statistics = ComputeStatistics(document.model, command.settings);
   const BuildEstimate estimate = EstimateBuild(statistics);
   PrintExtendedStatistics(report, command.settings, statistics, estimate);
   std::fflush(report);
   if (!statistics.FitsInModel()) {
-    messages.ShowError("the extended model would exceed 2147483647 metabolites, steps or compartments");
+    messages.ShowError(kTooLarge);
     return kExitUsage;
   }
   if (auto refusal = RefusalBeforeBuilding(command, estimate)) {
@@ -110,11 +110,14 @@ int RunBuild(BuildCommand& command, StderrMessageSink& messages) {
   if (command.showProgress) progress = ProgressPrinter();
   RandomVariates& random = ProcessRandomVariates();
   if (command.seed) random.SeedR250(*command.seed);
-  Model extended;
-  BuildExtendedModel(document.model, command.settings, random, extended, progress);
-  WarnDrawnValues(CountDrawnValuesOutOfRange(document.model, command.settings, extended), messages);
+  // The counts compare each copy with its base value.
+  const Model base = document.model;
+  if (!ExtendDocument(document, command.settings, random, progress)) {
+    messages.ShowError(kTooLarge);
+    return kExitUsage;
+  }
+  WarnDrawnValues(CountDrawnValuesOutOfRange(base, command.settings, document.model), messages);
   if (command.showProgress) progress("saving");
-  document.model = std::move(extended);
   return SaveDocument(document, command.output, messages) ? kExitSuccess : kExitFailed;
 }
 
