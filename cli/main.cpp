@@ -21,7 +21,7 @@ namespace {
 int RunCommand(CommandLine& commandLine, StderrMessageSink& messages) {
   switch (commandLine.command) {
     case CommandLine::Command::Convert:
-      return RunConvert(commandLine.input, commandLine.output, messages);
+      return RunConvert(commandLine.input, commandLine.output, commandLine.from, commandLine.to, messages);
     case CommandLine::Command::Info:
       return RunInfo(commandLine.input, commandLine.json, messages);
     case CommandLine::Command::Build:
