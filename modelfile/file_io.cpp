@@ -20,7 +20,7 @@ mode_t NewFileMode() {
 
 }  // namespace
 
-ReadOutcome ReadWholeFile(const std::string& path, std::string& bytes, FileErrorCause& cause, int& errorNumber) {
+ReadOutcome ReadWholeFile(const std::string& path, FileText& bytes, FileErrorCause& cause, int& errorNumber) {
   errorNumber = 0;
   const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) {
@@ -34,10 +34,13 @@ ReadOutcome ReadWholeFile(const std::string& path, std::string& bytes, FileError
     cause = FileErrorCauseOf(errorNumber);
     outcome = ReadOutcome::Failed;
   } else {
-    bytes.resize(static_cast<std::size_t>(status.st_size));
+    bytes.size = static_cast<std::size_t>(status.st_size);
+    bytes.text = std::make_unique_for_overwrite<char[]>(bytes.size + 2);
+    bytes.text[bytes.size] = '\n';
+    bytes.text[bytes.size + 1] = '\0';
     std::size_t done = 0;
-    while (done < bytes.size()) {
-      const ssize_t got = ::read(fd, bytes.data() + done, bytes.size() - done);
+    while (done < bytes.size) {
+      const ssize_t got = ::read(fd, bytes.text.get() + done, bytes.size - done);
       if (got < 0 && errno == EINTR) continue;
       if (got <= 0) {
         errorNumber = got == 0 ? 0 : errno;
@@ -49,7 +52,7 @@ ReadOutcome ReadWholeFile(const std::string& path, std::string& bytes, FileError
     }
   }
   ::close(fd);
-  if (outcome != ReadOutcome::Read) bytes.clear();
+  if (outcome != ReadOutcome::Read) bytes = FileText{};
   return outcome;
 }
 

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdio>
+#include <memory>
 #include <string>
 
 #include "modelfile/file_error.h"
@@ -9,10 +11,19 @@ namespace plexa {
 
 enum class ReadOutcome { Read, NotOpened, Failed };
 
-// Reads the whole file into bytes with one read (the size taken from the
-// open file). On NotOpened and Failed, errorNumber is the errno of the
-// failing call (0 for a file that ended early); on Failed, cause says why.
-ReadOutcome ReadWholeFile(const std::string& path, std::string& bytes, FileErrorCause& cause, int& errorNumber);
+// The bytes of a file followed by a LF and a NUL, which the record readers
+// rely on: text[size] is '\n', text[size + 1] is '\0'.
+struct FileText {
+  std::unique_ptr<char[]> text;
+  std::size_t size = 0;
+};
+
+// Reads the whole file into one buffer sized once from the open file, so
+// the terminator needs no second copy of a file of hundreds of megabytes,
+// and left uninitialised, as the read fills it. On NotOpened and Failed,
+// errorNumber is the errno of the failing call (0 for a file that ended
+// early); on Failed, cause says why and bytes is empty.
+ReadOutcome ReadWholeFile(const std::string& path, FileText& bytes, FileErrorCause& cause, int& errorNumber);
 
 // Writes a file that appears under its name only when complete: the bytes go
 // to a temporary file in the target's directory, which Commit flushes,

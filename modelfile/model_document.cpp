@@ -78,7 +78,7 @@ int ModelDocument::Reset() {
 
 int ModelDocument::Load(const std::string& filePath) {
   Reset();
-  std::string text;
+  FileText text;
   FileErrorCause cause = FileErrorCause::none;
   int errorNumber = 0;
   switch (ReadWholeFile(filePath, text, cause, errorNumber)) {
@@ -92,9 +92,7 @@ int ModelDocument::Load(const std::string& filePath) {
     case ReadOutcome::Read:
       break;
   }
-  // The readers rely on a final LF; std::string adds the NUL.
-  text.push_back('\n');
-  if (const ReadResult stopped = ParseText(text.c_str())) {
+  if (const ReadResult stopped = ParseText(text.text.get())) {
     Reset();
     failure = fmt::format("reading stopped at line {}", stopped);
     return 0;
