@@ -4,6 +4,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <memory>
 #include <optional>
 #include <ostream>
 #include <streambuf>
@@ -281,7 +282,8 @@ std::unique_ptr<::SBMLDocument> ExportSbml(const ModelDocument& document, std::s
 }
 
 bool SaveSbml(const ModelDocument& document, const std::string& path, std::string& failure) {
-  ReplacingFileWriter file(path);
+  const std::unique_ptr<FileWriter> writer = MakeFileWriter(path);
+  FileWriter& file = *writer;
   if (!file.Open()) {
     failure = std::strerror(file.ErrorNumber());
     return false;
