@@ -48,8 +48,11 @@ TEST(TerminalTextTest, InfoEscapesNamesOnlyOnATerminal) {
   std::FILE* onTerminal = ::fdopen(terminal, "w");
   PrintModelInfo(document, false, onTerminal);
   std::fclose(onTerminal);
-  std::string shown(4096, '\0');
-  shown.resize(static_cast<std::size_t>(std::max<ssize_t>(0, ::read(controller, shown.data(), shown.size()))));
+  // The terminal side is closed: read until the end, which may come in
+  // several pieces on a busy machine.
+  std::string shown;
+  char piece[4096];
+  for (ssize_t got; (got = ::read(controller, piece, sizeof piece)) > 0;) shown.append(piece, static_cast<std::size_t>(got));
   ::close(controller);
   EXPECT_NE(shown.find("title: evil\\x1b[2Jtitle\n"), std::string::npos) << shown;
 
