@@ -196,12 +196,15 @@ TEST_F(PluginTest, DicefitSeedsTheProgramsGeneratorFromTheClockMilliseconds) {
   EXPECT_EQ(matchingSeeds, 1);
 }
 
+// The generator is seeded from the clock, so the samples differ from run to
+// run: 50000 of them miss the 0.3 x 0.3 box around the minimum with a
+// probability of about e^-45 (5000 would miss it about once in 90 runs).
 TEST_F(PluginTest, DicefitFindsTheMinimumOfASmoothObjective) {
   TestHost host({0.0, 0.0});
   SetFixedBounds(host.records[0], -5.0, 5.0);
   SetFixedBounds(host.records[1], -5.0, 5.0);
   host.objective = [](std::span<const double> v) { return (v[0] - 1.0) * (v[0] - 1.0) + (v[1] + 2.0) * (v[1] + 2.0); };
-  host.Prepare(Dicefit(), {{0, 5000.0}});
+  host.Prepare(Dicefit(), {{0, 50000.0}});
   host.Optimise(Dicefit());
   EXPECT_NEAR(Dicefit().GetOptParameter(0), 1.0, 0.15);
   EXPECT_NEAR(Dicefit().GetOptParameter(1), -2.0, 0.15);
