@@ -7,6 +7,7 @@
 #include "cli/load_document.h"
 #include "model/model.h"
 #include "modelfile/model_document.h"
+#include "simulation/step_rates.h"
 
 namespace plexa::cli {
 namespace {
@@ -54,9 +55,11 @@ void PrintText(const Model& model, std::FILE* out) {
     fmt::print(out, "  {}  total {}\n", model.moieties[m].name, model.moieties[m].concentration);
   }
   fmt::print(out, "steps:\n");
+  const std::vector<double> rates = InitialRates(model);
   for (int32_t s = 0; s < model.stepCount; ++s) {
     const Step& step = model.steps[s];
-    fmt::print(out, "  {}  {}  [{}]\n", step.name, step.equation.str(), step.kineticTypeName.str());
+    fmt::print(out, "  {}  {}  [{}]  rate {:.17g}\n", step.name, step.equation.str(), step.kineticTypeName.str(),
+               rates[s]);
   }
 }
 
@@ -81,10 +84,14 @@ void PrintJson(const Model& model, std::FILE* out) {
     info["moieties"].push_back({{"name", model.moieties[m].name}, {"total", model.moieties[m].concentration}});
   }
   info["steps"] = nlohmann::ordered_json::array();
+  const std::vector<double> rates = InitialRates(model);
   for (int32_t s = 0; s < model.stepCount; ++s) {
     const Step& step = model.steps[s];
-    info["steps"].push_back(
-        {{"name", step.name}, {"equation", step.equation.str()}, {"kineticType", step.kineticTypeName.str()}});
+    // A rate that is not finite has no JSON number and is written as null.
+    info["steps"].push_back({{"name", step.name},
+                             {"equation", step.equation.str()},
+                             {"kineticType", step.kineticTypeName.str()},
+                             {"initialRate", rates[s]}});
   }
   // Names come from the file as single bytes; invalid UTF-8 is replaced
   // rather than aborting the output.

@@ -12,8 +12,8 @@ namespace plexa::cli {
 class StderrMessageSink;
 
 // "%d metabolites, %d steps, %d compartments", then the title, the
-// compartments, metabolites, moieties and steps of the document's model, as
-// text or as one JSON object.
+// compartments, metabolites, moieties and steps (each with its rate at the
+// initial state) of the document's model, as text or as one JSON object.
 void PrintModelInfo(const ModelDocument& document, bool json, std::FILE* out);
 
 // plexa info FILE [--json]: 0 when the file loaded, 1 when not.

@@ -9,6 +9,7 @@
 #include "cli/build_command.h"
 #include "cli/convert_command.h"
 #include "cli/info_command.h"
+#include "cli/rates_command.h"
 #include "cli/stderr_message_sink.h"
 #include "model/kinetic_type_database.h"
 
@@ -89,6 +90,8 @@ int Run(int argc, char** argv, StderrMessageSink& messages) {
   auto* info = app.add_subcommand("info", "show what a model file holds");
   info->add_option("FILE", input, "model file to read")->required();
   info->add_flag("--json", json, "print one JSON object");
+  auto* rates = app.add_subcommand("rates", "print every step's rate at the initial state");
+  rates->add_option("FILE", input, "model file to read")->required();
   BuildCommand command;
   BuildTexts texts;
   auto* build = app.add_subcommand("build", "build a multi-unit model from a base model and save it");
@@ -111,6 +114,7 @@ int Run(int argc, char** argv, StderrMessageSink& messages) {
   int status = 0;
   if (convert->parsed()) status = RunConvert(input, output, messages);
   if (info->parsed()) status = RunInfo(input, json, messages);
+  if (rates->parsed()) status = RunRates(input, messages);
   if (build->parsed()) {
     if (auto error = CompleteBuild(*build, texts, command)) {
       messages.ShowError(*error);
