@@ -10,6 +10,7 @@
 #include "cli/convert_command.h"
 #include "cli/info_command.h"
 #include "cli/rates_command.h"
+#include "cli/simulate_command.h"
 #include "cli/stderr_message_sink.h"
 #include "model/kinetic_type_database.h"
 
@@ -92,6 +93,8 @@ int Run(int argc, char** argv, StderrMessageSink& messages) {
   info->add_flag("--json", json, "print one JSON object");
   auto* rates = app.add_subcommand("rates", "print every step's rate at the initial state");
   rates->add_option("FILE", input, "model file to read")->required();
+  SimulateCommand simulateCommand;
+  auto* simulate = AddSimulateCommand(app, simulateCommand);
   BuildCommand command;
   BuildTexts texts;
   auto* build = app.add_subcommand("build", "build a multi-unit model from a base model and save it");
@@ -115,6 +118,10 @@ int Run(int argc, char** argv, StderrMessageSink& messages) {
   if (convert->parsed()) status = RunConvert(input, output, messages);
   if (info->parsed()) status = RunInfo(input, json, messages);
   if (rates->parsed()) status = RunRates(input, messages);
+  if (simulate->parsed()) {
+    simulateCommand.showProgress = ::isatty(STDERR_FILENO) != 0;
+    status = RunSimulate(simulateCommand, messages);
+  }
   if (build->parsed()) {
     if (auto error = CompleteBuild(*build, texts, command)) {
       messages.ShowError(*error);

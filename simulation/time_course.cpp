@@ -1,0 +1,277 @@
+#include "simulation/time_course.h"
+
+#include <cvode/cvode.h>
+#include <nvector/nvector_serial.h>
+#include <sundials/sundials_context.h>
+#include <sunlinsol/sunlinsol_klu.h>
+#include <sunlinsol/sunlinsol_spgmr.h>
+#include <sunmatrix/sunmatrix_sparse.h>
+
+#include <algorithm>
+#include <memory>
+#include <optional>
+
+#include "model/model.h"
+#include "simulation/reaction_system.h"
+#include "simulation/reduced_jacobian.h"
+#include "simulation/unit_block_preconditioner.h"
+
+namespace plexa {
+namespace {
+
+using Status = TimeCourseOutcome::Status;
+
+// Return values of the callbacks: CVODE retries with a smaller step after a
+// positive one and gives up after a negative one.
+constexpr int kRecoverable = 1;
+constexpr int kUnrecoverable = -1;
+
+struct ContextDeleter {
+  void operator()(SUNContext context) const { SUNContext_Free(&context); }
+};
+struct VectorDeleter {
+  void operator()(N_Vector vector) const { N_VDestroy(vector); }
+};
+struct MatrixDeleter {
+  void operator()(SUNMatrix matrix) const { SUNMatDestroy(matrix); }
+};
+struct SolverDeleter {
+  void operator()(SUNLinearSolver solver) const { SUNLinSolFree(solver); }
+};
+struct CvodeDeleter {
+  void operator()(void* memory) const { CVodeFree(&memory); }
+};
+
+using ContextPtr = std::unique_ptr<std::remove_pointer_t<SUNContext>, ContextDeleter>;
+using VectorPtr = std::unique_ptr<std::remove_pointer_t<N_Vector>, VectorDeleter>;
+using MatrixPtr = std::unique_ptr<std::remove_pointer_t<SUNMatrix>, MatrixDeleter>;
+using SolverPtr = std::unique_ptr<std::remove_pointer_t<SUNLinearSolver>, SolverDeleter>;
+using CvodePtr = std::unique_ptr<void, CvodeDeleter>;
+
+// One integration: the system, the solver's objects and what the callbacks
+// found.
+class Integration {
+ public:
+  Integration(const Model& model, const IntegrationSettings& settings, TimeCourseObserver& observer)
+      : system_(model), settings_(settings), observer_(observer) {}
+
+  TimeCourseOutcome Run(const std::vector<double>& times);
+
+ private:
+  static int RightHandSide(double t, N_Vector y, N_Vector dydt, void* self);
+  static int DirectJacobian(double t, N_Vector y, N_Vector fy, SUNMatrix jacobian, void* self, N_Vector,
+                            N_Vector, N_Vector);
+  static int PreconditionerSetup(double t, N_Vector y, N_Vector fy, int jacobianOk, int* jacobianCurrent,
+                                 double gamma, void* self);
+  static int PreconditionerSolve(double t, N_Vector y, N_Vector fy, N_Vector r, N_Vector z, double gamma,
+                                 double delta, int side, void* self);
+
+  LinearSolverKind ChooseSolver() const;
+  bool SetUp(LinearSolverKind solver);
+  // Rates at y into the system; false when one is not finite.
+  bool EvaluateRates(double t, N_Vector y);
+  bool RecordAt(double time, N_Vector y);
+  std::optional<TimeCourseOutcome> Failure(int flag, double time);
+
+  ReactionSystem system_;
+  const IntegrationSettings& settings_;
+  TimeCourseObserver& observer_;
+  TimeCourseOutcome outcome_;
+  ContextPtr context_;
+  VectorPtr state_;
+  VectorPtr interpolated_;
+  MatrixPtr matrix_;
+  SolverPtr linearSolver_;
+  CvodePtr cvode_;
+  std::unique_ptr<ReducedJacobian> jacobian_;
+  std::unique_ptr<UnitBlockPreconditioner> preconditioner_;
+  bool interrupted_ = false;
+  // The last step whose rate was not finite, and when.
+  int32_t badStep_ = -1;
+  double badTime_ = 0;
+};
+
+LinearSolverKind Integration::ChooseSolver() const {
+  if (settings_.solver != LinearSolverKind::Automatic) return settings_.solver;
+  if (system_.IndependentCount() <= kDirectSolverLimit) return LinearSolverKind::Direct;
+  return LinearSolverKind::Krylov;
+}
+
+bool Integration::SetUp(LinearSolverKind solver) {
+  SUNContext context = nullptr;
+  if (SUNContext_Create(nullptr, &context) != 0) return false;
+  context_.reset(context);
+  const sunindextype size = system_.IndependentCount();
+  state_.reset(N_VNew_Serial(size, context));
+  interpolated_.reset(N_VNew_Serial(size, context));
+  cvode_.reset(CVodeCreate(CV_BDF, context));
+  if (!state_ || !interpolated_ || !cvode_) return false;
+  system_.InitialState(N_VGetArrayPointer(state_.get()));
+  void* cvode = cvode_.get();
+  if (CVodeInit(cvode, RightHandSide, 0.0, state_.get()) != CV_SUCCESS) return false;
+  if (CVodeSetUserData(cvode, this) != CV_SUCCESS) return false;
+  if (CVodeSStolerances(cvode, settings_.relativeTolerance, settings_.absoluteTolerance) != CV_SUCCESS) return false;
+  if (CVodeSetMaxOrd(cvode, settings_.maxOrder) != CV_SUCCESS) return false;
+  // The step limit is counted over the whole run (see Run).
+  if (CVodeSetMaxNumSteps(cvode, -1) != CV_SUCCESS) return false;
+  outcome_.solver = solver;
+  if (solver == LinearSolverKind::Krylov) {
+    preconditioner_ = std::make_unique<UnitBlockPreconditioner>(system_);
+    linearSolver_.reset(SUNLinSol_SPGMR(state_.get(), SUN_PREC_LEFT, 0, context));
+    if (!linearSolver_) return false;
+    if (CVodeSetLinearSolver(cvode, linearSolver_.get(), nullptr) != CVLS_SUCCESS) return false;
+    return CVodeSetPreconditioner(cvode, PreconditionerSetup, PreconditionerSolve) == CVLS_SUCCESS;
+  }
+  jacobian_ = std::make_unique<ReducedJacobian>(system_);
+  matrix_.reset(SUNSparseMatrix(size, size, jacobian_->NonzeroCount(), CSR_MAT, context));
+  if (!matrix_) return false;
+  std::copy(jacobian_->RowStart().begin(), jacobian_->RowStart().end(), SUNSparseMatrix_IndexPointers(matrix_.get()));
+  std::copy(jacobian_->Columns().begin(), jacobian_->Columns().end(), SUNSparseMatrix_IndexValues(matrix_.get()));
+  linearSolver_.reset(SUNLinSol_KLU(state_.get(), matrix_.get(), context));
+  if (!linearSolver_) return false;
+  if (CVodeSetLinearSolver(cvode, linearSolver_.get(), matrix_.get()) != CVLS_SUCCESS) return false;
+  return CVodeSetJacFn(cvode, DirectJacobian) == CVLS_SUCCESS;
+}
+
+bool Integration::EvaluateRates(double t, N_Vector y) {
+  system_.SetState(N_VGetArrayPointer(y));
+  ++outcome_.rateEvaluations;
+  const int32_t bad = system_.ComputeRates();
+  if (bad < 0) return true;
+  badStep_ = bad;
+  badTime_ = t;
+  return false;
+}
+
+int Integration::RightHandSide(double t, N_Vector y, N_Vector dydt, void* self) {
+  auto& run = *static_cast<Integration*>(self);
+  if (run.observer_.StopRequested()) {
+    run.interrupted_ = true;
+    return kUnrecoverable;
+  }
+  // A rate that is not finite may come from a trial state of too long a
+  // step; a shorter one may avoid it, and the run stops only when none does.
+  if (!run.EvaluateRates(t, y)) return kRecoverable;
+  run.system_.Derivatives(N_VGetArrayPointer(dydt));
+  return 0;
+}
+
+int Integration::DirectJacobian(double t, N_Vector y, N_Vector, SUNMatrix jacobian, void* self, N_Vector, N_Vector,
+                                N_Vector) {
+  auto& run = *static_cast<Integration*>(self);
+  if (!run.EvaluateRates(t, y)) return kRecoverable;
+  run.system_.ComputeRateDerivatives();
+  // The solver may have compressed the matrix; the pattern is fixed, so it
+  // is written back each time.
+  std::copy(run.jacobian_->RowStart().begin(), run.jacobian_->RowStart().end(),
+            SUNSparseMatrix_IndexPointers(jacobian));
+  std::copy(run.jacobian_->Columns().begin(), run.jacobian_->Columns().end(), SUNSparseMatrix_IndexValues(jacobian));
+  run.jacobian_->Fill(SUNSparseMatrix_Data(jacobian));
+  return 0;
+}
+
+int Integration::PreconditionerSetup(double t, N_Vector y, N_Vector, int jacobianOk, int* jacobianCurrent,
+                                     double gamma, void* self) {
+  auto& run = *static_cast<Integration*>(self);
+  if (!jacobianOk) {
+    if (!run.EvaluateRates(t, y)) return kRecoverable;
+    run.system_.ComputeRateDerivatives();
+  }
+  *jacobianCurrent = !jacobianOk;
+  return run.preconditioner_->Setup(gamma) ? 0 : kRecoverable;
+}
+
+int Integration::PreconditionerSolve(double, N_Vector, N_Vector, N_Vector r, N_Vector z, double, double, int,
+                                     void* self) {
+  auto& run = *static_cast<Integration*>(self);
+  run.preconditioner_->Solve(N_VGetArrayPointer(r), N_VGetArrayPointer(z));
+  return 0;
+}
+
+bool Integration::RecordAt(double time, N_Vector y) {
+  system_.SetState(N_VGetArrayPointer(y));
+  return observer_.Record(time, system_.Amounts());
+}
+
+std::optional<TimeCourseOutcome> Integration::Failure(int flag, double time) {
+  outcome_.time = time;
+  if (interrupted_) {
+    outcome_.status = Status::Interrupted;
+  } else if (badStep_ >= 0 && (flag == CV_RHSFUNC_FAIL || flag == CV_FIRST_RHSFUNC_ERR ||
+                                flag == CV_REPTD_RHSFUNC_ERR || flag == CV_UNREC_RHSFUNC_ERR ||
+                                flag == CV_LSETUP_FAIL || flag == CV_CONV_FAILURE)) {
+    outcome_.status = Status::RateNotFinite;
+    outcome_.step = badStep_;
+    outcome_.time = badTime_;
+  } else {
+    outcome_.status = Status::SolverFailed;
+    outcome_.detail = CVodeGetReturnFlagName(flag);
+  }
+  return outcome_;
+}
+
+TimeCourseOutcome Integration::Run(const std::vector<double>& times) {
+  outcome_.solver = ChooseSolver();
+  system_.SetState(system_.Amounts().data());
+  // The initial state must have finite rates before anything is integrated.
+  ++outcome_.rateEvaluations;
+  if (const int32_t bad = system_.ComputeRates(); bad >= 0) {
+    outcome_.status = Status::RateNotFinite;
+    outcome_.step = bad;
+    return outcome_;
+  }
+  const bool nothingToIntegrate = system_.IndependentCount() == 0;
+  if (!nothingToIntegrate && !SetUp(outcome_.solver)) {
+    outcome_.status = Status::SolverFailed;
+    outcome_.detail = "the solver could not be set up (out of memory?)";
+    return outcome_;
+  }
+  if (!nothingToIntegrate && !times.empty()) CVodeSetStopTime(cvode_.get(), times.back());
+  double reached = 0;
+  for (const double time : times) {
+    if (nothingToIntegrate || time <= 0) {
+      if (!observer_.Record(time, system_.Amounts())) return outcome_.status = Status::RecordFailed, outcome_;
+      continue;
+    }
+    while (reached < time) {
+      if (outcome_.internalSteps >= settings_.maxSteps) {
+        outcome_.status = Status::SolverFailed;
+        outcome_.time = reached;
+        outcome_.detail = "the step limit was reached";
+        return outcome_;
+      }
+      const int flag = CVode(cvode_.get(), time, state_.get(), &reached, CV_ONE_STEP);
+      if (flag < 0) return *Failure(flag, reached);
+      ++outcome_.internalSteps;
+      observer_.Progress(reached);
+      if (observer_.StopRequested()) {
+        outcome_.status = Status::Interrupted;
+        outcome_.time = reached;
+        return outcome_;
+      }
+    }
+    if (CVodeGetDky(cvode_.get(), time, 0, interpolated_.get()) != CV_SUCCESS) {
+      outcome_.status = Status::SolverFailed;
+      outcome_.time = reached;
+      outcome_.detail = "no interpolated state at the output time";
+      return outcome_;
+    }
+    if (!RecordAt(time, interpolated_.get())) {
+      outcome_.status = Status::RecordFailed;
+      outcome_.time = time;
+      return outcome_;
+    }
+  }
+  outcome_.time = times.empty() ? 0 : times.back();
+  return outcome_;
+}
+
+}  // namespace
+
+TimeCourseOutcome RunTimeCourse(const Model& model, const std::vector<double>& times,
+                                const IntegrationSettings& settings, TimeCourseObserver& observer) {
+  Integration integration(model, settings, observer);
+  return integration.Run(times);
+}
+
+}  // namespace plexa
