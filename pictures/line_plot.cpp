@@ -42,6 +42,12 @@ struct Range {
       high += pad;
     }
   }
+  // A margin of 5 % keeps lines at the ends off the frame.
+  void Pad() {
+    const double pad = (high - low) * 0.05;
+    low -= pad;
+    high += pad;
+  }
 };
 
 }  // namespace
@@ -57,6 +63,7 @@ std::optional<std::string> SaveLinePlot(const LinePlot& plot, const std::string&
   }
   xRange.Widen();
   yRange.Widen();
+  yRange.Pad();
   const double width = kWidth - kLeft - kRight, height = kHeight - kTop - kBottom;
   auto px = [&](double x) { return kLeft + width * (x - xRange.low) / (xRange.high - xRange.low); };
   auto py = [&](double y) { return kTop + height * (1 - (y - yRange.low) / (yRange.high - yRange.low)); };

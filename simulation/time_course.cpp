@@ -26,6 +26,13 @@ using Status = TimeCourseOutcome::Status;
 constexpr int kRecoverable = 1;
 constexpr int kUnrecoverable = -1;
 
+// After this many internal steps in a row that each met a rate that is not
+// finite, the run stops. The solver recovers from such a rate by shortening
+// the step, so a state whose rates are about to become NaN for good (a
+// square root of an amount running out) would otherwise be approached by
+// ever shorter steps without end.
+constexpr int kStepsWithRatesNotFinite = 5;
+
 struct ContextDeleter {
   void operator()(SUNContext context) const { SUNContext_Free(&context); }
 };
@@ -86,9 +93,11 @@ class Integration {
   std::unique_ptr<ReducedJacobian> jacobian_;
   std::unique_ptr<UnitBlockPreconditioner> preconditioner_;
   bool interrupted_ = false;
-  // The last step whose rate was not finite, and when.
+  // The last step whose rate was not finite, and when; how often that
+  // happened.
   int32_t badStep_ = -1;
   double badTime_ = 0;
+  int64_t notFiniteEvents_ = 0;
 };
 
 LinearSolverKind Integration::ChooseSolver() const {
@@ -140,6 +149,7 @@ bool Integration::EvaluateRates(double t, N_Vector y) {
   if (bad < 0) return true;
   badStep_ = bad;
   badTime_ = t;
+  ++notFiniteEvents_;
   return false;
 }
 
@@ -150,7 +160,7 @@ int Integration::RightHandSide(double t, N_Vector y, N_Vector dydt, void* self) 
     return kUnrecoverable;
   }
   // A rate that is not finite may come from a trial state of too long a
-  // step; a shorter one may avoid it, and the run stops only when none does.
+  // step; a shorter one may avoid it (see kStepsWithRatesNotFinite).
   if (!run.EvaluateRates(t, y)) return kRecoverable;
   run.system_.Derivatives(N_VGetArrayPointer(dydt));
   return 0;
@@ -228,6 +238,7 @@ TimeCourseOutcome Integration::Run(const std::vector<double>& times) {
   }
   if (!nothingToIntegrate && !times.empty()) CVodeSetStopTime(cvode_.get(), times.back());
   double reached = 0;
+  int stepsMeetingNotFinite = 0;
   for (const double time : times) {
     if (nothingToIntegrate || time <= 0) {
       if (!observer_.Record(time, system_.Amounts())) return outcome_.status = Status::RecordFailed, outcome_;
@@ -240,9 +251,17 @@ TimeCourseOutcome Integration::Run(const std::vector<double>& times) {
         outcome_.detail = "the step limit was reached";
         return outcome_;
       }
+      const int64_t eventsBefore = notFiniteEvents_;
       const int flag = CVode(cvode_.get(), time, state_.get(), &reached, CV_ONE_STEP);
       if (flag < 0) return *Failure(flag, reached);
       ++outcome_.internalSteps;
+      stepsMeetingNotFinite = notFiniteEvents_ > eventsBefore ? stepsMeetingNotFinite + 1 : 0;
+      if (stepsMeetingNotFinite >= kStepsWithRatesNotFinite) {
+        outcome_.status = Status::RateNotFinite;
+        outcome_.step = badStep_;
+        outcome_.time = badTime_;
+        return outcome_;
+      }
       observer_.Progress(reached);
       if (observer_.StopRequested()) {
         outcome_.status = Status::Interrupted;
