@@ -66,6 +66,7 @@ class Integration {
 
  private:
   static int RightHandSide(double t, N_Vector y, N_Vector dydt, void* self);
+  static void KeepSolverMessage(int code, const char* module, const char* function, char* message, void* self);
   static int DirectJacobian(double t, N_Vector y, N_Vector fy, SUNMatrix jacobian, void* self, N_Vector,
                             N_Vector, N_Vector);
   static int PreconditionerSetup(double t, N_Vector y, N_Vector fy, int jacobianOk, int* jacobianCurrent,
@@ -98,6 +99,8 @@ class Integration {
   int32_t badStep_ = -1;
   double badTime_ = 0;
   int64_t notFiniteEvents_ = 0;
+  // The text of the solver's last error.
+  std::string solverMessage_;
 };
 
 LinearSolverKind Integration::ChooseSolver() const {
@@ -119,6 +122,9 @@ bool Integration::SetUp(LinearSolverKind solver) {
   void* cvode = cvode_.get();
   if (CVodeInit(cvode, RightHandSide, 0.0, state_.get()) != CV_SUCCESS) return false;
   if (CVodeSetUserData(cvode, this) != CV_SUCCESS) return false;
+  // The solver's own messages would go to standard error; the outcome
+  // reports a failure instead, and warnings are not the user's business.
+  if (CVodeSetErrHandlerFn(cvode, KeepSolverMessage, this) != CV_SUCCESS) return false;
   if (CVodeSStolerances(cvode, settings_.relativeTolerance, settings_.absoluteTolerance) != CV_SUCCESS) return false;
   if (CVodeSetMaxOrd(cvode, settings_.maxOrder) != CV_SUCCESS) return false;
   // The step limit is counted over the whole run (see Run).
@@ -140,6 +146,10 @@ bool Integration::SetUp(LinearSolverKind solver) {
   if (!linearSolver_) return false;
   if (CVodeSetLinearSolver(cvode, linearSolver_.get(), matrix_.get()) != CVLS_SUCCESS) return false;
   return CVodeSetJacFn(cvode, DirectJacobian) == CVLS_SUCCESS;
+}
+
+void Integration::KeepSolverMessage(int code, const char*, const char*, char* message, void* self) {
+  if (code < 0) static_cast<Integration*>(self)->solverMessage_ = message;
 }
 
 bool Integration::EvaluateRates(double t, N_Vector y) {
@@ -216,6 +226,7 @@ std::optional<TimeCourseOutcome> Integration::Failure(int flag, double time) {
   } else {
     outcome_.status = Status::SolverFailed;
     outcome_.detail = CVodeGetReturnFlagName(flag);
+    if (!solverMessage_.empty()) outcome_.detail += " (" + solverMessage_ + ")";
   }
   return outcome_;
 }
