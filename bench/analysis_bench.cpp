@@ -22,14 +22,14 @@ namespace plexa::bench {
 namespace {
 
 // A <-> B with A mobile.
-BaseNetwork ReversiblePair() { return {{"A", "B"}, {Internal, Internal}, {true, false}, {{{0}, {1}}}}; }
+BaseNetwork ReversiblePair() { return {{"A", "B"}, {MetaboliteType::Internal, MetaboliteType::Internal}, {true, false}, {{{0}, {1}}}}; }
 
 // 2 A -> B with A mobile: factors of 1/2 keep the relations off the
 // integer path.
-BaseNetwork Dimer() { return {{"A", "B"}, {Internal, Internal}, {true, false}, {{{0, 0}, {1}}}}; }
+BaseNetwork Dimer() { return {{"A", "B"}, {MetaboliteType::Internal, MetaboliteType::Internal}, {true, false}, {{{0, 0}, {1}}}}; }
 
 // A -> B and B -> A, nothing mobile.
-BaseNetwork ForthAndBack() { return {{"A", "B"}, {Internal, Internal}, {false, false}, {{{0}, {1}}, {{1}, {0}}}}; }
+BaseNetwork ForthAndBack() { return {{"A", "B"}, {MetaboliteType::Internal, MetaboliteType::Internal}, {false, false}, {{{0}, {1}}, {{1}, {0}}}}; }
 
 // Twenty metabolites: a pathway from S to P through twelve intermediates,
 // driven by two enzymes whose free and bound forms are conserved pairs, with
@@ -39,8 +39,8 @@ BaseNetwork TwentyMetabolites() {
   base.names = {"S", "P", "Q", "E1", "E1S", "E2", "E2P"};
   for (int i = 1; i <= 12; ++i) base.names.push_back("X" + std::to_string(i));
   base.names.push_back("Src");
-  base.types.assign(base.names.size(), Internal);
-  base.types.back() = Fixed;
+  base.types.assign(base.names.size(), MetaboliteType::Internal);
+  base.types.back() = MetaboliteType::Fixed;
   base.mobile.assign(base.names.size(), false);
   base.mobile[0] = base.mobile[1] = base.mobile[2] = true;
   const int32_t x1 = 7;

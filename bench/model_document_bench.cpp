@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "extension/extension_builder.h"
+#include "extension/random.h"
 #include "model/kinetic_type_database.h"
 #include "modelfile/model_document.h"
 
@@ -50,7 +51,8 @@ int main(int argc, char** argv) {
   settings.gridRows = rows;
   settings.gridColumns = rows;
   Model extended;
-  BuildExtendedModel(document.model, settings, extended);
+  RandomVariates random;
+  BuildExtendedModel(document.model, settings, random, extended);
   document.model = std::move(extended);
 
   const std::string path =

@@ -10,6 +10,7 @@
 
 #include "model/kinetic_type_database.h"
 #include "model/model.h"
+#include "modelfile/model_records.h"
 #include "modelfile/line_reader.h"
 #include "modelfile/output_buffer.h"
 
@@ -28,7 +29,7 @@ Model ChainModel(int32_t metabolites) {
     metabolite.name = "M_" + std::to_string(i % 1024 + 1) + "," + std::to_string(i / 1024 + 1);
     metabolite.concentration = 0.1 + i * 1e-7;
     metabolite.compartment = i / 1024;
-    metabolite.type = i == 0 ? Fixed : Internal;
+    metabolite.type = i == 0 ? MetaboliteType::Fixed : MetaboliteType::Internal;
   }
   for (int32_t i = 0; i + 1 < metabolites; ++i) {
     Step& step = model.steps[i];
@@ -45,7 +46,7 @@ Model ChainModel(int32_t metabolites) {
 
 std::string SectionOf(const Model& model) {
   OutputBuffer out;
-  model.Write(out);
+  WriteModelSection(out, model);
   return out.Contents();
 }
 
@@ -66,7 +67,7 @@ void BM_WriteModelSection(benchmark::State& state) {
   }
   for (auto _ : state) {
     OutputBuffer out(sink);
-    model.Write(out);
+    WriteModelSection(out, model);
     if (!out.Flush()) state.SkipWithError("the write failed");
   }
   std::fclose(sink);
@@ -81,7 +82,7 @@ void BM_ReadModelSection(benchmark::State& state) {
   for (auto _ : state) {
     Model model;
     ReadCursor cursor{buffer.c_str(), 1};
-    if (model.Read(cursor, false) != 0) state.SkipWithError("the section did not read back");
+    if (ReadModelSection(cursor, model, false) != 0) state.SkipWithError("the section did not read back");
     benchmark::DoNotOptimize(model.metabolites.data());
   }
   state.SetBytesProcessed(static_cast<int64_t>(buffer.size() * state.iterations()));
@@ -93,13 +94,13 @@ void BM_ReadStepRecords(benchmark::State& state) {
   PrepareTypes();
   const Model model = ChainModel(static_cast<int32_t>(state.range(0)));
   OutputBuffer out;
-  for (int32_t i = 0; i < model.stepCount; ++i) model.steps[i].Write(out);
+  for (int32_t i = 0; i < model.stepCount; ++i) WriteRecord(out, model.steps[i]);
   const std::string buffer = MakeTextBuffer(out.Contents());
   for (auto _ : state) {
     ReadCursor cursor{buffer.c_str(), 1};
     Step step;
     for (int32_t i = 0; i < model.stepCount; ++i) {
-      if (step.Read(cursor, model.metaboliteCount) != 0) state.SkipWithError("a step did not read back");
+      if (ReadRecord(cursor, step, model.metaboliteCount) != 0) state.SkipWithError("a step did not read back");
     }
     benchmark::DoNotOptimize(step.parameters.data());
   }

@@ -17,7 +17,7 @@ struct BaseNetwork {
     std::vector<int32_t> products;
   };
   std::vector<std::string> names;
-  std::vector<int16_t> types;
+  std::vector<MetaboliteType> types;
   std::vector<bool> mobile;
   std::vector<Reaction> reactions;
 };

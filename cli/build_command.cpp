@@ -5,7 +5,8 @@
 #include <chrono>
 
 #include "extension/extension_builder.h"
-#include "cli/load_document.h"
+#include "extension/random.h"
+#include "cli/document_files.h"
 #include "cli/stderr_message_sink.h"
 #include "modelfile/model_document.h"
 
@@ -14,11 +15,11 @@ namespace {
 
 const char* TopologyName(UnitTopology topology) {
   switch (topology) {
-    case Soup:
+    case UnitTopology::Soup:
       return "soup";
-    case Grid:
+    case UnitTopology::Grid:
       return "grid";
-    case GridInSoup:
+    case UnitTopology::GridInSoup:
       return "grid in soup";
   }
   return "";
@@ -67,14 +68,16 @@ int RunBuild(BuildCommand& command, StderrMessageSink& messages) {
 
   BuildProgress progress;
   if (command.showProgress) progress = ProgressPrinter();
+  RandomVariates& random = ProcessRandomVariates();
+  if (command.seed) random.SeedR250(*command.seed);
   Model extended;
-  if (!BuildExtendedModel(document.model, command.settings, extended, progress)) {
+  if (!BuildExtendedModel(document.model, command.settings, random, extended, progress)) {
     messages.ShowError("the extended model would exceed 2147483647 metabolites, steps or compartments");
     return kUsageError;
   }
   if (command.showProgress) progress("saving");
   document.model = std::move(extended);
-  return document.Save(command.output) ? kBuilt : kFileFailed;
+  return SaveDocument(document, command.output, messages) ? kBuilt : kFileFailed;
 }
 
 }  // namespace plexa::cli

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -18,6 +20,9 @@ struct BuildCommand {
   ExtensionSettings settings = ExtensionSettings::StartValues();
   std::vector<MobileRequest> mobile;
   std::vector<ScatterRequest> scatters;
+  // Seeds the random source before the build; without it the source starts
+  // from its fixed table, as every run always has.
+  std::optional<std::uint32_t> seed;
   // Show the phases of a long build on standard error.
   bool showProgress = false;
 };

@@ -36,7 +36,7 @@ struct DistributionName {
 };
 
 constexpr DistributionName kDistributions[] = {
-    {"exact", Exact}, {"uniform", Uniform}, {"normal", Normal}, {"posnormal", PosNormal}};
+    {"exact", ScatterDistribution::Exact}, {"uniform", ScatterDistribution::Uniform}, {"normal", ScatterDistribution::Normal}, {"posnormal", ScatterDistribution::PosNormal}};
 
 }  // namespace
 

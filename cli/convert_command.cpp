@@ -1,6 +1,6 @@
 #include "cli/convert_command.h"
 
-#include "cli/load_document.h"
+#include "cli/document_files.h"
 #include "modelfile/model_document.h"
 
 namespace plexa::cli {
@@ -8,7 +8,7 @@ namespace plexa::cli {
 int RunConvert(const std::string& input, const std::string& output, StderrMessageSink& messages) {
   ModelDocument document;
   if (!LoadDocument(document, input, messages)) return 1;
-  return document.Save(output) ? 0 : 1;
+  return SaveDocument(document, output, messages) ? 0 : 1;
 }
 
 }  // namespace plexa::cli

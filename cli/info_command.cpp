@@ -4,7 +4,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "cli/load_document.h"
+#include "cli/document_files.h"
 #include "model/model.h"
 #include "modelfile/model_document.h"
 #include "simulation/step_rates.h"
@@ -12,18 +12,18 @@
 namespace plexa::cli {
 namespace {
 
-std::string TypeName(int16_t type) {
+std::string TypeName(MetaboliteType type) {
   switch (type) {
-    case Fixed:
+    case MetaboliteType::Fixed:
       return "fixed";
-    case Internal:
+    case MetaboliteType::Internal:
       return "internal";
-    case Dependent:
+    case MetaboliteType::Dependent:
       return "dependent";
-    case Moiety:
+    case MetaboliteType::Moiety:
       return "moiety";
     default:
-      return fmt::format("type {}", type);
+      return fmt::format("type {}", static_cast<int16_t>(type));
   }
 }
 

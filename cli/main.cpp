@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <fmt/format.h>
 
-#include "app/registry_defaults.h"
+#include "app/defaults_file.h"
 #include "app/version.h"
 #include "cli/build_command.h"
 #include "cli/convert_command.h"
@@ -29,6 +29,7 @@ struct BuildTexts {
   bool reactionsInExternal = false;
   std::vector<std::string> mobile;
   std::vector<std::string> scatters;
+  int64_t seed = 0;
 };
 
 void AddBuildOptions(CLI::App& build, BuildCommand& command, BuildTexts& texts) {
@@ -48,6 +49,10 @@ void AddBuildOptions(CLI::App& build, BuildCommand& command, BuildTexts& texts) 
   build.add_option("--scatter", texts.scatters,
                    "LABEL=DIST[:AMPLITUDE]: LABEL as V(cell), [A]i or R1(k1); DIST exact, uniform, normal or "
                    "posnormal; AMPLITUDE in percent (10 by default)");
+  build.add_option("--seed", texts.seed,
+                   "N from 0 to 4294967295: seed the random source, for an independent realisation of the scattered "
+                   "values (without it every run draws the same values)")
+      ->check(CLI::Range(int64_t{0}, int64_t{UINT32_MAX}));
 }
 
 // Turns the texts into the command; an error names what is accepted.
@@ -57,13 +62,13 @@ std::optional<std::string> CompleteBuild(const CLI::App& build, const BuildTexts
     return "--reactions-in-external needs --soup or --grid-in-soup";
   }
   if (build.count("--soup") > 0) {
-    settings.topology = Soup;
+    settings.topology = UnitTopology::Soup;
     settings.soupReactionsInExternal = texts.reactionsInExternal;
   } else if (build.count("--grid") > 0) {
-    settings.topology = Grid;
+    settings.topology = UnitTopology::Grid;
     if (auto error = ParseGridSize(texts.grid, settings.gridRows, settings.gridColumns)) return error;
   } else if (build.count("--grid-in-soup") > 0) {
-    settings.topology = GridInSoup;
+    settings.topology = UnitTopology::GridInSoup;
     settings.gridInSoupReactionsInExternal = texts.reactionsInExternal;
     if (auto error = ParseGridSize(texts.gridInSoup, settings.gridInSoupRows, settings.gridInSoupColumns)) {
       return error;
@@ -75,6 +80,7 @@ std::optional<std::string> CompleteBuild(const CLI::App& build, const BuildTexts
   for (const std::string& text : texts.scatters) {
     if (auto error = ParseScatter(text, command.scatters.emplace_back())) return error;
   }
+  if (build.count("--seed") > 0) command.seed = static_cast<uint32_t>(texts.seed);
   return std::nullopt;
 }
 
@@ -112,7 +118,7 @@ int Run(int argc, char** argv, StderrMessageSink& messages) {
     return 0;
   }
 
-  ProcessDefaults().Read();
+  ReadDefaultsFile(DefaultsFilePath(), ProcessDefaults());
   ProcessKineticTypes().FillBuiltIn();
   int status = 0;
   if (convert->parsed()) status = RunConvert(input, output, messages);

@@ -2,7 +2,7 @@
 
 #include <fmt/format.h>
 
-#include "cli/load_document.h"
+#include "cli/document_files.h"
 #include "model/model.h"
 #include "modelfile/model_document.h"
 #include "simulation/step_rates.h"

@@ -11,7 +11,7 @@
 
 #include "cli/build_command.h"
 #include "cli/interrupt.h"
-#include "cli/load_document.h"
+#include "cli/document_files.h"
 #include "cli/simulation_output.h"
 #include "cli/species_selection.h"
 #include "cli/stderr_message_sink.h"
@@ -139,8 +139,7 @@ int RunSimulate(const SimulateCommand& command, StderrMessageSink& messages) {
     return kUsageError;
   }
   if (model.stepCount == 0 || model.internalCount == 0) {
-    messages.ShowResourceMessage("the model has no internal metabolites: there is nothing to integrate",
-                                 MessageIcon::Information);
+    messages.Show(Severity::Note, "the model has no internal metabolites: there is nothing to integrate");
     return 0;
   }
 

@@ -2,21 +2,21 @@
 
 namespace plexa::cli {
 
-void StderrMessageSink::ShowWarningText(std::string_view text) { Write("warning: ", text); }
-
-void StderrMessageSink::ShowResourceMessage(std::string_view text, MessageIcon icon) {
-  const bool warns = icon == MessageIcon::Warning || icon == MessageIcon::Exclamation;
-  Write(warns ? "warning: " : "note: ", text);
+void StderrMessageSink::Show(Severity severity, std::string_view text) {
+  switch (severity) {
+    case Severity::Error:
+      return Write("error: ", text);
+    case Severity::Warning:
+      return Write("warning: ", text);
+    case Severity::Note:
+      return Write("note: ", text);
+  }
 }
-
-void StderrMessageSink::ShowFileIoWarning(std::string_view text) { Write("note: ", text); }
 
 bool StderrMessageSink::AskYesNo(std::string_view text) {
   Write("note: ", text);
   return false;
 }
-
-void StderrMessageSink::ShowError(std::string_view text) { Write("error: ", text); }
 
 void StderrMessageSink::Write(std::string_view prefix, std::string_view text) {
   std::fwrite(prefix.data(), 1, prefix.size(), stream_);

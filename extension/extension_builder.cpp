@@ -8,7 +8,7 @@
 
 namespace plexa {
 
-bool BuildExtendedModel(const Model& base, ExtensionSettings& settings, Model& extended,
+bool BuildExtendedModel(const Model& base, ExtensionSettings& settings, RandomVariates& random, Model& extended,
                         const BuildProgress& progress) {
   const ExtensionStatistics size = ComputeStatistics(base, settings);
   if (!size.FitsInModel()) return false;
@@ -24,15 +24,15 @@ bool BuildExtendedModel(const Model& base, ExtensionSettings& settings, Model& e
   extended.comments =
       fmt::format("Automatically generated with Plexa from the file <{}>\n\n", settings.baseFileName) + base.comments;
 
-  UnitReplicator units(base, extended);
+  UnitReplicator units(base, extended, random);
   switch (settings.topology) {
-    case Soup:
+    case UnitTopology::Soup:
       BuildSoup(settings, units);
       break;
-    case Grid:
+    case UnitTopology::Grid:
       BuildGrid(settings, units);
       break;
-    case GridInSoup:
+    case UnitTopology::GridInSoup:
       BuildGridInSoup(settings, units);
       break;
   }

@@ -13,24 +13,24 @@ ExtensionSettings ExtensionSettings::StartValues() {
   settings.gridColumns = 2;
   settings.gridInSoupRows = 1;
   settings.gridInSoupColumns = 2;
-  settings.topology = Grid;
+  settings.topology = UnitTopology::Grid;
   return settings;
 }
 
 void ExtensionSettings::DeriveCounts() {
   switch (topology) {
-    case Soup:
+    case UnitTopology::Soup:
       rows = columns = 0;
       unitCount = int64_t{soupUnits} + 1;
       linkCount = soupUnits;
       return;
-    case Grid:
+    case UnitTopology::Grid:
       rows = gridRows;
       columns = gridColumns;
       unitCount = rows * columns;
       linkCount = columns * (rows - 1) + rows * (columns - 1);
       return;
-    case GridInSoup:
+    case UnitTopology::GridInSoup:
       rows = gridInSoupRows;
       columns = gridInSoupColumns;
       unitCount = rows * columns + 1;
@@ -40,8 +40,8 @@ void ExtensionSettings::DeriveCounts() {
 }
 
 bool ExtensionSettings::ExternalUnitHasSteps() const {
-  if (topology == Soup) return soupReactionsInExternal;
-  if (topology == GridInSoup) return gridInSoupReactionsInExternal;
+  if (topology == UnitTopology::Soup) return soupReactionsInExternal;
+  if (topology == UnitTopology::GridInSoup) return gridInSoupReactionsInExternal;
   return true;
 }
 
@@ -60,7 +60,7 @@ ExtensionStatistics ComputeStatistics(const Model& base, ExtensionSettings& sett
   ExtensionStatistics statistics;
   statistics.units = units;
   statistics.compartments =
-      settings.topology == Soup && settings.singleUnit ? base.compartmentCount : base.compartmentCount * units;
+      settings.topology == UnitTopology::Soup && settings.singleUnit ? base.compartmentCount : base.compartmentCount * units;
   statistics.metabolites = base.metaboliteCount * units;
   statistics.mobileMetabolites = settings.mobileCount;
   statistics.steps = base.stepCount * unitsWithSteps + settings.linkCount * settings.mobileCount;

@@ -7,7 +7,7 @@ namespace plexa {
 
 class Model;
 
-enum UnitTopology : int32_t { Soup = 0, Grid = 1, GridInSoup = 2 };
+enum class UnitTopology : int32_t { Soup = 0, Grid = 1, GridInSoup = 2 };
 
 // Accepted ranges of the unit counts.
 inline constexpr uint32_t kMaxSoupUnits = 16385;
@@ -16,7 +16,7 @@ inline constexpr uint32_t kMaxGridSide = 1024;
 // The user's choices for one extension and the unit and link counts derived
 // from them.
 struct ExtensionSettings {
-  UnitTopology topology = Soup;
+  UnitTopology topology = UnitTopology::Soup;
   uint32_t soupUnits = 0;
   uint32_t gridRows = 0;
   uint32_t gridColumns = 0;

@@ -110,11 +110,11 @@ double RandomVariates::PositiveNormalDeviate(double mean, double sd) {
 double RandomVariates::ScatterValue(double x, const Scatter& scatter) {
   const double a = scatter.amplitude;
   switch (scatter.distribution) {
-    case Uniform:
+    case ScatterDistribution::Uniform:
       return x - x * a / 200.0 + UniformDeviate() * x * a / 100.0;
-    case Normal:
+    case ScatterDistribution::Normal:
       return NormalDeviate(x, x * a / 100.0);
-    case PosNormal:
+    case ScatterDistribution::PosNormal:
       // A base value of 0 gives mean and spread 0: no draw could ever be
       // above 0, so the copy keeps the base value.
       if (x == 0.0) return x;

@@ -22,7 +22,8 @@ void ShiftIndices(std::span<int32_t> indices, int32_t count, int32_t offset) {
 
 }  // namespace
 
-UnitReplicator::UnitReplicator(const Model& base, Model& extended) : base_(base), extended_(extended) {
+UnitReplicator::UnitReplicator(const Model& base, Model& extended, RandomVariates& random)
+    : base_(base), extended_(extended), random_(random) {
   for (int32_t j = 0; j < base.metaboliteCount; ++j) {
     if (base.metabolites[j].mobile) mobile_.push_back(j);
   }
@@ -34,7 +35,7 @@ void UnitReplicator::CopyCompartments(std::string_view suffix) {
     Compartment& copy = extended_.compartments[nextCompartment_++];
     copy.CopyFrom(source);
     copy.name = Suffixed(source.name, suffix);
-    copy.volume = ScatterValue(source.volume, source.volumeScatter);
+    copy.volume = random_.ScatterValue(source.volume, source.volumeScatter);
   }
 }
 
@@ -53,7 +54,7 @@ void UnitReplicator::CopyMetabolites(int64_t unit, std::string_view suffix, bool
     copy.CopyFrom(source);
     copy.compartment = source.compartment + compartmentOffset;
     copy.name = Suffixed(source.name, suffix);
-    copy.concentration = ScatterValue(source.concentration, source.concentrationScatter);
+    copy.concentration = random_.ScatterValue(source.concentration, source.concentrationScatter);
   }
 }
 
@@ -68,7 +69,7 @@ void UnitReplicator::CopySteps(int64_t unit, std::string_view suffix) {
     ShiftIndices(copy.modifiers, copy.modifierCount, offset);
     copy.name = Suffixed(source.name, suffix);
     for (int32_t p = 0; p < source.parameterCount; ++p) {
-      copy.parameters[p] = ScatterValue(source.parameters[p], source.parameterScatter[p]);
+      copy.parameters[p] = random_.ScatterValue(source.parameters[p], source.parameterScatter[p]);
     }
   }
 }

@@ -8,16 +8,17 @@
 namespace plexa {
 
 class Model;
+class RandomVariates;
 
 // Fills the records of an extended model, already sized for the whole
 // extension, with the copies of one base model: compartments, metabolites
 // and steps unit by unit, then transport steps. Compartments and steps go to
 // the next free position; the metabolites of unit u always sit at u·M.
-// Every scattered value is drawn when it is computed, so the call order of
-// the topology fixes which random number goes to which value.
+// Every scattered value is drawn from random when it is computed, so the
+// call order of the topology fixes which random number goes to which value.
 class UnitReplicator {
  public:
-  UnitReplicator(const Model& base, Model& extended);
+  UnitReplicator(const Model& base, Model& extended, RandomVariates& random);
 
   // Copies of the base compartments named base name + suffix, volumes
   // scattered.
@@ -44,6 +45,7 @@ class UnitReplicator {
  private:
   const Model& base_;
   Model& extended_;
+  RandomVariates& random_;
   std::vector<int32_t> mobile_;
   int32_t nextCompartment_ = 0;
   int32_t nextStep_ = 0;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <memory>
 #include <ostream>
 #include <string>
 #include <string_view>
@@ -18,30 +19,23 @@ class CompactString {
   CompactString() = default;
   explicit CompactString(std::string_view text) { Adopt(text); }
   CompactString(const CompactString& other) : CompactString(other.view()) {}
-  CompactString(CompactString&& other) noexcept : text_(other.text_) { other.text_ = nullptr; }
-  ~CompactString() { delete[] text_; }
+  CompactString(CompactString&& other) noexcept = default;
 
   CompactString& operator=(const CompactString& other) {
     if (this != &other) *this = other.view();
     return *this;
   }
-  CompactString& operator=(CompactString&& other) noexcept {
-    if (this == &other) return *this;
-    delete[] text_;
-    text_ = other.text_;
-    other.text_ = nullptr;
-    return *this;
-  }
+  CompactString& operator=(CompactString&& other) noexcept = default;
   CompactString& operator=(std::string_view text) {
     CompactString replacement(text);
     return *this = std::move(replacement);
   }
 
-  std::string_view view() const { return text_ == nullptr ? std::string_view() : std::string_view(text_); }
+  std::string_view view() const { return text_ == nullptr ? std::string_view() : std::string_view(text_.get()); }
   std::string str() const { return std::string(view()); }
   operator std::string_view() const { return view(); }
   operator std::string() const { return str(); }
-  const char* c_str() const { return text_ == nullptr ? "" : text_; }
+  const char* c_str() const { return text_ == nullptr ? "" : text_.get(); }
   std::size_t size() const { return view().size(); }
   bool empty() const { return text_ == nullptr; }
 
@@ -52,12 +46,15 @@ class CompactString {
  private:
   void Adopt(std::string_view text) {
     if (text.empty()) return;
-    text_ = new char[text.size() + 1];
-    text.copy(text_, text.size());
+    text_ = std::make_unique_for_overwrite<char[]>(text.size() + 1);
+    text.copy(text_.get(), text.size());
     text_[text.size()] = '\0';
   }
 
-  char* text_ = nullptr;
+  std::unique_ptr<char[]> text_;
 };
+
+// The point of the class: one pointer per text.
+static_assert(sizeof(CompactString) == sizeof(char*));
 
 }  // namespace plexa

@@ -3,11 +3,9 @@
 #include <string>
 
 #include "model/scatter.h"
-#include "modelfile/read_cursor.h"
 
 namespace plexa {
 
-class OutputBuffer;
 
 struct Compartment {
   std::string name = "compartment";
@@ -16,9 +14,6 @@ struct Compartment {
   Scatter volumeScatter;
 
   void CopyFrom(const Compartment& source) { *this = source; }
-
-  void Write(OutputBuffer& out) const;
-  ReadResult Read(ReadCursor& cursor);
 };
 
 }  // namespace plexa

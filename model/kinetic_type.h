@@ -5,12 +5,10 @@
 #include <string>
 #include <vector>
 
-#include "modelfile/read_cursor.h"
 
 namespace plexa {
 
 class Model;
-class OutputBuffer;
 class UserFormula;
 
 // Computes the rate of step stepIndex of model. amounts holds one value per
@@ -37,12 +35,6 @@ class KineticType {
   void SetParameterName(std::string parameterName, int index);
   void SetModifierRole(std::string role, int index);
 
-  // The file record of a user-defined type, ending with its formula. A read
-  // type is user-defined, owns its linked formula and rates by it; a record
-  // whose User-defined flag is 0, or with a negative modifier or constant
-  // count, fails.
-  void Write(OutputBuffer& out) const;
-  ReadResult Read(ReadCursor& cursor);
 
   std::string name;
   int32_t substrateCount = 0;

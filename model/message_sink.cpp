@@ -5,9 +5,7 @@ namespace {
 
 class SilentSink final : public MessageSink {
  public:
-  void ShowWarningText(std::string_view) override {}
-  void ShowResourceMessage(std::string_view, MessageIcon) override {}
-  void ShowFileIoWarning(std::string_view) override {}
+  void Show(Severity, std::string_view) override {}
   bool AskYesNo(std::string_view) override { return false; }
 };
 

@@ -4,9 +4,14 @@
 
 namespace plexa {
 
-// The icon a message is shown with; front ends map it onto their own
-// presentation (a dialog icon, or a "warning:"/"note:" prefix on a terminal).
-enum class MessageIcon { Warning, Exclamation, Information, Question };
+// How much a message matters, chosen where it is raised:
+//  - Error: the operation failed;
+//  - Warning: something went wrong or a value was corrected, and the
+//    operation goes on (or a failure is being explained);
+//  - Note: information that needs no action.
+// Front ends map it onto their own presentation: a message box icon, or an
+// "error: " / "warning: " / "note: " prefix on a terminal.
+enum class Severity { Error, Warning, Note };
 
 // Every message the core shows to the user goes through this interface, so
 // the core never touches a console or a window. Each front end installs one
@@ -15,12 +20,7 @@ class MessageSink {
  public:
   virtual ~MessageSink() = default;
 
-  // A modal warning with an OK button.
-  virtual void ShowWarningText(std::string_view text) = 0;
-  // A fixed message of the program, shown with the given icon.
-  virtual void ShowResourceMessage(std::string_view text, MessageIcon icon) = 0;
-  // The per-record notice of the model-file reader ("Zymra File I/O warning").
-  virtual void ShowFileIoWarning(std::string_view text) = 0;
+  virtual void Show(Severity severity, std::string_view text) = 0;
   // A question with Yes and No buttons; true means Yes.
   virtual bool AskYesNo(std::string_view text) = 0;
 };

@@ -1,6 +1,6 @@
 #include "model/metabolite.h"
 
-#include "app/registry_defaults.h"
+#include "model/registry_defaults.h"
 
 namespace plexa {
 

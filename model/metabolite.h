@@ -4,13 +4,11 @@
 #include <string>
 
 #include "model/scatter.h"
-#include "modelfile/read_cursor.h"
 
 namespace plexa {
 
-class OutputBuffer;
 
-enum MetaboliteType : int16_t { Fixed = 0, Internal = 1, Dependent = 2, Moiety = 7 };
+enum class MetaboliteType : int16_t { Fixed = 0, Internal = 1, Dependent = 2, Moiety = 7 };
 
 // One metabolite of a model, or (in Model::moieties) one conservation
 // relation whose concentration is the conserved total.
@@ -22,18 +20,13 @@ struct Metabolite {
   // Rate constant of the transport steps of a mobile metabolite; not stored
   // in the model file.
   double transportRate = 1.0;
-  int16_t type = Internal;
+  MetaboliteType type = MetaboliteType::Internal;
   int32_t compartment = 0;
   // Moves between the units of an extended model; not stored in the file.
   int16_t mobile = 0;
   Scatter concentrationScatter;
 
   void CopyFrom(const Metabolite& source) { *this = source; }
-
-  // The file record of a metabolite or a moiety. A compartment index outside
-  // 0 .. compartmentTotal-1 is corrected to 0 with a warning.
-  void Write(OutputBuffer& out) const;
-  ReadResult Read(ReadCursor& cursor, int32_t compartmentTotal);
 };
 
 }  // namespace plexa

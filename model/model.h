@@ -8,11 +8,9 @@
 #include "model/metabolite.h"
 #include "model/sparse_matrix.h"
 #include "model/step.h"
-#include "modelfile/read_cursor.h"
 
 namespace plexa {
 
-class OutputBuffer;
 
 // The in-memory kinetic model with its derived structure. Record arrays are
 // sized once (by Reset) and filled in place; each holds at least one record,
@@ -52,13 +50,6 @@ class Model {
   // Each moiety's conserved total from the current concentrations.
   void ComputeMoietyTotals();
 
-  // The model section of the model file, from its Title line to its
-  // EndComments line. Read replaces the whole model; oldLayout is set for
-  // files of version 3.21107 or lower, which hold 1 + TotalMetabolites unused
-  // lines after TotalCompartments. User-defined kinetic types that the
-  // section defines go into the process-wide database.
-  void Write(OutputBuffer& out) const;
-  ReadResult Read(ReadCursor& cursor, bool oldLayout);
 
   std::string title = "Untitled";
   // Lines separated by CR LF.

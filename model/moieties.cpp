@@ -19,14 +19,14 @@ void Model::BuildMoieties() {
     terms.clear();
     for (const SparseEntry& entry : conservationMatrix.Row(independentCount + m)) {
       const int32_t metabolite = rowOrder[entry.column];
-      if (metabolites[metabolite].type != Fixed) terms.emplace_back(metabolite, entry.value);
+      if (metabolites[metabolite].type != MetaboliteType::Fixed) terms.emplace_back(metabolite, entry.value);
     }
     std::sort(terms.begin(), terms.end());
     named.clear();
     for (const auto& [metabolite, coefficient] : terms) named.push_back(MoietyTerm{metabolites[metabolite].name, coefficient});
     Metabolite& moiety = moieties[m];
     moiety.name = MoietyName(named);
-    moiety.type = Moiety;
+    moiety.type = MetaboliteType::Moiety;
     moiety.compartment = 0;
     moiety.transportRate = 0;
   }

@@ -2,11 +2,9 @@
 
 #include <string>
 
-#include "modelfile/read_cursor.h"
 
 namespace plexa {
 
-class OutputBuffer;
 
 // A reference to one quantity of the model, named by up to two texts.
 struct OutputItem {
@@ -21,9 +19,6 @@ struct OutputItem {
   // Whether the file record carries the I and the J line.
   static bool HasIName(int type) { return type >= 1 && type <= 13; }
   static bool HasJName(int type) { return type == 6 || type == 7 || type == 8 || type == 9 || type == 11; }
-
-  void Write(OutputBuffer& out) const;
-  ReadResult Read(ReadCursor& cursor);
 
   bool operator==(const OutputItem&) const = default;
 };

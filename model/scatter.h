@@ -4,12 +4,12 @@
 
 namespace plexa {
 
-enum ScatterDistribution : int32_t { Exact = 0, Uniform = 1, Normal = 2, PosNormal = 3 };
+enum class ScatterDistribution : int32_t { Exact = 0, Uniform = 1, Normal = 2, PosNormal = 3 };
 
 // How one volume, initial concentration or parameter varies from unit to
 // unit of an extended model. Never stored in the model file.
 struct Scatter {
-  int32_t distribution = Exact;
+  ScatterDistribution distribution = ScatterDistribution::Exact;
   // Spread in percent of the value: the full width for Uniform, the standard
   // deviation for Normal and PosNormal.
   double amplitude = 10.0;

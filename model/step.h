@@ -7,12 +7,10 @@
 #include "model/interned_string.h"
 #include "model/scatter.h"
 #include "model/small_array.h"
-#include "modelfile/read_cursor.h"
 
 namespace plexa {
 
 class KineticType;
-class OutputBuffer;
 
 // One reaction step. Its index arrays hold metabolite indices of the model;
 // every array keeps at least one slot, even when its count is 0.
@@ -56,12 +54,6 @@ struct Step {
 
   void CopyFrom(const Step& source) { *this = source; }
 
-  // The file record of a step; its flux is always written as 0. Read refuses
-  // a kinetic type missing from the database, negative counts and metabolite
-  // indices outside 0 .. metaboliteTotal-1, each with a message naming the
-  // step; the step is changed only by a successful read.
-  void Write(OutputBuffer& out) const;
-  ReadResult Read(ReadCursor& cursor, int32_t metaboliteTotal);
 };
 
 }  // namespace plexa

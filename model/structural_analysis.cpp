@@ -10,7 +10,9 @@
 namespace plexa {
 namespace {
 
-bool TakesPartInAnalysis(int16_t type) { return type == Fixed || type == Internal || type == Dependent; }
+bool TakesPartInAnalysis(MetaboliteType type) {
+  return type == MetaboliteType::Fixed || type == MetaboliteType::Internal || type == MetaboliteType::Dependent;
+}
 
 bool HasNonzeroEntry(std::span<const SparseEntry> row) {
   return std::any_of(row.begin(), row.end(),
@@ -27,18 +29,20 @@ void Model::AnalyseStructure() {
 
   for (int32_t m = 0; m < metaboliteCount; ++m) {
     Metabolite& metabolite = metabolites[m];
-    if (metabolite.type == Dependent) metabolite.type = Internal;
-    if (TakesPartInAnalysis(metabolite.type) && !HasNonzeroEntry(stoichiometry.Row(m))) metabolite.type = Fixed;
+    if (metabolite.type == MetaboliteType::Dependent) metabolite.type = MetaboliteType::Internal;
+    if (TakesPartInAnalysis(metabolite.type) && !HasNonzeroEntry(stoichiometry.Row(m))) {
+      metabolite.type = MetaboliteType::Fixed;
+    }
   }
 
   std::vector<int32_t> internalRows;
   std::vector<int32_t> fixedRows;
   std::vector<int32_t> apartRows;
   for (int32_t m = 0; m < metaboliteCount; ++m) {
-    const int16_t type = metabolites[m].type;
-    if (type == Internal) {
+    const MetaboliteType type = metabolites[m].type;
+    if (type == MetaboliteType::Internal) {
       internalRows.push_back(m);
-    } else if (type == Fixed) {
+    } else if (type == MetaboliteType::Fixed) {
       fixedRows.push_back(m);
     } else {
       apartRows.push_back(m);
@@ -66,7 +70,7 @@ void Model::AnalyseStructure() {
   ConservationRelations(eliminationFactors, internalCount, independentCount, conservationMatrix);
 
   for (int32_t i = 0; i < internalCount; ++i) {
-    metabolites[rowOrder[i]].type = i < independentCount ? Internal : Dependent;
+    metabolites[rowOrder[i]].type = i < independentCount ? MetaboliteType::Internal : MetaboliteType::Dependent;
   }
   dependentCount = internalCount - independentCount;
   BuildMoieties();

@@ -5,12 +5,10 @@
 #include <vector>
 
 #include "model/formula_node.h"
-#include "modelfile/read_cursor.h"
 
 namespace plexa {
 
 class Model;
-class OutputBuffer;
 
 // One token of a rate formula.
 struct FormulaNode : TokenBase {
@@ -47,13 +45,6 @@ class UserFormula {
 
   int ErrorCount() const { return errorCount_; }
   int ErrorPosition() const { return errorPosition_; }
-
-  // The file record: two header lines, the node count and the nodes.
-  void Write(OutputBuffer& out) const;
-  // Reads the record and links it. A first token other than the root, or a
-  // list that does not link, fails the read; the cursor then still moves
-  // past the record. A node count below 1 is refused with a message.
-  ReadResult Read(ReadCursor& cursor);
 
  private:
   int errorCount_ = 0;

@@ -6,11 +6,9 @@
 
 #include "model/formula_node.h"
 #include "model/output_item.h"
-#include "modelfile/read_cursor.h"
 
 namespace plexa {
 
-class OutputBuffer;
 
 // One token of a user function. Identifier tokens name a model quantity by
 // their item; all identifier tokens of a function with the same subtype share
@@ -34,12 +32,6 @@ class UserFunction {
 
   int ErrorCount() const { return errorCount_; }
   int ErrorPosition() const { return errorPosition_; }
-
-  void Write(OutputBuffer& out) const;
-  // Reads and validates the record. A list of one number or one identifier
-  // needs no linking; a first token other than the root, a number or an
-  // identifier fails. A node count below 1 is refused with a message.
-  ReadResult Read(ReadCursor& cursor);
 
  private:
   int errorCount_ = 0;

@@ -44,14 +44,35 @@ locale_t CLocale() {
   return locale;
 }
 
-// The strtod rules in the C locale. std::from_chars covers the common forms
-// quickly; hexadecimal numbers and values that overflow or underflow go to
-// strtod_l, which gives them the values scanf stores (inf, denormals, 0).
+// word in lower case; ASCII only, whatever the locale.
+bool StartsWithIgnoringCase(const char* in, std::string_view word) {
+  for (std::size_t i = 0; i < word.size(); ++i) {
+    const char c = in[i] >= 'A' && in[i] <= 'Z' ? static_cast<char>(in[i] - 'A' + 'a') : in[i];
+    if (c != word[i]) return false;
+  }
+  return true;
+}
+
+bool IsHexDigit(char c) { return IsDigit(c) || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'); }
+
+// Where scanf has taken more characters than strtod would convert, and so
+// fails: "0x" without a hexadecimal digit or point after it, and an "inf"
+// that goes on as a part of "infinity" only.
+bool ScanfRefuses(const char* in, bool hexadecimal) {
+  if (hexadecimal) return !IsHexDigit(in[2]) && in[2] != '.';
+  return StartsWithIgnoringCase(in, "infi") && !StartsWithIgnoringCase(in, "infinity");
+}
+
+// The strtod rules in the C locale, with scanf's refusals. std::from_chars
+// covers the common forms quickly; hexadecimal numbers and values that
+// overflow or underflow go to strtod_l, which gives them the values scanf
+// stores (inf, denormals, 0).
 const char* ParseDouble(const char* in, double& value) {
   const char* start = in;
   const bool negative = *in == '-';
   if (*in == '+' || *in == '-') ++in;
   const bool hexadecimal = in[0] == '0' && (in[1] == 'x' || in[1] == 'X');
+  if (ScanfRefuses(in, hexadecimal)) return nullptr;
   if (!hexadecimal) {
     double magnitude = 0;
     // The end of the text is the NUL; from_chars needs a bound, and a number

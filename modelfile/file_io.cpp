@@ -20,13 +20,18 @@ mode_t NewFileMode() {
 
 }  // namespace
 
-ReadOutcome ReadWholeFile(const std::string& path, std::string& bytes, FileErrorCause& cause) {
+ReadOutcome ReadWholeFile(const std::string& path, std::string& bytes, FileErrorCause& cause, int& errorNumber) {
+  errorNumber = 0;
   const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return ReadOutcome::NotOpened;
+  if (fd < 0) {
+    errorNumber = errno;
+    return ReadOutcome::NotOpened;
+  }
   struct stat status {};
   ReadOutcome outcome = ReadOutcome::Read;
   if (::fstat(fd, &status) != 0) {
-    cause = FileErrorCauseOf(errno);
+    errorNumber = errno;
+    cause = FileErrorCauseOf(errorNumber);
     outcome = ReadOutcome::Failed;
   } else {
     bytes.resize(static_cast<std::size_t>(status.st_size));
@@ -35,7 +40,8 @@ ReadOutcome ReadWholeFile(const std::string& path, std::string& bytes, FileError
       const ssize_t got = ::read(fd, bytes.data() + done, bytes.size() - done);
       if (got < 0 && errno == EINTR) continue;
       if (got <= 0) {
-        cause = got == 0 ? FileErrorCause::endOfFile : FileErrorCauseOf(errno);
+        errorNumber = got == 0 ? 0 : errno;
+        cause = got == 0 ? FileErrorCause::endOfFile : FileErrorCauseOf(errorNumber);
         outcome = ReadOutcome::Failed;
         break;
       }
@@ -83,6 +89,7 @@ bool ReplacingFileWriter::Commit() {
 }
 
 bool ReplacingFileWriter::Fail(int errorNumber) {
+  errorNumber_ = errorNumber;
   cause_ = FileErrorCauseOf(errorNumber);
   if (cause_ == FileErrorCause::none) cause_ = FileErrorCause::generic;
   Discard();

@@ -10,8 +10,9 @@ namespace plexa {
 enum class ReadOutcome { Read, NotOpened, Failed };
 
 // Reads the whole file into bytes with one read (the size taken from the
-// open file). On Failed, cause says why.
-ReadOutcome ReadWholeFile(const std::string& path, std::string& bytes, FileErrorCause& cause);
+// open file). On NotOpened and Failed, errorNumber is the errno of the
+// failing call (0 for a file that ended early); on Failed, cause says why.
+ReadOutcome ReadWholeFile(const std::string& path, std::string& bytes, FileErrorCause& cause, int& errorNumber);
 
 // Writes a file that appears under its name only when complete: the bytes go
 // to a temporary file in the target's directory, which Commit flushes,
@@ -35,6 +36,8 @@ class ReplacingFileWriter {
   bool Commit();
 
   FileErrorCause Cause() const { return cause_; }
+  // The errno of the step that failed.
+  int ErrorNumber() const { return errorNumber_; }
 
  private:
   bool Fail(int errorNumber);
@@ -44,6 +47,7 @@ class ReplacingFileWriter {
   std::string temporary_;
   std::FILE* file_ = nullptr;
   FileErrorCause cause_ = FileErrorCause::none;
+  int errorNumber_ = 0;
 };
 
 }  // namespace plexa

@@ -6,6 +6,7 @@
 #include "model/message_sink.h"
 #include "model/user_formula.h"
 #include "model/user_function.h"
+#include "modelfile/model_records.h"
 #include "modelfile/output_buffer.h"
 #include "modelfile/record_reader.h"
 
@@ -39,7 +40,8 @@ void WriteNodeLine(OutputBuffer& out, const TokenBase& node) {
 bool ReadHeader(RecordReader& lines, std::string& name, std::string& description, int32_t& count) {
   if (!lines.Value(name) || !lines.Value(description) || !lines.Scan("Nodes=%d\n", count)) return false;
   if (count >= 1) return true;
-  Messages().ShowWarningText(
+  Messages().Show(
+      Severity::Warning,
       fmt::format("Error: the file specifies an invalid number of nodes for {}.\nLoad aborted.", name));
   return false;
 }
@@ -59,48 +61,48 @@ bool ReadNumber(RecordReader& lines, TokenBase& node) {
 
 }  // namespace
 
-void UserFormula::Write(OutputBuffer& out) const {
-  WriteHeader(out, "FunctionName=", name, description, nodes.size());
-  for (const FormulaNode& node : nodes) {
+void WriteRecord(OutputBuffer& out, const UserFormula& record) {
+  WriteHeader(out, "FunctionName=", record.name, record.description, record.nodes.size());
+  for (const FormulaNode& node : record.nodes) {
     WriteNodeLine(out, node);
     if (node.kind == token::Number) out.Text("Value=").Exponent(node.value).Text("\n");
     if (IsNamedIdentifier(node.kind)) out.Text("Index=").Int(node.index).Text("\nName=").Text(node.name).Text("\n");
   }
 }
 
-ReadResult UserFormula::Read(ReadCursor& cursor) {
+ReadResult ReadRecord(ReadCursor& cursor, UserFormula& record) {
   RecordReader lines(cursor);
   int32_t count = 0;
-  if (!ReadHeader(lines, name, description, count)) return lines.FailedAt();
+  if (!ReadHeader(lines, record.name, record.description, count)) return lines.FailedAt();
   // The list grows with what the file holds, never with what it promises.
-  nodes.clear();
+  record.nodes.clear();
   for (int32_t i = 0; i < count; ++i) {
     FormulaNode node;
     if (!ReadNodeLine(lines, node) || !ReadNumber(lines, node)) return lines.FailedAt();
     if (IsNamedIdentifier(node.kind) && (!lines.Scan("Index=%d\n", node.index) || !lines.Value(node.name))) {
       return lines.FailedAt();
     }
-    nodes.push_back(std::move(node));
+    record.nodes.push_back(std::move(node));
   }
   lines.Finish(cursor);
-  if (nodes.front().kind != token::Root) return lines.FailedAt();
-  return Link() == 0 ? 0 : lines.FailedAt();
+  if (record.nodes.front().kind != token::Root) return lines.FailedAt();
+  return record.Link() == 0 ? 0 : lines.FailedAt();
 }
 
-void UserFunction::Write(OutputBuffer& out) const {
-  WriteHeader(out, "Name=", name, description, nodes.size());
-  for (const FunctionNode& node : nodes) {
+void WriteRecord(OutputBuffer& out, const UserFunction& record) {
+  WriteHeader(out, "Name=", record.name, record.description, record.nodes.size());
+  for (const FunctionNode& node : record.nodes) {
     WriteNodeLine(out, node);
     if (node.kind == token::Number) out.Text("Value=").Exponent(node.value).Text("\n");
-    if (node.kind == token::Identifier) (node.item ? *node.item : OutputItem{}).Write(out);
+    if (node.kind == token::Identifier) WriteRecord(out, node.item ? *node.item : OutputItem{});
   }
 }
 
-ReadResult UserFunction::Read(ReadCursor& cursor) {
+ReadResult ReadRecord(ReadCursor& cursor, UserFunction& record) {
   RecordReader lines(cursor);
   int32_t count = 0;
-  if (!ReadHeader(lines, name, description, count)) return lines.FailedAt();
-  nodes.clear();
+  if (!ReadHeader(lines, record.name, record.description, count)) return lines.FailedAt();
+  record.nodes.clear();
   // The item of the first identifier of each subtype, which later
   // identifiers of that subtype share.
   std::array<std::shared_ptr<OutputItem>, 256> itemsBySubtype;
@@ -110,19 +112,19 @@ ReadResult UserFunction::Read(ReadCursor& cursor) {
     if (node.kind == token::Identifier) {
       auto item = std::make_shared<OutputItem>();
       ReadCursor itemCursor = lines.Cursor();
-      if (const ReadResult failed = item->Read(itemCursor)) return failed;
+      if (const ReadResult failed = ReadRecord(itemCursor, *item)) return failed;
       lines.Resume(itemCursor);
       auto& shared = itemsBySubtype[static_cast<unsigned char>(node.subtype)];
       if (!shared) shared = std::move(item);
       node.item = shared;
     }
-    nodes.push_back(std::move(node));
+    record.nodes.push_back(std::move(node));
   }
   lines.Finish(cursor);
-  const char first = nodes.front().kind;
+  const char first = record.nodes.front().kind;
   if (first == token::Number || first == token::Identifier) return 0;
   if (first != token::Root) return lines.FailedAt();
-  return Link() == 0 ? 0 : lines.FailedAt();
+  return record.Link() == 0 ? 0 : lines.FailedAt();
 }
 
 }  // namespace plexa

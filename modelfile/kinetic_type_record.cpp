@@ -7,6 +7,7 @@
 #include "model/kinetic_type.h"
 #include "model/message_sink.h"
 #include "model/user_formula.h"
+#include "modelfile/model_records.h"
 #include "modelfile/output_buffer.h"
 #include "modelfile/record_reader.h"
 
@@ -37,47 +38,47 @@ bool ReadCount(RecordReader& lines, const char* pattern, const char* what, const
                int32_t& count) {
   if (!lines.Scan(pattern, count)) return false;
   if (count >= 0) return true;
-  Messages().ShowWarningText(fmt::format(
+  Messages().Show(Severity::Warning, fmt::format(
       "Error: the file specifies a negative number of {} for the kinetic type {}.\nLoad aborted.", what, typeName));
   return false;
 }
 
 }  // namespace
 
-void KineticType::Write(OutputBuffer& out) const {
-  out.Text("UDKType=").Text(name).Text("\n");
-  out.Text("User-defined=").Int(userDefined).Text("\n");
-  if (userDefined == 0) return;
-  out.Text("Reversible=").Int(reversible).Text("\n");
-  out.Text("Substrates=").Int(substrateCount).Text("\n");
-  out.Text("Products=").Int(productCount).Text("\n");
-  out.Text("Modifiers=").Int(modifierCount).Text("\n");
-  out.Text("Constants=").Int(parameterCount).Text("\n");
-  WriteNames(out, "Modifier", modifierRoles, modifierCount);
-  WriteNames(out, "Constant", parameterNames, parameterCount);
-  if (formula != nullptr) formula->Write(out);
+void WriteRecord(OutputBuffer& out, const KineticType& record) {
+  out.Text("UDKType=").Text(record.name).Text("\n");
+  out.Text("User-defined=").Int(record.userDefined).Text("\n");
+  if (record.userDefined == 0) return;
+  out.Text("Reversible=").Int(record.reversible).Text("\n");
+  out.Text("Substrates=").Int(record.substrateCount).Text("\n");
+  out.Text("Products=").Int(record.productCount).Text("\n");
+  out.Text("Modifiers=").Int(record.modifierCount).Text("\n");
+  out.Text("Constants=").Int(record.parameterCount).Text("\n");
+  WriteNames(out, "Modifier", record.modifierRoles, record.modifierCount);
+  WriteNames(out, "Constant", record.parameterNames, record.parameterCount);
+  if (record.formula != nullptr) WriteRecord(out, *record.formula);
 }
 
-ReadResult KineticType::Read(ReadCursor& cursor) {
+ReadResult ReadRecord(ReadCursor& cursor, KineticType& record) {
   RecordReader lines(cursor);
   int32_t flag = 0;
-  if (!lines.Value(name) || !lines.Scan("User-defined=%d\n", flag)) return lines.FailedAt();
-  userDefined = static_cast<int16_t>(flag);
-  if (userDefined == 0) return lines.FailedAt();
+  if (!lines.Value(record.name) || !lines.Scan("User-defined=%d\n", flag)) return lines.FailedAt();
+  record.userDefined = static_cast<int16_t>(flag);
+  if (record.userDefined == 0) return lines.FailedAt();
   if (!lines.Scan("Reversible=%d\n", flag)) return lines.FailedAt();
-  reversible = static_cast<int16_t>(flag);
-  if (!lines.Scan("Substrates=%d\n", substrateCount) || !lines.Scan("Products=%d\n", productCount) ||
-      !ReadCount(lines, "Modifiers=%d\n", "modifiers", name, modifierCount) ||
-      !ReadCount(lines, "Constants=%d\n", "constants", name, parameterCount) ||
-      !ReadNames(lines, modifierCount, modifierRoles) || !ReadNames(lines, parameterCount, parameterNames)) {
+  record.reversible = static_cast<int16_t>(flag);
+  if (!lines.Scan("Substrates=%d\n", record.substrateCount) || !lines.Scan("Products=%d\n", record.productCount) ||
+      !ReadCount(lines, "Modifiers=%d\n", "modifiers", record.name, record.modifierCount) ||
+      !ReadCount(lines, "Constants=%d\n", "constants", record.name, record.parameterCount) ||
+      !ReadNames(lines, record.modifierCount, record.modifierRoles) || !ReadNames(lines, record.parameterCount, record.parameterNames)) {
     return lines.FailedAt();
   }
   auto typeFormula = std::make_unique<UserFormula>();
   ReadCursor formulaCursor = lines.Cursor();
-  if (const ReadResult failed = typeFormula->Read(formulaCursor)) return failed;
+  if (const ReadResult failed = ReadRecord(formulaCursor, *typeFormula)) return failed;
   lines.Resume(formulaCursor);
-  formula = std::move(typeFormula);
-  rate = UserFormulaRate;
+  record.formula = std::move(typeFormula);
+  record.rate = UserFormulaRate;
   return lines.Finish(cursor);
 }
 

@@ -45,10 +45,10 @@ std::string_view LineView(const char* position) {
 int CheckFields(int count, int expected, int32_t line) {
   if (count == expected) return 0;
   if (count == -1) {
-    Messages().ShowWarningText(fmt::format("Unexpected end of file at line {}", line));
+    Messages().Show(Severity::Warning, fmt::format("Unexpected end of file at line {}", line));
     return 1;
   }
-  Messages().ShowWarningText(fmt::format("Failed to read one or more fields at line {}", line));
+  Messages().Show(Severity::Warning, fmt::format("Failed to read one or more fields at line {}", line));
   return 2;
 }
 

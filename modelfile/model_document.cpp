@@ -3,15 +3,17 @@
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdint>
+#include <cstring>
 #include <filesystem>
 #include <system_error>
 
-#include "app/registry_defaults.h"
-#include "app/version.h"
+#include "model/registry_defaults.h"
 #include "model/message_sink.h"
 #include "modelfile/file_io.h"
 #include "modelfile/file_versions.h"
+#include "modelfile/model_records.h"
 #include "modelfile/output_buffer.h"
 #include "modelfile/parse_errors.h"
 #include "modelfile/record_reader.h"
@@ -22,7 +24,19 @@ namespace {
 void ShowFileError(FileErrorCause cause, const char* consequence) {
   std::string text;
   FileErrorText(static_cast<int>(cause), text);
-  Messages().ShowWarningText(text + consequence);
+  Messages().Show(Severity::Warning, text + consequence);
+}
+
+// strerror's text of errorNumber; a failure without one is "input/output
+// error", the reason a stream gives for a write it could not complete.
+std::string SystemReason(int errorNumber) { return std::strerror(errorNumber != 0 ? errorNumber : EIO); }
+
+// Shows why a save failed and keeps the reason for the front end; returns
+// Save's result.
+int SaveFailed(FileErrorCause cause, int errorNumber, std::string& failure) {
+  ShowFileError(cause, "\nThe file could not be saved.");
+  failure = SystemReason(errorNumber);
+  return 0;
 }
 
 // The path up to and including its last separator; empty without one.
@@ -37,10 +51,9 @@ std::string CurrentDirectory() {
   return error ? std::string("./") : current.string();
 }
 
-// "Version=%d.%02d%02d" of the program's version: Version=3.21301.
+// The version this writer's layout belongs to: Version=3.21301.
 void WriteVersionLine(OutputBuffer& out) {
-  const VersionNumbers& version = ProgramVersion();
-  out.Text(fmt::format("Version={}.{:02d}{:02d}\n", version.major, version.minor, version.release));
+  out.Text(fmt::format("Version={}.{:05d}\n", kProgramFileVersion / 100000, kProgramFileVersion % 100000));
 }
 
 }  // namespace
@@ -59,6 +72,7 @@ int ModelDocument::Reset() {
   tasks.Reset();
   path.clear();
   directory = CurrentDirectory();
+  failure.clear();
   return 1;
 }
 
@@ -66,19 +80,23 @@ int ModelDocument::Load(const std::string& filePath) {
   Reset();
   std::string text;
   FileErrorCause cause = FileErrorCause::none;
-  switch (ReadWholeFile(filePath, text, cause)) {
+  int errorNumber = 0;
+  switch (ReadWholeFile(filePath, text, cause, errorNumber)) {
     case ReadOutcome::NotOpened:
+      failure = SystemReason(errorNumber);
       return 0;
     case ReadOutcome::Failed:
       ShowFileError(cause, "\nThe file could not be opened.");
+      failure = cause == FileErrorCause::endOfFile ? "the file ended early" : SystemReason(errorNumber);
       return 0;
     case ReadOutcome::Read:
       break;
   }
   // The readers rely on a final LF; std::string adds the NUL.
   text.push_back('\n');
-  if (ParseText(text.c_str()) != 0) {
+  if (const ReadResult stopped = ParseText(text.c_str())) {
     Reset();
+    failure = fmt::format("reading stopped at line {}", stopped);
     return 0;
   }
   path = filePath;
@@ -87,21 +105,13 @@ int ModelDocument::Load(const std::string& filePath) {
 }
 
 int ModelDocument::Save(const std::string& filePath) {
+  failure.clear();
   ReplacingFileWriter writer(filePath);
-  if (!writer.Open()) {
-    ShowFileError(writer.Cause(), "\nThe file could not be saved.");
-    return 0;
-  }
+  if (!writer.Open()) return SaveFailed(writer.Cause(), writer.ErrorNumber(), failure);
   OutputBuffer out(writer.File());
   Write(out);
-  if (!out.Flush()) {
-    ShowFileError(out.Cause(), "\nThe file could not be saved.");
-    return 0;
-  }
-  if (!writer.Commit()) {
-    ShowFileError(writer.Cause(), "\nThe file could not be saved.");
-    return 0;
-  }
+  if (!out.Flush()) return SaveFailed(out.Cause(), out.ErrorNumber(), failure);
+  if (!writer.Commit()) return SaveFailed(writer.Cause(), writer.ErrorNumber(), failure);
   directory = DirectoryOf(filePath);
   return 1;
 }
@@ -109,7 +119,7 @@ int ModelDocument::Save(const std::string& filePath) {
 void ModelDocument::Write(OutputBuffer& out) const {
   WriteVersionLine(out);
   settings.Write(out);
-  model.Write(out);
+  WriteModelSection(out, model);
   plot.Write(out);
   tasks.Write(out);
 }
@@ -125,15 +135,17 @@ ReadResult ModelDocument::ParseText(const char* text) {
   const int64_t version = int64_t{major} * 100000 + fraction;
   fileVersion = static_cast<int32_t>(std::clamp<int64_t>(version, INT32_MIN, INT32_MAX));
   if (fileVersion > kProgramFileVersion) {
-    Messages().ShowResourceMessage(
-        "WARNING:\nThis file was written with a newer version of ZYMRA.\nThis read operation may fail.",
-        MessageIcon::Information);
+    Messages().Show(Severity::Note,
+                    "WARNING:\nThis file was written with a newer version of ZYMRA.\nThis read operation may fail.");
   }
 
   if (ReadResult failed = settings.Read(cursor, fileVersion, ProcessDefaults())) return ErrorInLine(failed);
   // A failure inside the model section names the section's first line.
   const int32_t titleLine = cursor.line;
-  if (model.Read(cursor, fileVersion <= kOldModelLayoutUpTo) != 0) return ErrorInLine(titleLine);
+  if (const ReadResult failed = ReadModelSection(cursor, model, fileVersion <= kOldModelLayoutUpTo)) {
+    ErrorInLine(titleLine);
+    return failed;
+  }
   if (ReadResult failed = plot.Read(cursor)) return ErrorInLine(failed);
   return tasks.Read(cursor, fileVersion);
 }

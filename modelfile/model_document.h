@@ -16,7 +16,8 @@ class OutputBuffer;
 // Everything one model file holds: the kinetic model, the simulation and
 // plot settings and the task sections. Load reads a file of any supported
 // version; Save always writes the newest layout. Both show their own
-// messages and return 1 on success, 0 on failure.
+// messages, return 1 on success, 0 on failure, and leave in failure why
+// they failed.
 class ModelDocument {
  public:
   ModelDocument();
@@ -43,7 +44,9 @@ class ModelDocument {
   void Write(OutputBuffer& out) const;
 
   // Parses a text buffer prepared by Load (the file's bytes, an added LF and
-  // the terminating NUL). Returns 0 or the line where reading stopped.
+  // the terminating NUL). Returns 0 or the line where reading stopped (for a
+  // model section, the line inside it, while the message names the
+  // section's first line).
   ReadResult ParseText(const char* text);
 
   Model model;
@@ -57,6 +60,11 @@ class ModelDocument {
   std::string directory;
   // The version number of the file being read: 321301 for "3.21301".
   int32_t fileVersion = 0;
+  // Why the last Load or Save failed, in a few words that a front end puts
+  // after the file's name: the operating system's reason ("No such file or
+  // directory") or where reading stopped ("reading stopped at line 38").
+  // Empty after a success.
+  std::string failure;
 };
 
 }  // namespace plexa

@@ -14,14 +14,15 @@
 #include "model/message_sink.h"
 #include "model/model.h"
 #include "model/user_formula.h"
+#include "modelfile/model_records.h"
 #include "modelfile/output_buffer.h"
 #include "modelfile/record_reader.h"
 
 namespace plexa {
 namespace {
 
-void ShowLoadRefusal(std::string_view text, MessageIcon icon = MessageIcon::Information) {
-  Messages().ShowResourceMessage(text, icon);
+void ShowLoadRefusal(std::string_view text, Severity severity = Severity::Note) {
+  Messages().Show(severity, text);
 }
 
 // The user-defined types that the steps use, each once, in the order of
@@ -54,7 +55,7 @@ bool StoreUserType(std::unique_ptr<KineticType> type) {
   ShowLoadRefusal(
       "The file defines a user-defined kinetic type that has the same name as one other type in the database. "
       "This file cannot be loaded.",
-      MessageIcon::Warning);
+      Severity::Warning);
   ShowLoadRefusal(
       fmt::format("Suggestion: Delete the kinetic type '{}' from the database before loading this file.", type->name));
   return false;
@@ -90,25 +91,25 @@ ReadResult ReadRecords(RecordReader& lines, int32_t count, std::size_t minimalBy
 
 }  // namespace
 
-void Model::Write(OutputBuffer& out) const {
-  out.Text("Title=").Text(title).Text("\n");
-  out.Text("TotalMetabolites=").Int(metaboliteCount).Text("\n");
-  out.Text("TotalSteps=").Int(stepCount).Text("\n");
-  out.Text("TotalMoieties=").Int(moietyCount).Text("\n");
-  out.Text("TotalCompartments=").Int(compartmentCount).Text("\n");
-  const std::vector<const KineticType*> userTypes = UserTypesInUse(*this);
+void WriteModelSection(OutputBuffer& out, const Model& model) {
+  out.Text("Title=").Text(model.title).Text("\n");
+  out.Text("TotalMetabolites=").Int(model.metaboliteCount).Text("\n");
+  out.Text("TotalSteps=").Int(model.stepCount).Text("\n");
+  out.Text("TotalMoieties=").Int(model.moietyCount).Text("\n");
+  out.Text("TotalCompartments=").Int(model.compartmentCount).Text("\n");
+  const std::vector<const KineticType*> userTypes = UserTypesInUse(model);
   out.Text("TotalUDKinetics=").Int(static_cast<int64_t>(userTypes.size())).Text("\n");
-  for (const KineticType* type : userTypes) type->Write(out);
-  for (int32_t i = 0; i < metaboliteCount; ++i) metabolites[i].Write(out);
-  for (int32_t i = 0; i < moietyCount; ++i) moieties[i].Write(out);
-  for (int32_t i = 0; i < stepCount; ++i) steps[i].Write(out);
-  for (int32_t i = 0; i < compartmentCount; ++i) compartments[i].Write(out);
+  for (const KineticType* type : userTypes) WriteRecord(out, *type);
+  for (int32_t i = 0; i < model.metaboliteCount; ++i) WriteRecord(out, model.metabolites[i]);
+  for (int32_t i = 0; i < model.moietyCount; ++i) WriteRecord(out, model.moieties[i]);
+  for (int32_t i = 0; i < model.stepCount; ++i) WriteRecord(out, model.steps[i]);
+  for (int32_t i = 0; i < model.compartmentCount; ++i) WriteRecord(out, model.compartments[i]);
   // The comments keep their CR LF line breaks; the LF before EndComments
   // ends their last line.
-  out.Text("Comments\n").Text(comments).Text("\nEndComments\n");
+  out.Text("Comments\n").Text(model.comments).Text("\nEndComments\n");
 }
 
-ReadResult Model::Read(ReadCursor& cursor, bool oldLayout) {
+ReadResult ReadModelSection(ReadCursor& cursor, Model& model, bool oldLayout) {
   RecordReader lines(cursor);
   std::string newTitle;
   int32_t metaboliteTotal = 0;
@@ -138,7 +139,7 @@ ReadResult Model::Read(ReadCursor& cursor, bool oldLayout) {
 
   // The previous model goes now; the records are sized for their counts once
   // the file has shown that it holds them.
-  Reset(0, 0, 0, 0, 1, newTitle);
+  model.Reset(0, 0, 0, 0, 1, newTitle);
 
   if (oldLayout) {
     for (int64_t i = 0; i <= metaboliteTotal; ++i) {
@@ -156,7 +157,7 @@ ReadResult Model::Read(ReadCursor& cursor, bool oldLayout) {
     auto type = std::make_unique<KineticType>();
     const int32_t typeLine = lines.Line();
     ReadCursor typeCursor = lines.Cursor();
-    if (const ReadResult failed = type->Read(typeCursor)) return failed;
+    if (const ReadResult failed = ReadRecord(typeCursor, *type)) return failed;
     lines.Resume(typeCursor);
     if (!StoreUserType(std::move(type))) return typeLine;
   }
@@ -166,10 +167,10 @@ ReadResult Model::Read(ReadCursor& cursor, bool oldLayout) {
   std::vector<Step> readSteps;
   std::vector<Compartment> readCompartments;
   const auto readMetabolite = [compartmentTotal](Metabolite& record, ReadCursor& at) {
-    return record.Read(at, compartmentTotal);
+    return ReadRecord(at, record, compartmentTotal);
   };
-  const auto readStep = [metaboliteTotal](Step& record, ReadCursor& at) { return record.Read(at, metaboliteTotal); };
-  const auto readCompartment = [](Compartment& record, ReadCursor& at) { return record.Read(at); };
+  const auto readStep = [metaboliteTotal](Step& record, ReadCursor& at) { return ReadRecord(at, record, metaboliteTotal); };
+  const auto readCompartment = [](Compartment& record, ReadCursor& at) { return ReadRecord(at, record); };
   ReadResult failed = ReadRecords(lines, metaboliteTotal, MinimalMetaboliteBytes, readMetabolites, readMetabolite);
   if (failed == 0) failed = ReadRecords(lines, moietyTotal, MinimalMetaboliteBytes, readMoieties, readMetabolite);
   if (failed == 0) failed = ReadRecords(lines, stepTotal, MinimalStepBytes, readSteps, readStep);
@@ -189,11 +190,11 @@ ReadResult Model::Read(ReadCursor& cursor, bool oldLayout) {
   }
   if (!lines.Skip()) return lines.FailedAt();
 
-  ResetWithRecords(std::move(readMetabolites), std::move(readMoieties), std::move(readSteps),
+  model.ResetWithRecords(std::move(readMetabolites), std::move(readMoieties), std::move(readSteps),
                    std::move(readCompartments), std::move(newTitle));
-  comments = std::move(readComments);
-  BuildStoichiometry(true);
-  AnalyseStructure();
+  model.comments = std::move(readComments);
+  model.BuildStoichiometry(true);
+  model.AnalyseStructure();
   return lines.Finish(cursor);
 }
 

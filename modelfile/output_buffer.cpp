@@ -70,10 +70,7 @@ void OutputBuffer::FormatDouble(double value, std::chars_format format, int prec
 bool OutputBuffer::Flush() {
   if (file_ == nullptr) return !Failed();
   WriteOut();
-  if (!Failed() && std::fflush(file_) != 0) {
-    cause_ = FileErrorCauseOf(errno);
-    if (cause_ == FileErrorCause::none) cause_ = FileErrorCause::generic;
-  }
+  if (!Failed() && std::fflush(file_) != 0) Fail(errno);
   return !Failed();
 }
 
@@ -81,11 +78,14 @@ void OutputBuffer::WriteOut() {
   if (Failed() || buffer_.empty()) return;
   errno = 0;
   const std::size_t written = std::fwrite(buffer_.data(), 1, buffer_.size(), file_);
-  if (written != buffer_.size()) {
-    cause_ = FileErrorCauseOf(errno);
-    if (cause_ == FileErrorCause::none) cause_ = FileErrorCause::generic;
-  }
+  if (written != buffer_.size()) Fail(errno);
   buffer_.clear();
+}
+
+void OutputBuffer::Fail(int errorNumber) {
+  errorNumber_ = errorNumber;
+  cause_ = FileErrorCauseOf(errorNumber);
+  if (cause_ == FileErrorCause::none) cause_ = FileErrorCause::generic;
 }
 
 }  // namespace plexa

@@ -16,8 +16,8 @@
 //
 // Output collects in a large buffer. Given a file, the buffer goes to it
 // whenever it fills and on Flush; without one everything stays in memory
-// for Contents(). The first failing write is remembered (Failed, Cause) and
-// everything after it is dropped.
+// for Contents(). The first failing write is remembered (Failed, Cause,
+// ErrorNumber) and everything after it is dropped.
 
 #include <charconv>
 #include <cstdint>
@@ -57,6 +57,8 @@ class OutputBuffer {
 
   bool Failed() const { return cause_ != FileErrorCause::none; }
   FileErrorCause Cause() const { return cause_; }
+  // The errno of the failing write; 0 when the library gave none.
+  int ErrorNumber() const { return errorNumber_; }
 
   // What has been written, for a buffer without a file.
   const std::string& Contents() const { return buffer_; }
@@ -64,11 +66,13 @@ class OutputBuffer {
  private:
   void FormatDouble(double value, std::chars_format format, int precision);
   void WriteOut();
+  void Fail(int errorNumber);
 
   std::FILE* file_ = nullptr;
   std::size_t capacity_ = 0;
   std::string buffer_;
   FileErrorCause cause_ = FileErrorCause::none;
+  int errorNumber_ = 0;
 };
 
 }  // namespace plexa

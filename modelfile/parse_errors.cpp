@@ -7,7 +7,7 @@
 namespace plexa {
 
 ReadResult ErrorInLine(ReadResult line) {
-  Messages().ShowWarningText(fmt::format("Error in line {}", line));
+  Messages().Show(Severity::Warning, fmt::format("Error in line {}", line));
   return line;
 }
 

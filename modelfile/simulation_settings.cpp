@@ -1,6 +1,6 @@
 #include "modelfile/simulation_settings.h"
 
-#include "app/registry_defaults.h"
+#include "model/registry_defaults.h"
 #include "model/message_sink.h"
 #include "modelfile/file_versions.h"
 #include "modelfile/output_buffer.h"
@@ -9,7 +9,7 @@
 namespace plexa {
 namespace {
 
-void Notice(const char* text) { Messages().ShowResourceMessage(text, MessageIcon::Information); }
+void Notice(const char* text) { Messages().Show(Severity::Note, text); }
 
 // Replaces value by fallback, with a notice, when it is out of range.
 template <typename Value, typename Accept>

@@ -8,6 +8,7 @@
 #include "model/kinetic_type_database.h"
 #include "model/message_sink.h"
 #include "model/step.h"
+#include "modelfile/model_records.h"
 #include "modelfile/output_buffer.h"
 #include "modelfile/record_reader.h"
 
@@ -29,7 +30,7 @@ void WriteIndices(OutputBuffer& out, const IndexList& list, std::span<const int3
   for (int32_t i = 0; i < count; ++i) out.Text(list.writeKey).Int(i).Char('=').Int(indices[i]).Text("\n");
 }
 
-void Refuse(const std::string& message) { Messages().ShowWarningText(message); }
+void Refuse(const std::string& message) { Messages().Show(Severity::Warning, message); }
 
 // Reads count indices, one per line. The list grows with the lines read, so
 // a count the text cannot hold costs no memory before it fails.
@@ -64,24 +65,24 @@ bool ReadCount(RecordReader& lines, const char* pattern, const char* what, const
 
 }  // namespace
 
-void Step::Write(OutputBuffer& out) const {
-  out.Text("Step=").Text(name).Text("\n");
-  out.Text("Equation=").Text(equation).Text("\n");
-  out.Text("KineticType=").Text(kineticTypeName).Text("\n");
+void WriteRecord(OutputBuffer& out, const Step& record) {
+  out.Text("Step=").Text(record.name).Text("\n");
+  out.Text("Equation=").Text(record.equation).Text("\n");
+  out.Text("KineticType=").Text(record.kineticTypeName).Text("\n");
   // Fluxes are results of the simulator, not part of the model.
   out.Text("Flux=").General16(0.0).Text("\n");
-  out.Text("Reversible=").Int(reversible).Text("\n");
-  out.Text("Substrates=").Int(substrateCount).Text("\n");
-  out.Text("Products=").Int(productCount).Text("\n");
-  out.Text("Modifiers=").Int(modifierCount).Text("\n");
-  out.Text("Constants=").Int(parameterCount).Text("\n");
-  WriteIndices(out, SubstrateList, substrates, substrateCount);
-  WriteIndices(out, ProductList, products, productCount);
-  WriteIndices(out, ModifierList, modifiers, modifierCount);
-  for (int32_t i = 0; i < parameterCount; ++i) out.Text("Param").Int(i).Char('=').General16(parameters[i]).Text("\n");
+  out.Text("Reversible=").Int(record.reversible).Text("\n");
+  out.Text("Substrates=").Int(record.substrateCount).Text("\n");
+  out.Text("Products=").Int(record.productCount).Text("\n");
+  out.Text("Modifiers=").Int(record.modifierCount).Text("\n");
+  out.Text("Constants=").Int(record.parameterCount).Text("\n");
+  WriteIndices(out, SubstrateList, record.substrates, record.substrateCount);
+  WriteIndices(out, ProductList, record.products, record.productCount);
+  WriteIndices(out, ModifierList, record.modifiers, record.modifierCount);
+  for (int32_t i = 0; i < record.parameterCount; ++i) out.Text("Param").Int(i).Char('=').General16(record.parameters[i]).Text("\n");
 }
 
-ReadResult Step::Read(ReadCursor& cursor, int32_t metaboliteTotal) {
+ReadResult ReadRecord(ReadCursor& cursor, Step& record, int32_t metaboliteTotal) {
   RecordReader lines(cursor);
   std::string stepName;
   std::string stepEquation;
@@ -121,15 +122,15 @@ ReadResult Step::Read(ReadCursor& cursor, int32_t metaboliteTotal) {
   }
 
   // Every count is now backed by lines of the file; size the step for them.
-  Setup(std::move(stepName), std::move(stepEquation), std::move(typeName), substrateTotal, productTotal,
+  record.Setup(std::move(stepName), std::move(stepEquation), std::move(typeName), substrateTotal, productTotal,
         modifierTotal, stepFlux, static_cast<int16_t>(isReversible));
-  SetParameterCount(parameterTotal);
-  SetModifierCount(modifierTotal);
-  std::copy(substrateIndices.begin(), substrateIndices.end(), substrates.begin());
-  std::copy(productIndices.begin(), productIndices.end(), products.begin());
-  std::copy(modifierIndices.begin(), modifierIndices.end(), modifiers.begin());
-  std::copy(parameterValues.begin(), parameterValues.end(), parameters.begin());
-  std::fill(parameterScatter.begin(), parameterScatter.end(), Scatter{Exact, 10.0});
+  record.SetParameterCount(parameterTotal);
+  record.SetModifierCount(modifierTotal);
+  std::copy(substrateIndices.begin(), substrateIndices.end(), record.substrates.begin());
+  std::copy(productIndices.begin(), productIndices.end(), record.products.begin());
+  std::copy(modifierIndices.begin(), modifierIndices.end(), record.modifiers.begin());
+  std::copy(parameterValues.begin(), parameterValues.end(), record.parameters.begin());
+  std::fill(record.parameterScatter.begin(), record.parameterScatter.end(), Scatter{ScatterDistribution::Exact, 10.0});
   return lines.Finish(cursor);
 }
 

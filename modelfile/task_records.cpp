@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 
 #include "model/message_sink.h"
+#include "modelfile/model_records.h"
 #include "modelfile/output_buffer.h"
 #include "modelfile/record_reader.h"
 
@@ -12,7 +13,7 @@ namespace {
 // Reads an item record at the reader's position and moves past it.
 bool ReadItem(RecordReader& lines, OutputItem& item, ReadResult& failed) {
   ReadCursor cursor = lines.Cursor();
-  failed = item.Read(cursor);
+  failed = ReadRecord(cursor, item);
   if (failed != 0) return false;
   lines.Resume(cursor);
   return true;
@@ -38,8 +39,7 @@ ReadResult ScanItem::Read(ReadCursor& cursor) {
     return lines.FailedAt();
   }
   if (density < 2) {
-    Messages().ShowResourceMessage("WARNING:\nThe density of a scanning element was less than 2. Reset to 2.",
-                                   MessageIcon::Information);
+    Messages().Show(Severity::Note, "WARNING:\nThe density of a scanning element was less than 2. Reset to 2.");
     density = 2;
   }
   if (!ScanFlag(lines, "Log=%d\n", log) || !ScanFlag(lines, "Independent=%d\n", independent) ||
@@ -49,9 +49,8 @@ ReadResult ScanItem::Read(ReadCursor& cursor) {
   if (grid < 0 || grid > 3) grid = -1;
   // A range that is empty, or not a range at all (NaN), cannot be scanned.
   if ((grid == 0 || grid == 1) && !(min < max || min > max)) {
-    Messages().ShowResourceMessage(
-        "WARNING:\nThe Min and Max values of a scanning element were equal.\nReset to default values.",
-        MessageIcon::Information);
+    Messages().Show(Severity::Note,
+                    "WARNING:\nThe Min and Max values of a scanning element were equal.\nReset to default values.");
     min = 1.0;
     max = 2.0;
   }
@@ -59,7 +58,7 @@ ReadResult ScanItem::Read(ReadCursor& cursor) {
 }
 
 void ScanItem::Write(OutputBuffer& out) const {
-  item.Write(out);
+  WriteRecord(out, item);
   out.Text("Min=").Fixed16(min).Text("\n");
   out.Text("Max=").Fixed16(max).Text("\n");
   out.Text("Density=").Int(density).Text("\n");
@@ -77,8 +76,8 @@ ReadResult ParameterLink::Read(ReadCursor& cursor) {
 }
 
 void ParameterLink::Write(OutputBuffer& out) const {
-  first.Write(out);
-  second.Write(out);
+  WriteRecord(out, first);
+  WriteRecord(out, second);
   out.Text("Const=").Fixed16(constant).Text("\n");
 }
 
@@ -112,8 +111,8 @@ void FitParameter::Write(OutputBuffer& out) const {
   out.Text("MaxD=").General16(maxD).Text("\n");
   out.Text("IsParameter=").Int(isParameter ? 1 : 0).Text("\n");
   target.Write(out);
-  lowerItem.Write(out);
-  upperItem.Write(out);
+  WriteRecord(out, lowerItem);
+  WriteRecord(out, upperItem);
 }
 
 std::string FitParameter::RangeText() const {

@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "modelfile/file_versions.h"
+#include "modelfile/model_records.h"
 #include "modelfile/output_buffer.h"
 #include "modelfile/parse_errors.h"
 #include "modelfile/record_reader.h"
@@ -70,7 +71,7 @@ class SectionReader {
   bool Items(std::string_view pattern, std::vector<OutputItem>& list, int32_t limit = std::numeric_limits<int32_t>::max()) {
     int32_t count = 0;
     return Count(pattern, count, limit) &&
-           Records(count, list, [](OutputItem& item, ReadCursor& cursor) { return item.Read(cursor); });
+           Records(count, list, [](OutputItem& item, ReadCursor& cursor) { return ReadRecord(cursor, item); });
   }
 
   bool FitParameters(std::string_view pattern, std::vector<FitParameter>& list, bool oldLayout) {
@@ -106,7 +107,7 @@ bool ReadUserFunctions(SectionReader& reader, std::vector<std::unique_ptr<UserFu
   return reader.Heading() && reader.Count("Items=%d\n", count) &&
          reader.Records(count, functions, [](std::unique_ptr<UserFunction>& function, ReadCursor& cursor) {
            function = std::make_unique<UserFunction>();
-           return function->Read(cursor);
+           return ReadRecord(cursor, *function);
          });
 }
 
@@ -137,7 +138,7 @@ bool ReadOptimisation(SectionReader& reader, TaskSections& tasks, int32_t fileVe
   tasks.sign = sign >= 0 ? 1.0 : -1.0;
   if (!reader.Flag("OptimiseDyn=%d\n", tasks.optimiseDyn) || !reader.Flag("Constrained=%d\n", tasks.optConstrained) ||
       !reader.Text(tasks.optMethod) || !reader.MethodParameters(tasks.methodParameters) ||
-      !reader.Record([&](ReadCursor& cursor) { return tasks.objective.Read(cursor); })) {
+      !reader.Record([&](ReadCursor& cursor) { return ReadRecord(cursor, tasks.objective); })) {
     return false;
   }
   return reader.FitParameters("Parameters=%d\n", tasks.optParameters, fileVersion <= kOldOptimisationItemsUpTo);
@@ -169,7 +170,7 @@ bool ReadFitting(SectionReader& reader, TaskSections& tasks, int32_t fileVersion
 }
 
 void WriteItems(OutputBuffer& out, const std::vector<OutputItem>& items) {
-  for (const OutputItem& item : items) item.Write(out);
+  for (const OutputItem& item : items) WriteRecord(out, item);
 }
 
 void WriteFitParameters(OutputBuffer& out, const std::vector<FitParameter>& parameters) {
@@ -214,7 +215,7 @@ ReadResult TaskSections::Read(ReadCursor& cursor, int32_t fileVersion) {
 
 void TaskSections::Write(OutputBuffer& out) const {
   out.Text("User-defined functions\nItems=").Int(SizeOf(userFunctions)).Text("\n");
-  for (const auto& function : userFunctions) function->Write(out);
+  for (const auto& function : userFunctions) WriteRecord(out, *function);
   out.Text("Interactive time course\nItems=").Int(SizeOf(interactiveItems)).Text("\n");
   WriteItems(out, interactiveItems);
   out.Text("Time-course output\nItems=").Int(SizeOf(timeCourseItems)).Text("\n");
@@ -235,7 +236,7 @@ void TaskSections::Write(OutputBuffer& out) const {
   out.Text("Constrained=").Int(optConstrained ? 1 : 0).Text("\n");
   out.Text("Method=").Text(optMethod).Text("\n");
   WriteMethodParameters(out, methodParameters);
-  objective.Write(out);
+  WriteRecord(out, objective);
   out.Text("Parameters=").Int(SizeOf(optParameters)).Text("\n");
   WriteFitParameters(out, optParameters);
 

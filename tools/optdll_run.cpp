@@ -7,74 +7,38 @@
 #include <dlfcn.h>
 #include <fmt/core.h>
 
-#include <cmath>
 #include <cstring>
 #include <string>
+#include <span>
 #include <string_view>
 #include <vector>
 
-#include "optdll.h"
+#include "optplugins/host/plugin_exports.h"
+#include "optplugins/host/test_problems.h"
 
 namespace {
 
-// A problem with a residual form: the objective is the sum of squared
-// residuals, which least-squares plug-ins use directly.
-struct Problem {
-  const char* name;
-  const char* description;
-  std::vector<double> start;
-  std::vector<double> lower;
-  std::vector<double> upper;
-  int residualCount;
-  void (*residuals)(const double* x, double* r);
-};
-
-void RosenbrockResiduals(const double* x, double* r) {
-  r[0] = 10.0 * (x[1] - x[0] * x[0]);
-  r[1] = 1.0 - x[0];
-}
-
-void BowlResiduals(const double* x, double* r) {
-  r[0] = x[0] - 3.0;
-  r[1] = 2.0 * (x[1] + 1.0);
-}
-
-// y = a exp(-k t) sampled at t = 0..9 with a = 5, k = 0.3.
-void DecayResiduals(const double* x, double* r) {
-  for (int t = 0; t < 10; ++t) r[t] = 5.0 * std::exp(-0.3 * t) - x[0] * std::exp(-x[1] * t);
-}
-
-const Problem kProblems[] = {
-    {"rosenbrock", "Rosenbrock's valley, minimum 0 at (1, 1)", {-1.2, 1.0}, {-5.0, -5.0}, {5.0, 5.0}, 2,
-     RosenbrockResiduals},
-    {"bowl", "an elliptic bowl, minimum 0 at (3, -1)", {-1.0, 2.0}, {-10.0, -10.0}, {10.0, 10.0}, 2, BowlResiduals},
-    {"decay", "fit of a exp(-k t) to exact data, minimum 0 at (5, 0.3)", {3.0, 0.1}, {0.1, 0.01}, {100.0, 5.0}, 10,
-     DecayResiduals},
-};
+using plexa::optplugin::PluginExports;
+using plexa::optplugin::TestProblem;
 
 // The host side: parameter storage and the functions the plug-in calls.
-const Problem* g_problem = nullptr;
+const TestProblem* g_problem = nullptr;
 std::vector<double> g_values;
 long g_evaluations = 0;
 long g_reports = 0;
 
-double SumOfSquares(const double* r, int count) {
-  double sum = 0.0;
-  for (int i = 0; i < count; ++i) sum += r[i] * r[i];
-  return sum;
-}
-
 double Objective() {
   ++g_evaluations;
-  std::vector<double> r(g_problem->residualCount);
-  g_problem->residuals(g_values.data(), r.data());
-  return SumOfSquares(r.data(), g_problem->residualCount);
+  return g_problem->SumOfSquares(g_values);
 }
 
 double Residuals(double* r) {
   ++g_evaluations;
-  g_problem->residuals(g_values.data(), r);
-  return SumOfSquares(r, g_problem->residualCount);
+  const std::span<double> residuals(r, g_problem->residualCount);
+  g_problem->residuals(g_values, residuals);
+  double sum = 0.0;
+  for (const double value : residuals) sum += value * value;
+  return sum;
 }
 
 int Progress(double objective) {
@@ -83,19 +47,11 @@ int Progress(double objective) {
   return 0;
 }
 
-template <typename Function>
-Function Resolve(void* library, const char* name) {
-  void* address = dlsym(library, name);
-  if (address == nullptr) {
-    fmt::print(stderr, "optdll-run: the library does not export {}\n", name);
-    std::exit(1);
-  }
-  return reinterpret_cast<Function>(address);
-}
-
 int Usage() {
   fmt::print(stderr, "usage: optdll-run PLUGIN.so [PROBLEM]\nproblems:\n");
-  for (const Problem& problem : kProblems) fmt::print(stderr, "  {:12} {}\n", problem.name, problem.description);
+  for (const TestProblem* problem : plexa::optplugin::kTestProblems) {
+    fmt::print(stderr, "  {:12} {}\n", problem->name, problem->description);
+  }
   return 2;
 }
 
@@ -104,8 +60,8 @@ int Usage() {
 int main(int argc, char** argv) {
   if (argc < 2 || argc > 3) return Usage();
   const std::string_view problemName = argc == 3 ? argv[2] : "rosenbrock";
-  for (const Problem& problem : kProblems) {
-    if (problemName == problem.name) g_problem = &problem;
+  for (const TestProblem* problem : plexa::optplugin::kTestProblems) {
+    if (problemName == problem->name) g_problem = problem;
   }
   if (g_problem == nullptr) {
     fmt::print(stderr, "optdll-run: unknown problem '{}'\n", problemName);
@@ -121,39 +77,27 @@ int main(int argc, char** argv) {
     return 1;
   }
 
-  const auto init = Resolve<OptDLLInitFn>(library, "OptDLLInit");
-  const auto name = Resolve<OptDLLNameFn>(library, "OptDLLName");
-  const auto version = Resolve<OptDLLVersionFn>(library, "OptDLLVersion");
-  const auto parameterNumber = Resolve<OptDLLParameterNumberFn>(library, "OptDLLParameterNumber");
-  const auto parameterName = Resolve<OptDLLParameterNameFn>(library, "OptDLLParameterName");
-  const auto setMethodParameter = Resolve<OptDLLSetMethodParameterFn>(library, "OptDLLSetMethodParameter");
-  const auto routines = Resolve<OptDLLRoutinesFn>(library, "OptDLLRoutines");
-  void* createArrays = Resolve<void*>(library, "OptDLLCreateArrays");
-  const auto setOptParam = Resolve<OptDLLSetOptParamFn>(library, "OptDLLSetOptParam");
-  const auto setCallback = Resolve<OptDLLSetCallbackFn>(library, "OptDLLSetCallback");
-  const auto optimise = Resolve<OptDLLOptimiseFn>(library, "OptDLLOptimise");
-  const auto solveLsq = Resolve<OptDLLSolveLsqFn>(library, "OptDLLSolveLsq");
-  const auto getOptParameter = Resolve<OptDLLGetOptParameterFn>(library, "OptDLLGetOptParameter");
-  const auto getObjF = Resolve<OptDLLGetObjFFn>(library, "OptDLLGetObjF");
-  const auto clearMemory = Resolve<OptDLLClearMemoryFn>(library, "OptDLLClearMemory");
+  PluginExports plugin;
+  if (const std::string missing = plexa::optplugin::ResolveExports(library, plugin); !missing.empty()) {
+    fmt::print(stderr, "optdll-run: the library does not export {}\n", missing);
+    return 1;
+  }
 
-  init();
+  plugin.Init();
   char text[64] = {};
-  name(text);
-  fmt::print("method {} (version {})\n", text, version());
-  const bool leastSquares = (routines() & 2) != 0;
-  for (int i = 0; i < parameterNumber(); ++i) {
-    parameterName(i, text);
+  plugin.WriteName(text);
+  fmt::print("method {} (version {})\n", text, plugin.Version());
+  const bool leastSquares = (plugin.Routines() & 2) != 0;
+  for (int i = 0; i < plugin.ParameterNumber(); ++i) {
+    plugin.ParameterName(i, text);
     // The random search has no default number of samples.
-    if (std::strcmp(text, "Iterations") == 0) setMethodParameter(i, 2000.0);
+    if (std::strcmp(text, "Iterations") == 0) plugin.SetMethodParameter(i, 2000.0);
     fmt::print("  method parameter {}: {}\n", i, text);
   }
   fmt::print("problem {}: {}\n", g_problem->name, g_problem->description);
 
   const int n = static_cast<int>(g_problem->start.size());
-  const int code = leastSquares
-                       ? reinterpret_cast<OptDLLCreateArraysLsqFn>(createArrays)(n, 0, g_problem->residualCount)
-                       : reinterpret_cast<OptDLLCreateArraysFn>(createArrays)(n, 0);
+  const int code = plugin.CreateArrays(n, 0, g_problem->residualCount);
   if (code != 0) {
     fmt::print(stderr, "optdll-run: OptDLLCreateArrays failed with code {}\n", code);
     return 1;
@@ -168,16 +112,16 @@ int main(int argc, char** argv) {
     record.lowerValue = g_problem->lower[i];
     record.upperKind = BoundFixed;
     record.upperValue = g_problem->upper[i];
-    setOptParam(i, &record);
+    plugin.SetOptParam(i, &record);
   }
-  setCallback(Progress);
+  plugin.SetCallback(Progress);
 
-  const int result = leastSquares ? solveLsq(Residuals) : optimise(Objective);
+  const int result = leastSquares ? plugin.SolveLsq(Residuals) : plugin.Optimise(Objective);
   fmt::print("{} returned {} after {} evaluations\n", leastSquares ? "OptDLLSolveLsq" : "OptDLLOptimise", result,
              g_evaluations);
-  fmt::print("objective {:.10g}\n", getObjF());
-  for (int i = 0; i < n; ++i) fmt::print("x[{}] = {:.10g}\n", i, getOptParameter(i));
-  clearMemory();
+  fmt::print("objective {:.10g}\n", plugin.GetObjF());
+  for (int i = 0; i < n; ++i) fmt::print("x[{}] = {:.10g}\n", i, plugin.GetOptParameter(i));
+  plugin.ClearMemory();
   dlclose(library);
   return 0;
 }

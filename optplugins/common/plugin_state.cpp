@@ -17,6 +17,15 @@ void FreeAllArrays() {
   FreeWorkArrays();
 }
 
+ArrayAllocator StartCreateArrays(int n, int resultCode) {
+  FreeAllArrays();
+  PluginState& state = State();
+  ArrayAllocator allocator;
+  allocator.Allocate(state.parameters, n, 1);
+  allocator.Allocate(state.result, n, resultCode);
+  return allocator;
+}
+
 int FinishCreateArrays(const ArrayAllocator& allocator, int n, int constraintCount) {
   if (allocator.FailedCode() != 0) {
     FreeAllArrays();

@@ -37,6 +37,11 @@ void FreeAllArrays();
 
 class ArrayAllocator;
 
+// Starts OptDLLCreateArrays: frees the arrays of an earlier problem rather
+// than forgetting them, then allocates the n parameter records (code 1) and
+// the n results (resultCode); the method's own arrays follow.
+ArrayAllocator StartCreateArrays(int n, int resultCode);
+
 // Ends OptDLLCreateArrays: after a failed allocation every array goes and
 // the failed allocation's code is returned; otherwise the problem's sizes
 // are recorded and 0 is returned.

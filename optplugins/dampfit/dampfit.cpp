@@ -49,18 +49,10 @@ using namespace plexa::optplugin;
 extern "C" {
 
 int OptDLLCreateArrays(int n, int constraintCount, int m) {
-  // Arrays of an earlier problem are freed rather than forgotten.
-  FreeAllArrays();
-  PluginState& state = State();
+  ArrayAllocator allocator = StartCreateArrays(n, 3);
   DampfitState& w = Dampfit();
-  state.parameterCount = n;
-  state.constraintCount = constraintCount;
   w.residualCount = m;
-
   const std::int64_t size = n;
-  ArrayAllocator allocator;
-  allocator.Allocate(state.parameters, size, 1);
-  allocator.Allocate(state.result, size, 3);
   allocator.Allocate(w.step, size, 4);
   allocator.Allocate(w.matrix, size * size, 5);
   allocator.Allocate(w.packed, size * (size + 1) / 2, 6);
@@ -70,8 +62,7 @@ int OptDLLCreateArrays(int n, int constraintCount, int m) {
   allocator.Allocate(w.residuals, m, 11);
   allocator.Allocate(w.jacobian, m < 0 ? -1 : size * m, 12);
   allocator.Allocate(w.trialResiduals, m, 13);
-  if (allocator.FailedCode() != 0) FreeAllArrays();
-  return allocator.FailedCode();
+  return FinishCreateArrays(allocator, n, constraintCount);
 }
 
 int OptDLLOptimise(ObjectiveFunction objective) {

@@ -121,12 +121,7 @@ using namespace plexa::optplugin;
 extern "C" {
 
 int OptDLLCreateArrays(int n, int constraintCount) {
-  // Arrays of an earlier problem are freed rather than forgotten.
-  FreeAllArrays();
-  PluginState& state = State();
-  ArrayAllocator allocator;
-  allocator.Allocate(state.parameters, n, 1);
-  allocator.Allocate(state.result, n, 2);
+  ArrayAllocator allocator = StartCreateArrays(n, 2);
   allocator.Allocate(Dicefit().constraints, constraintCount, 3);
   return FinishCreateArrays(allocator, n, constraintCount);
 }

@@ -167,13 +167,8 @@ using namespace plexa::optplugin;
 extern "C" {
 
 int OptDLLCreateArrays(int n, int constraintCount) {
-  // Arrays of an earlier problem are freed rather than forgotten.
-  FreeAllArrays();
-  PluginState& state = State();
+  ArrayAllocator allocator = StartCreateArrays(n, 2);
   PatwalkState& w = Patwalk();
-  ArrayAllocator allocator;
-  allocator.Allocate(state.parameters, n, 1);
-  allocator.Allocate(state.result, n, 2);
   allocator.Allocate(w.delta, n, 5);
   allocator.Allocate(w.base, n, 6);
   allocator.Allocate(w.point, n, 7);

@@ -7,8 +7,8 @@ namespace plexa::optplugin {
 LineMinimum BrentLineMinimise(double a, double b, const std::function<double(double)>& F, double tol, int maxIter) {
   // The golden-section fraction.
   const double c = (3.0 - std::sqrt(5.0)) * 0.5;
-  if (!(tol > 0.0)) return {1};
-  if (!(b > a)) return {2};
+  if (!(tol > 0.0)) return {LineOutcome::ToleranceNotPositive};
+  if (!(b > a)) return {LineOutcome::EmptyInterval};
 
   double x = a + c * (b - a);
   double w = x;
@@ -23,7 +23,7 @@ LineMinimum BrentLineMinimise(double a, double b, const std::function<double(dou
     const double m = (a + b) / 2.0;
     const double tol1 = eps * std::fabs(x) + t3;
     const double tol2 = 2.0 * tol1;
-    if (!(std::fabs(x - m) + (b - a) / 2.0 > tol2)) return {0, x, fx};
+    if (!(std::fabs(x - m) + (b - a) / 2.0 > tol2)) return {LineOutcome::Converged, x, fx};
 
     const double e = x >= m ? a - x : b - x;
     double d = c * e;
@@ -72,7 +72,7 @@ LineMinimum BrentLineMinimise(double a, double b, const std::function<double(dou
       fv = fu;
     }
   }
-  return {3, x, fx};
+  return {LineOutcome::RoundLimitReached, x, fx};
 }
 
 }  // namespace plexa::optplugin

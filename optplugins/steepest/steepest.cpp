@@ -123,7 +123,9 @@ int RunSteepestDescent(ObjectiveFunction objective) {
       fCur = line(alpha);
       if (fCur > fPrev) {
         const LineMinimum minimum = BrentLineMinimise(alphaPrev, alpha, line, tolerance, 5);
-        if (minimum.code == 0 || minimum.code == 3) alpha = minimum.alpha;
+        if (minimum.outcome == LineOutcome::Converged || minimum.outcome == LineOutcome::RoundLimitReached) {
+          alpha = minimum.alpha;
+        }
         fCur = line(alpha);
         done = true;
       }
@@ -151,12 +153,7 @@ using namespace plexa::optplugin;
 extern "C" {
 
 int OptDLLCreateArrays(int n, int constraintCount) {
-  // Arrays of an earlier problem are freed rather than forgotten.
-  FreeAllArrays();
-  PluginState& state = State();
-  ArrayAllocator allocator;
-  allocator.Allocate(state.parameters, n, 1);
-  allocator.Allocate(state.result, n, 2);
+  ArrayAllocator allocator = StartCreateArrays(n, 2);
   allocator.Allocate(Steepest().direction, n, 3);
   return FinishCreateArrays(allocator, n, constraintCount);
 }

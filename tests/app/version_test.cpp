@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "modelfile/file_versions.h"
+
 namespace plexa {
 namespace {
 
@@ -10,6 +12,11 @@ TEST(VersionTest, SplitsTheFractionIntoMinorAndRelease) {
   EXPECT_EQ(version.major, 3);
   EXPECT_EQ(version.minor, 21);
   EXPECT_EQ(version.release, 301);
+}
+
+TEST(VersionTest, ProgramWritesTheFileVersionOfItsOwnNumber) {
+  const VersionNumbers version = ProgramVersion();
+  EXPECT_EQ(version.major * 100000 + version.minor * 1000 + version.release, kProgramFileVersion);
 }
 
 TEST(VersionTest, TextThatDoesNotParseGivesZeros) {

@@ -2,12 +2,15 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
+
+#include "support/temporary_folder.h"
 
 namespace plexa {
 namespace {
@@ -31,27 +34,21 @@ std::string ReadFile(const fs::path& path) {
 class CommandsTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    folder_ = fs::temp_directory_path() /
-              ("plexa-cli-" + std::to_string(::getpid()) + "-" +
-               ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(folder_);
-    fs::create_directories(folder_);
     // No defaults file: every run starts from the built-in defaults.
-    ::setenv("XDG_CONFIG_HOME", folder_.c_str(), 1);
+    ::setenv("XDG_CONFIG_HOME", folder_.path().c_str(), 1);
   }
-  void TearDown() override { fs::remove_all(folder_); }
 
   static fs::path Example(const char* name) { return fs::path(PLEXA_SOURCE_DIR) / "examples" / name; }
 
   CommandResult Run(const std::string& arguments) {
     const fs::path program = fs::path(PLEXA_BINARY_DIR) / "bin" / "plexa";
-    const std::string command = "cd '" + folder_.string() + "' && '" + program.string() + "' " + arguments +
+    const std::string command = "cd '" + folder_.path().string() + "' && '" + program.string() + "' " + arguments +
                                 " >stdout.txt 2>stderr.txt";
     const int status = std::system(command.c_str());
     return {WEXITSTATUS(status), ReadFile(folder_ / "stdout.txt"), ReadFile(folder_ / "stderr.txt")};
   }
 
-  fs::path folder_;
+  testing::TemporaryFolder folder_{"plexa-cli-"};
 };
 
 TEST_F(CommandsTest, VersionAndHelp) {
@@ -73,22 +70,47 @@ TEST_F(CommandsTest, ConvertWritesTheNewestLayoutAndIsStable) {
   EXPECT_EQ(ReadFile(folder_ / "twice.zym"), once);
 }
 
+// Every failed load or save ends with one error line naming the file and
+// the cause, after the document's own messages.
 TEST_F(CommandsTest, ConvertFailures) {
-  CommandResult result = Run("convert missing.zym out.zym");
-  EXPECT_EQ(result.exitCode, 1);
-  EXPECT_EQ(result.err.rfind("error: cannot open missing.zym", 0), 0u);
-  EXPECT_FALSE(fs::exists(folder_ / "out.zym"));
-
   std::ofstream(folder_ / "broken.zym") << "EndTime=10\n";
-  result = Run("convert broken.zym out.zym");
-  EXPECT_EQ(result.exitCode, 1);
-  EXPECT_EQ(result.err,
-            "warning: Failed to read one or more fields at line 1\nwarning: Error in line 1\n");
-  EXPECT_FALSE(fs::exists(folder_ / "out.zym"));
+  std::ofstream(folder_ / "hex.zym") << "Version=3.21301\nEndTime=0x\n";
+  // A bad number deep inside the model section: the document's message
+  // names the section's first line, the error line the line that stopped.
+  std::string glycolysis = ReadFile(Example("glycolysis.zym"));
+  const std::size_t badValue = glycolysis.find("Concentration=", glycolysis.find("\nMetabolite="));
+  glycolysis.replace(badValue, 14, "Concentration=x");
+  std::ofstream(folder_ / "bad-value.zym") << glycolysis;
+  const auto lineOf = [&](std::size_t offset) { return 1 + std::count(glycolysis.begin(), glycolysis.begin() + offset, '\n'); };
+  const long titleLine = lineOf(glycolysis.find("Title="));
+  const long badLine = lineOf(badValue);
 
-  result = Run("convert '" + Example("glycolysis.zym").string() + "' no/such/folder/out.zym");
-  EXPECT_EQ(result.exitCode, 1);
-  EXPECT_EQ(result.err, "warning: The file could not be located.\nThe file could not be saved.\n");
+  const std::string example = "'" + Example("glycolysis.zym").string() + "'";
+  const struct {
+    std::string arguments;
+    std::string err;
+  } cases[] = {
+      {"convert missing.zym out.zym", "error: cannot load missing.zym: No such file or directory\n"},
+      {"convert broken.zym out.zym",
+       "warning: Failed to read one or more fields at line 1\nwarning: Error in line 1\n"
+       "error: cannot load broken.zym: reading stopped at line 1\n"},
+      {"convert hex.zym out.zym",
+       "warning: Failed to read one or more fields at line 2\nwarning: Error in line 2\n"
+       "error: cannot load hex.zym: reading stopped at line 2\n"},
+      {"convert bad-value.zym out.zym",
+       "warning: Failed to read one or more fields at line " + std::to_string(badLine) +
+           "\nwarning: Error in line " + std::to_string(titleLine) +
+           "\nerror: cannot load bad-value.zym: reading stopped at line " + std::to_string(badLine) + "\n"},
+      {"convert " + example + " no/such/folder/out.zym",
+       "warning: The file could not be located.\nThe file could not be saved.\n"
+       "error: cannot save no/such/folder/out.zym: No such file or directory\n"},
+  };
+  for (const auto& c : cases) {
+    const CommandResult result = Run(c.arguments);
+    EXPECT_EQ(result.exitCode, 1) << c.arguments;
+    EXPECT_EQ(result.err, c.err) << c.arguments;
+    EXPECT_FALSE(fs::exists(folder_ / "out.zym")) << c.arguments;
+  }
 }
 
 // A save that fails must leave what stood under the name untouched.
@@ -99,7 +121,7 @@ TEST_F(CommandsTest, FailedSaveKeepsTheExistingFile) {
   EXPECT_EQ(result.exitCode, 1);
   EXPECT_NE(result.err.find("The file could not be saved."), std::string::npos);
   EXPECT_EQ(ReadFile(folder_ / "taken" / "inside.txt"), "keep me");
-  for (const auto& entry : fs::directory_iterator(folder_)) {
+  for (const auto& entry : fs::directory_iterator(folder_.path())) {
     EXPECT_EQ(entry.path().filename().string().find(".plexa-save"), std::string::npos) << entry.path();
   }
 }
@@ -153,6 +175,8 @@ TEST_F(CommandsTest, BuildUsageErrorsNameWhatIsAccepted) {
       {"--scatter 'V(cell)=uniform:-1'", "from 0 to 1e300"},
       {"--grid 2x2 --soup 3", "excludes"},
       {"--grid 2x2 --reactions-in-external", "needs --soup or --grid-in-soup"},
+      {"--seed 4294967296", "4294967295"},
+      {"--seed -1", "4294967295"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.options);
@@ -162,6 +186,23 @@ TEST_F(CommandsTest, BuildUsageErrorsNameWhatIsAccepted) {
     EXPECT_NE(result.err.find(c.message), std::string::npos) << result.err;
     EXPECT_FALSE(fs::exists(folder_ / "out.zym"));
   }
+}
+
+// Without --seed every run draws the same values; each seed gives its own
+// realisation, the same every time.
+TEST_F(CommandsTest, SeedsGiveIndependentRepeatableRealisations) {
+  const std::string build = "build '" + Example("exchange.zym").string() + "' ";
+  const std::string options = " --soup 4 --scatter 'V(cell)=uniform:50'";
+  const std::string runs[][2] = {{"plain.zym", ""},          {"plain-again.zym", ""},
+                                 {"seed1.zym", " --seed 1"}, {"seed1-again.zym", " --seed 1"},
+                                 {"seed2.zym", " --seed 2"}, {"seed-max.zym", " --seed 4294967295"}};
+  for (const auto& [file, seed] : runs) ASSERT_EQ(Run(build + file + options + seed).exitCode, 0) << seed;
+  const auto text = [&](const char* file) { return ReadFile(folder_ / file); };
+  EXPECT_EQ(text("plain.zym"), text("plain-again.zym"));
+  EXPECT_EQ(text("seed1.zym"), text("seed1-again.zym"));
+  EXPECT_NE(text("seed1.zym"), text("plain.zym"));
+  EXPECT_NE(text("seed1.zym"), text("seed2.zym"));
+  EXPECT_NE(text("seed-max.zym"), text("plain.zym"));
 }
 
 TEST_F(CommandsTest, BuildFromAMissingBaseWritesNothing) {

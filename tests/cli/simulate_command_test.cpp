@@ -50,7 +50,7 @@ TEST_F(SimulateCommandTest, RatesAndInfoShowTheInitialRates) {
   EXPECT_NE(result.out.find("\"initialRate\": 0.6"), std::string::npos);
   result = Run("rates missing.zym");
   EXPECT_EQ(result.exitCode, 1);
-  EXPECT_EQ(result.err.rfind("error: cannot open missing.zym", 0), 0u);
+  EXPECT_EQ(result.err, "error: cannot load missing.zym: No such file or directory\n");
 }
 
 // Without options every choice comes from the file: 200 intervals of

@@ -23,19 +23,14 @@ std::string Written(void (*show)(StderrMessageSink&)) {
   return text;
 }
 
-TEST(StderrMessageSinkTest, EachMessageIsOneBlockWithItsKindFirst) {
-  EXPECT_EQ(Written([](StderrMessageSink& s) { s.ShowWarningText("Unexpected end of file at line 3"); }),
-            "warning: Unexpected end of file at line 3\n");
-  EXPECT_EQ(Written([](StderrMessageSink& s) {
-              s.ShowFileIoWarning("Warning: the file specifies a non-existing compartment for A.\nReset.");
-            }),
-            "note: Warning: the file specifies a non-existing compartment for A.\nReset.\n");
-  EXPECT_EQ(Written([](StderrMessageSink& s) { s.ShowResourceMessage("Done.", MessageIcon::Information); }),
-            "note: Done.\n");
-  EXPECT_EQ(Written([](StderrMessageSink& s) { s.ShowResourceMessage("Careful.", MessageIcon::Exclamation); }),
-            "warning: Careful.\n");
-  EXPECT_EQ(Written([](StderrMessageSink& s) { s.ShowError("cannot write out.zym"); }),
+TEST(StderrMessageSinkTest, EachMessageIsOneBlockWithItsSeverityFirst) {
+  EXPECT_EQ(Written([](StderrMessageSink& s) { s.Show(Severity::Error, "cannot write out.zym"); }),
             "error: cannot write out.zym\n");
+  EXPECT_EQ(Written([](StderrMessageSink& s) {
+              s.Show(Severity::Warning, "Warning: the file specifies a non-existing compartment for A.\nReset.");
+            }),
+            "warning: Warning: the file specifies a non-existing compartment for A.\nReset.\n");
+  EXPECT_EQ(Written([](StderrMessageSink& s) { s.Show(Severity::Note, "Done."); }), "note: Done.\n");
 }
 
 TEST(StderrMessageSinkTest, QuestionsAreAnsweredNo) {

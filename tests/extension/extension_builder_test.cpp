@@ -37,17 +37,20 @@ class ExtensionBuilderTest : public testing::BuiltInTypesTest {
     ExtensionSettings settings = ExtensionSettings::StartValues();
     settings.topology = topology;
     settings.baseFileName = "base.zym";
-    if (topology == Soup) settings.soupUnits = a;
-    if (topology == Grid) settings.gridRows = a, settings.gridColumns = b;
-    if (topology == GridInSoup) settings.gridInSoupRows = a, settings.gridInSoupColumns = b;
+    if (topology == UnitTopology::Soup) settings.soupUnits = a;
+    if (topology == UnitTopology::Grid) settings.gridRows = a, settings.gridColumns = b;
+    if (topology == UnitTopology::GridInSoup) settings.gridInSoupRows = a, settings.gridInSoupColumns = b;
     return settings;
   }
 
-  static Model Build(const Model& base, ExtensionSettings settings) {
+  // Builds with the test's own random source.
+  Model Build(const Model& base, ExtensionSettings settings) {
     Model extended;
-    EXPECT_TRUE(BuildExtendedModel(base, settings, extended));
+    EXPECT_TRUE(BuildExtendedModel(base, settings, random_, extended));
     return extended;
   }
+
+  RandomVariates random_;
 
   template <typename Record>
   static std::vector<std::string> Names(const std::vector<Record>& records, int32_t count) {
@@ -66,7 +69,7 @@ class ExtensionBuilderTest : public testing::BuiltInTypesTest {
 using Strings = std::vector<std::string>;
 
 TEST_F(ExtensionBuilderTest, SoupOfTwoUnits) {
-  const Model extended = Build(SmallBase(), Settings(Soup, 2));
+  const Model extended = Build(SmallBase(), Settings(UnitTopology::Soup, 2));
   EXPECT_EQ(extended.title, "base [multi-unit]");
   EXPECT_EQ(extended.comments, "Automatically generated with Plexa from the file <base.zym>\n\n");
   EXPECT_EQ(Names(extended.compartments, extended.compartmentCount), (Strings{"cell_ext", "cell_1", "cell_2"}));
@@ -82,7 +85,7 @@ TEST_F(ExtensionBuilderTest, SoupOfTwoUnits) {
 }
 
 TEST_F(ExtensionBuilderTest, SoupWithReactionsInTheExternalUnitCopiesThemFirst) {
-  ExtensionSettings settings = Settings(Soup, 1);
+  ExtensionSettings settings = Settings(UnitTopology::Soup, 1);
   settings.soupReactionsInExternal = true;
   const Model extended = Build(SmallBase(), settings);
   EXPECT_EQ(Names(extended.steps, extended.stepCount), (Strings{"R1_ext", "R1_1", "ext<->1 A"}));
@@ -95,16 +98,16 @@ TEST_F(ExtensionBuilderTest, SoupCompartmentsPerUnitOrShared) {
   base.compartments[0].name = "c";
   base.compartments[1].name = "d";
   base.compartments[1].volume = 3;
-  base.compartments[1].volumeScatter = {Uniform, 50};
+  base.compartments[1].volumeScatter = {ScatterDistribution::Uniform, 50};
   base.metabolites[1].compartment = 1;
 
-  const Model perUnit = Build(base, Settings(Soup, 2));
+  const Model perUnit = Build(base, Settings(UnitTopology::Soup, 2));
   EXPECT_EQ(Names(perUnit.compartments, perUnit.compartmentCount),
             (Strings{"c_ext", "d_ext", "c_1", "d_1", "c_2", "d_2"}));
   EXPECT_EQ(perUnit.metabolites[4].compartment, 4);
   EXPECT_EQ(perUnit.metabolites[5].compartment, 5);
 
-  ExtensionSettings settings = Settings(Soup, 2);
+  ExtensionSettings settings = Settings(UnitTopology::Soup, 2);
   settings.singleUnit = true;
   const Model shared = Build(base, settings);
   EXPECT_EQ(Names(shared.compartments, shared.compartmentCount), (Strings{"c", "d"}));
@@ -113,7 +116,7 @@ TEST_F(ExtensionBuilderTest, SoupCompartmentsPerUnitOrShared) {
 }
 
 TEST_F(ExtensionBuilderTest, GridLinksEachCellDownwardsThenRight) {
-  const Model extended = Build(SmallBase(), Settings(Grid, 2, 2));
+  const Model extended = Build(SmallBase(), Settings(UnitTopology::Grid, 2, 2));
   EXPECT_EQ(Names(extended.compartments, extended.compartmentCount),
             (Strings{"cell_1,1", "cell_1,2", "cell_2,1", "cell_2,2"}));
   EXPECT_EQ(Names(extended.steps, extended.stepCount),
@@ -124,13 +127,13 @@ TEST_F(ExtensionBuilderTest, GridLinksEachCellDownwardsThenRight) {
 }
 
 TEST_F(ExtensionBuilderTest, GridOfOneCellIsOneRenamedCopy) {
-  const Model extended = Build(SmallBase(), Settings(Grid, 1, 1));
+  const Model extended = Build(SmallBase(), Settings(UnitTopology::Grid, 1, 1));
   EXPECT_EQ(extended.stepCount, 1);
   EXPECT_EQ(Names(extended.metabolites, extended.metaboliteCount), (Strings{"A_1,1", "B_1,1"}));
 }
 
 TEST_F(ExtensionBuilderTest, GridInSoupLinksToTheMediumBeforeTheGrid) {
-  const Model extended = Build(SmallBase(), Settings(GridInSoup, 1, 2));
+  const Model extended = Build(SmallBase(), Settings(UnitTopology::GridInSoup, 1, 2));
   EXPECT_EQ(Names(extended.compartments, extended.compartmentCount), (Strings{"cell_ext", "cell_1,1", "cell_1,2"}));
   EXPECT_EQ(Names(extended.metabolites, extended.metaboliteCount),
             (Strings{"A_ext", "B_ext", "A_1,1", "B_1,1", "A_1,2", "B_1,2"}));
@@ -147,19 +150,19 @@ TEST_F(ExtensionBuilderTest, StatisticsMatchTheBuiltModel) {
     int64_t units, compartments, metabolites, steps;
   };
   auto soup = [](uint32_t n, bool reactions, bool single) {
-    ExtensionSettings s = Settings(Soup, n);
+    ExtensionSettings s = Settings(UnitTopology::Soup, n);
     s.soupReactionsInExternal = reactions;
     s.singleUnit = single;
     return s;
   };
   auto gridInSoup = [](uint32_t r, uint32_t k, bool reactions) {
-    ExtensionSettings s = Settings(GridInSoup, r, k);
+    ExtensionSettings s = Settings(UnitTopology::GridInSoup, r, k);
     s.gridInSoupReactionsInExternal = reactions;
     return s;
   };
   const Case cases[] = {
-      {Settings(Grid, 3, 4), 12, 12, 24, 12 + 17},
-      {Settings(Grid, 1, 5), 5, 5, 10, 5 + 4},
+      {Settings(UnitTopology::Grid, 3, 4), 12, 12, 24, 12 + 17},
+      {Settings(UnitTopology::Grid, 1, 5), 5, 5, 10, 5 + 4},
       {soup(5, false, false), 6, 6, 12, 5 + 5},
       {soup(5, true, false), 6, 6, 12, 6 + 5},
       {soup(5, false, true), 6, 1, 12, 5 + 5},
@@ -188,31 +191,31 @@ TEST_F(ExtensionBuilderTest, StatisticsMatchTheBuiltModel) {
 // draws follow that order, and Exact values draw nothing.
 TEST_F(ExtensionBuilderTest, ScatteredValuesAreDrawnInRecordOrder) {
   Model base = SmallBase();
-  base.compartments[0].volumeScatter = {Uniform, 20};
+  base.compartments[0].volumeScatter = {ScatterDistribution::Uniform, 20};
   base.metabolites[0].concentration = 1;
-  base.metabolites[0].concentrationScatter = {Normal, 10};
+  base.metabolites[0].concentrationScatter = {ScatterDistribution::Normal, 10};
   base.metabolites[1].concentration = 4;
-  base.steps[0].parameterScatter[0] = {Uniform, 50};
+  base.steps[0].parameterScatter[0] = {ScatterDistribution::Uniform, 50};
 
-  RandomVariates replay = ProcessRandomVariates();
-  const Model extended = Build(base, Settings(Soup, 2));
-  for (int u = 0; u < 3; ++u) EXPECT_EQ(extended.compartments[u].volume, replay.ScatterValue(1.0, {Uniform, 20}));
+  RandomVariates replay = random_;
+  const Model extended = Build(base, Settings(UnitTopology::Soup, 2));
+  for (int u = 0; u < 3; ++u) EXPECT_EQ(extended.compartments[u].volume, replay.ScatterValue(1.0, {ScatterDistribution::Uniform, 20}));
   for (int u = 0; u < 3; ++u) {
-    EXPECT_EQ(extended.metabolites[2 * u].concentration, replay.ScatterValue(1.0, {Normal, 10}));
+    EXPECT_EQ(extended.metabolites[2 * u].concentration, replay.ScatterValue(1.0, {ScatterDistribution::Normal, 10}));
     EXPECT_EQ(extended.metabolites[2 * u + 1].concentration, 4);
   }
-  for (int s = 0; s < 2; ++s) EXPECT_EQ(extended.steps[s].parameters[0], replay.ScatterValue(2.0, {Uniform, 50}));
+  for (int s = 0; s < 2; ++s) EXPECT_EQ(extended.steps[s].parameters[0], replay.ScatterValue(2.0, {ScatterDistribution::Uniform, 50}));
   EXPECT_EQ(extended.steps[2].parameters, (std::vector<double>{0.5, 0.5}));
-  EXPECT_EQ(ProcessRandomVariates().UniformDeviate(), replay.UniformDeviate());
+  EXPECT_EQ(random_.UniformDeviate(), replay.UniformDeviate());
 }
 
 // The copies keep their mobile flags, so extending an extended model moves
 // every copy: the model must be sized for all of them.
 TEST_F(ExtensionBuilderTest, ExtendingAnExtendedModelSizesForEveryMobileCopy) {
-  ExtensionSettings settings = Settings(Soup, 2);
+  ExtensionSettings settings = Settings(UnitTopology::Soup, 2);
   const Model once = Build(SmallBase(), settings);
   Model twice;
-  ASSERT_TRUE(BuildExtendedModel(once, settings, twice));
+  ASSERT_TRUE(BuildExtendedModel(once, settings, random_, twice));
   EXPECT_EQ(settings.mobileCount, 3);
   EXPECT_EQ(twice.title, "base [multi-unit] [multi-unit]");
   EXPECT_EQ(twice.stepCount, 2 * once.stepCount + 2 * 3);
@@ -223,8 +226,8 @@ TEST_F(ExtensionBuilderTest, RefusesAModelBeyondThe32BitCounts) {
   Model base;
   base.Reset(0, 5000, 0, 0, 1, "big");
   Model extended;
-  ExtensionSettings settings = Settings(Grid, 1024, 1024);
-  EXPECT_FALSE(BuildExtendedModel(base, settings, extended));
+  ExtensionSettings settings = Settings(UnitTopology::Grid, 1024, 1024);
+  EXPECT_FALSE(BuildExtendedModel(base, settings, random_, extended));
   EXPECT_EQ(extended.metaboliteCount, 0);
 }
 

@@ -113,7 +113,7 @@ TEST(PositiveNormalDeviate, IsAlwaysAboveZeroAroundTheMagnitudeOfTheMean) {
   double sum = 0.0;
   constexpr int kDraws = 5000;
   for (int i = 0; i < kDraws; ++i) {
-    const double r = variates.ScatterValue(-3.0, Scatter{PosNormal, 20.0});
+    const double r = variates.ScatterValue(-3.0, Scatter{ScatterDistribution::PosNormal, 20.0});
     ASSERT_GT(r, 0.0);
     sum += r;
   }
@@ -142,15 +142,15 @@ struct ScatterCase {
 
 TEST(ScatterValue, GivesTheCopyAndConsumesTheDrawsOfItsDistribution) {
   const ScatterCase cases[] = {
-      {"exact", 7.5, {Exact, 50.0}, 7.5, 7.5, 7.5, 0},
-      {"unknown distribution", 7.5, {9, 50.0}, 7.5, 7.5, 7.5, 0},
-      {"negative distribution", 7.5, {-1, 50.0}, 7.5, 7.5, 7.5, 0},
-      {"uniform amplitude 0", 7.5, {Uniform, 0.0}, 7.5, 7.5, 7.5, 1},
-      {"uniform", 10.0, {Uniform, 20.0}, NAN, 9.0, 11.0, 1},
-      {"normal amplitude 0", 7.5, {Normal, 0.0}, 7.5, 7.5, 7.5, 2},
-      {"posnormal amplitude 0", 7.5, {PosNormal, 0.0}, 7.5, 7.5, 7.5, 2},
-      {"posnormal of base 0", 0.0, {PosNormal, 10.0}, 0.0, 0.0, 0.0, 0},
-      {"normal of base 0", 0.0, {Normal, 10.0}, 0.0, 0.0, 0.0, 2},
+      {"exact", 7.5, {ScatterDistribution::Exact, 50.0}, 7.5, 7.5, 7.5, 0},
+      {"unknown distribution", 7.5, {ScatterDistribution{9}, 50.0}, 7.5, 7.5, 7.5, 0},
+      {"negative distribution", 7.5, {ScatterDistribution{-1}, 50.0}, 7.5, 7.5, 7.5, 0},
+      {"uniform amplitude 0", 7.5, {ScatterDistribution::Uniform, 0.0}, 7.5, 7.5, 7.5, 1},
+      {"uniform", 10.0, {ScatterDistribution::Uniform, 20.0}, NAN, 9.0, 11.0, 1},
+      {"normal amplitude 0", 7.5, {ScatterDistribution::Normal, 0.0}, 7.5, 7.5, 7.5, 2},
+      {"posnormal amplitude 0", 7.5, {ScatterDistribution::PosNormal, 0.0}, 7.5, 7.5, 7.5, 2},
+      {"posnormal of base 0", 0.0, {ScatterDistribution::PosNormal, 10.0}, 0.0, 0.0, 0.0, 0},
+      {"normal of base 0", 0.0, {ScatterDistribution::Normal, 10.0}, 0.0, 0.0, 0.0, 2},
   };
   for (const ScatterCase& c : cases) {
     RandomVariates variates;
@@ -171,7 +171,7 @@ TEST(ScatterValue, UniformCopiesSpreadOverTheWholeIntervalAroundTheBase) {
   double low = 1e300;
   double high = -1e300;
   for (int i = 0; i < 5000; ++i) {
-    const double value = variates.ScatterValue(-10.0, Scatter{Uniform, 20.0});
+    const double value = variates.ScatterValue(-10.0, Scatter{ScatterDistribution::Uniform, 20.0});
     low = std::min(low, value);
     high = std::max(high, value);
   }
@@ -186,10 +186,10 @@ TEST(ScatterValue, ProcessWideOperationsShareOneSource) {
   // of the process-wide source as it is now.
   RandomVariates copy = ProcessRandomVariates();
   EXPECT_EQ(UniformDeviate(), copy.UniformDeviate());
-  EXPECT_EQ(ScatterValue(4.0, Scatter{Exact, 10.0}), 4.0);
+  EXPECT_EQ(ScatterValue(4.0, Scatter{ScatterDistribution::Exact, 10.0}), 4.0);
   EXPECT_EQ(GaussianDeviate(), copy.GaussianDeviate());
   EXPECT_EQ(NormalDeviate(1.0, 2.0), copy.NormalDeviate(1.0, 2.0));
-  EXPECT_EQ(ScatterValue(4.0, Scatter{Uniform, 10.0}), copy.ScatterValue(4.0, Scatter{Uniform, 10.0}));
+  EXPECT_EQ(ScatterValue(4.0, Scatter{ScatterDistribution::Uniform, 10.0}), copy.ScatterValue(4.0, Scatter{ScatterDistribution::Uniform, 10.0}));
   EXPECT_EQ(UniformDeviate(), copy.UniformDeviate());
 }
 

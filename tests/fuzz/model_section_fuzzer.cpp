@@ -7,6 +7,7 @@
 
 #include "model/kinetic_type_database.h"
 #include "model/model.h"
+#include "modelfile/model_records.h"
 #include "modelfile/line_reader.h"
 #include "modelfile/output_buffer.h"
 
@@ -20,12 +21,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   const std::string buffer = MakeTextBuffer(std::string_view(reinterpret_cast<const char*>(data), size));
   ReadCursor cursor{buffer.c_str(), 1};
   Model model;
-  if (model.Read(cursor, oldLayout) != 0) return 0;
+  if (ReadModelSection(cursor, model, oldLayout) != 0) return 0;
   OutputBuffer out;
-  model.Write(out);
+  WriteModelSection(out, model);
   const std::string again = MakeTextBuffer(out.Contents());
   ReadCursor againCursor{again.c_str(), 1};
   Model reread;
-  if (reread.Read(againCursor, false) != 0) std::abort();
+  if (ReadModelSection(againCursor, reread, false) != 0) std::abort();
   return 0;
 }

@@ -148,25 +148,25 @@ DenseAnalysis AnalyseDensely(const Model& model) {
     for (int32_t j = 0; j < c; ++j) S[m][j] = model.stoichiometry.Get(m, j);
   }
   for (auto& type : result.types) {
-    if (type == Dependent) type = Internal;
+    if (type == MetaboliteType::Dependent) type = MetaboliteType::Internal;
   }
   for (int32_t m = 0; m < count; ++m) {
     bool any = false;
     for (int32_t j = 0; j < c; ++j) any = any || Nonzero(S[m][j]);
-    const int16_t type = result.types[m];
-    if (!any && (type == Fixed || type == Internal || type == Dependent)) result.types[m] = Fixed;
+    const MetaboliteType type = result.types[m];
+    if (!any && (type == MetaboliteType::Fixed || type == MetaboliteType::Internal || type == MetaboliteType::Dependent)) result.types[m] = MetaboliteType::Fixed;
   }
-  for (int16_t wanted : {int16_t{Internal}, int16_t{Dependent}, int16_t{Fixed}}) {
+  for (MetaboliteType wanted : {MetaboliteType::Internal, MetaboliteType::Dependent, MetaboliteType::Fixed}) {
     for (int32_t m = 0; m < count; ++m) {
       if (result.types[m] == wanted) result.rowOrder.push_back(m);
     }
   }
   for (int32_t m = 0; m < count; ++m) {
-    const int16_t type = result.types[m];
-    if (type != Fixed && type != Internal && type != Dependent) result.rowOrder.push_back(m);
+    const MetaboliteType type = result.types[m];
+    if (type != MetaboliteType::Fixed && type != MetaboliteType::Internal && type != MetaboliteType::Dependent) result.rowOrder.push_back(m);
   }
   int32_t n = 0;
-  for (int32_t m = 0; m < count; ++m) n += result.types[m] == Internal ? 1 : 0;
+  for (int32_t m = 0; m < count; ++m) n += result.types[m] == MetaboliteType::Internal ? 1 : 0;
 
   DenseReduction reduction{n, c, {}, std::vector<std::vector<float>>(n, std::vector<float>(n, 0.0f)),
                            std::vector<int32_t>(result.rowOrder.begin(), result.rowOrder.begin() + n), {}};
@@ -180,12 +180,12 @@ DenseAnalysis AnalyseDensely(const Model& model) {
   for (int32_t i = 0; i < count; ++i) result.rowPosition[result.rowOrder[i]] = i;
   result.columnPosition.assign(c, 0);
   for (int32_t j = 0; j < c; ++j) result.columnPosition[result.columnOrder[j]] = j;
-  for (int32_t i = 0; i < n; ++i) result.types[result.rowOrder[i]] = i < q ? Internal : Dependent;
+  for (int32_t i = 0; i < n; ++i) result.types[result.rowOrder[i]] = i < q ? MetaboliteType::Internal : MetaboliteType::Dependent;
 
   result.internalCount = n;
   result.independentCount = q;
   result.dependentCount = n - q;
-  for (const int16_t type : result.types) result.fixedCount += type == Fixed ? 1 : 0;
+  for (const MetaboliteType type : result.types) result.fixedCount += type == MetaboliteType::Fixed ? 1 : 0;
   result.relations = Relations(reduction.E, n, q);
   for (int32_t i = 0; i < n; ++i) reduction.E[i][i] = 1.0f;
   result.eliminationFactors = reduction.E;
@@ -195,7 +195,7 @@ DenseAnalysis AnalyseDensely(const Model& model) {
     double total = 0;
     for (int32_t m = 0; m < count; ++m) {
       const int32_t position = result.rowPosition[m];
-      if (result.types[m] == Fixed || position >= n || relation[position] == 0.0f) continue;
+      if (result.types[m] == MetaboliteType::Fixed || position >= n || relation[position] == 0.0f) continue;
       terms.push_back(MoietyTerm{model.metabolites[m].name, relation[position]});
     }
     for (int32_t p = 0; p < n; ++p) {

@@ -12,7 +12,7 @@ namespace plexa::testing {
 // implementation that performs every exchange one by one. Tests compare the
 // model's sparse analysis against it.
 struct DenseAnalysis {
-  std::vector<int16_t> types;
+  std::vector<MetaboliteType> types;
   std::vector<int32_t> rowOrder;
   std::vector<int32_t> columnOrder;
   std::vector<int32_t> rowPosition;

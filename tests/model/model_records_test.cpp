@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "app/registry_defaults.h"
+#include "model/registry_defaults.h"
 #include "model/kinetic_type_database.h"
 #include "model/model.h"
 #include "support/kinetic_types_fixture.h"
@@ -66,7 +66,7 @@ TEST_F(ModelRecordsTest, SetParameterCountClearsValuesAndScatter) {
   Step step;
   step.SetParameterCount(3);
   step.parameters[1] = 7;
-  step.parameterScatter[2] = {Normal, 25};
+  step.parameterScatter[2] = {ScatterDistribution::Normal, 25};
   step.SetParameterCount(3);
   for (int i = 0; i < 3; ++i) {
     EXPECT_EQ(step.parameters[i], 0);
@@ -84,7 +84,7 @@ TEST_F(ModelRecordsTest, CopiedModelIsIndependentButSharesKineticTypes) {
   ASSERT_TRUE(step.Setup("R", "A -> B", "Mass action (irreversible)", 1, 1, 0, 0, 0));
   step.SetParameterCount(1);
   step.parameters[0] = 2;
-  step.parameterScatter[0] = {Uniform, 5};
+  step.parameterScatter[0] = {ScatterDistribution::Uniform, 5};
 
   Model copy;
   copy.CopyFrom(source);
@@ -93,7 +93,7 @@ TEST_F(ModelRecordsTest, CopiedModelIsIndependentButSharesKineticTypes) {
   EXPECT_EQ(source.metabolites[0].name, "A");
   EXPECT_EQ(source.steps[0].parameters[0], 2);
   EXPECT_EQ(copy.steps[0].kineticType, source.steps[0].kineticType);
-  EXPECT_EQ(copy.steps[0].parameterScatter[0], (Scatter{Uniform, 5}));
+  EXPECT_EQ(copy.steps[0].parameterScatter[0], (Scatter{ScatterDistribution::Uniform, 5}));
   EXPECT_EQ(copy.title, "source");
 }
 
@@ -106,7 +106,7 @@ TEST_F(ModelRecordsTest, NewMetaboliteTakesTheDefaultConcentrationOfItsTime) {
   ProcessDefaults().concentration = saved;
   EXPECT_EQ(early.concentration, 0.125);
   EXPECT_EQ(late.concentration, 3);
-  EXPECT_EQ(late.type, Internal);
+  EXPECT_EQ(late.type, MetaboliteType::Internal);
   EXPECT_EQ(late.transportRate, 1.0);
 }
 

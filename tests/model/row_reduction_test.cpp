@@ -59,8 +59,8 @@ TEST(RowReduction, HubsGiveTheSameResultsOnRandomMatrices) {
 }
 
 TEST(RowReduction, HubsGiveTheSameResultsOnSoups) {
-  const bench::BaseNetwork pair{{"A", "B"}, {Internal, Internal}, {true, true}, {{{0}, {1}}}};
-  const bench::BaseNetwork chain{{"S", "X", "P"}, {Internal, Internal, Internal}, {true, false, true},
+  const bench::BaseNetwork pair{{"A", "B"}, {MetaboliteType::Internal, MetaboliteType::Internal}, {true, true}, {{{0}, {1}}}};
+  const bench::BaseNetwork chain{{"S", "X", "P"}, {MetaboliteType::Internal, MetaboliteType::Internal, MetaboliteType::Internal}, {true, false, true},
                                  {{{0}, {1}}, {{1}, {2}}, {{2}, {0}}}};
   const std::vector<bench::Replication> layouts = {
       {bench::Layout::Soup, 9, 1, 1, false},

@@ -9,6 +9,7 @@
 #include "bench/replicated_model.h"
 #include "dense_analysis_oracle.h"
 #include "model/model.h"
+#include "modelfile/model_records.h"
 #include "modelfile/line_reader.h"
 #include "modelfile/output_buffer.h"
 #include "support/kinetic_types_fixture.h"
@@ -27,7 +28,7 @@ struct Reaction {
 // A model with one compartment of volume 2, metabolites named by the given
 // names with concentrations 1, 2, 3, ... and the given reactions.
 Model MakeModel(const std::vector<std::string>& names, const std::vector<Reaction>& reactions,
-                const std::vector<int16_t>& types = {}) {
+                const std::vector<MetaboliteType>& types = {}) {
   Model model;
   model.Reset(static_cast<int32_t>(reactions.size()), static_cast<int32_t>(names.size()), 0, 0, 1, "test");
   model.compartments[0].volume = 2.0;
@@ -81,16 +82,16 @@ void ExpectSameAsDense(Model& model) {
   for (int32_t m = 0; m < model.moietyCount; ++m) {
     EXPECT_EQ(model.moieties[m].name, dense.moietyNames[m]);
     EXPECT_EQ(model.moieties[m].concentration, dense.moietyTotals[m]);
-    EXPECT_EQ(model.moieties[m].type, Moiety);
+    EXPECT_EQ(model.moieties[m].type, MetaboliteType::Moiety);
   }
 }
 
 TEST(StructuralAnalysis, ModelWithoutStepsIsLeftAsItIs) {
-  Model model = MakeModel({"A", "B"}, {}, {Dependent, 5});
+  Model model = MakeModel({"A", "B"}, {}, {MetaboliteType::Dependent, MetaboliteType{5}});
   model.independentCount = 7;
   model.AnalyseStructure();
-  EXPECT_EQ(model.metabolites[0].type, Dependent);
-  EXPECT_EQ(model.metabolites[1].type, 5);
+  EXPECT_EQ(model.metabolites[0].type, MetaboliteType::Dependent);
+  EXPECT_EQ(model.metabolites[1].type, MetaboliteType{5});
   EXPECT_EQ(model.independentCount, 7);
 }
 
@@ -99,9 +100,9 @@ TEST(StructuralAnalysis, ChainConservesTheSumOfItsMetabolites) {
   model.AnalyseStructure();
   EXPECT_EQ(model.independentCount, 2);
   EXPECT_EQ(model.dependentCount, 1);
-  EXPECT_EQ(model.metabolites[0].type, Internal);
-  EXPECT_EQ(model.metabolites[1].type, Internal);
-  EXPECT_EQ(model.metabolites[2].type, Dependent);
+  EXPECT_EQ(model.metabolites[0].type, MetaboliteType::Internal);
+  EXPECT_EQ(model.metabolites[1].type, MetaboliteType::Internal);
+  EXPECT_EQ(model.metabolites[2].type, MetaboliteType::Dependent);
   EXPECT_EQ((std::vector<int32_t>{model.rowOrder[0], model.rowOrder[1], model.rowOrder[2]}),
             (std::vector<int32_t>{0, 1, 2}));
   ASSERT_EQ(model.moietyCount, 1);
@@ -113,7 +114,7 @@ TEST(StructuralAnalysis, ReactionAndItsReverseLeaveOneRelation) {
   Model model = MakeModel({"A", "B"}, {{{0}, {1}}, {{1}, {0}}});
   model.AnalyseStructure();
   EXPECT_EQ(model.independentCount, 1);
-  EXPECT_EQ(model.metabolites[1].type, Dependent);
+  EXPECT_EQ(model.metabolites[1].type, MetaboliteType::Dependent);
   ASSERT_EQ(model.moietyCount, 1);
   EXPECT_EQ(model.moieties[0].name, "  A + B ");
 }
@@ -122,12 +123,12 @@ TEST(StructuralAnalysis, DeclaredTypesAndMetabolitesOutsideEverySteps) {
   // A is Fixed but reacts, D reacts with itself only, E takes part in nothing,
   // F has type 5, which the analysis leaves alone.
   Model model = MakeModel({"A", "B", "C", "D", "E", "F"}, {{{0, 1}, {2}}, {{3}, {3}}, {{5}, {1}}},
-                          {Fixed, Internal, Internal, Internal, Dependent, 5});
+                          {MetaboliteType::Fixed, MetaboliteType::Internal, MetaboliteType::Internal, MetaboliteType::Internal, MetaboliteType::Dependent, MetaboliteType{5}});
   model.AnalyseStructure();
-  EXPECT_EQ(model.metabolites[0].type, Fixed);
-  EXPECT_EQ(model.metabolites[3].type, Fixed);
-  EXPECT_EQ(model.metabolites[4].type, Fixed);
-  EXPECT_EQ(model.metabolites[5].type, 5);
+  EXPECT_EQ(model.metabolites[0].type, MetaboliteType::Fixed);
+  EXPECT_EQ(model.metabolites[3].type, MetaboliteType::Fixed);
+  EXPECT_EQ(model.metabolites[4].type, MetaboliteType::Fixed);
+  EXPECT_EQ(model.metabolites[5].type, MetaboliteType{5});
   EXPECT_EQ(model.internalCount, 2);
   EXPECT_EQ(model.fixedCount, 3);
   // Internal first, then Fixed, then the rest, each in index order.
@@ -142,7 +143,7 @@ TEST(StructuralAnalysis, EntryWithinTheToleranceCountsAsZero) {
   Model copy;
   copy.CopyFrom(model);
   ExpectSameAsDense(copy);
-  EXPECT_EQ(copy.metabolites[2].type, Fixed);
+  EXPECT_EQ(copy.metabolites[2].type, MetaboliteType::Fixed);
 }
 
 TEST(StructuralAnalysis, SecondRunGivesTheSameResults) {
@@ -188,7 +189,7 @@ class MetaboliteTypesInFiles : public testing::BuiltInTypesTest {};
 TEST_F(MetaboliteTypesInFiles, TypesWithoutMeaningSurviveLoadAndSave) {
   Model model;
   model.Reset(1, 4, 0, 0, 1, "types");
-  const int16_t types[] = {Internal, 3, 6, Internal};
+  const MetaboliteType types[] = {MetaboliteType::Internal, MetaboliteType{3}, MetaboliteType{6}, MetaboliteType::Internal};
   for (int m = 0; m < 4; ++m) {
     model.metabolites[m].name = "M" + std::to_string(m);
     model.metabolites[m].type = types[m];
@@ -200,20 +201,20 @@ TEST_F(MetaboliteTypesInFiles, TypesWithoutMeaningSurviveLoadAndSave) {
   std::string text;
   {
     OutputBuffer out;
-    model.Write(out);
+    WriteModelSection(out, model);
     text = out.Contents();
   }
   for (int round = 0; round < 2; ++round) {
     const std::string buffer = MakeTextBuffer(text);
     ReadCursor cursor{buffer.c_str(), 1};
     Model read;
-    ASSERT_EQ(read.Read(cursor, false), 0);
-    EXPECT_EQ(read.metabolites[1].type, 3);
-    EXPECT_EQ(read.metabolites[2].type, 6);
+    ASSERT_EQ(ReadModelSection(cursor, read, false), 0);
+    EXPECT_EQ(read.metabolites[1].type, MetaboliteType{3});
+    EXPECT_EQ(read.metabolites[2].type, MetaboliteType{6});
     EXPECT_EQ(read.internalCount, 2);
     EXPECT_EQ(read.fixedCount, 0);
     OutputBuffer out;
-    read.Write(out);
+    WriteModelSection(out, read);
     text = out.Contents();
     EXPECT_NE(text.find("Metabolite=M1\n"), std::string::npos);
     EXPECT_NE(text.find("Type=3\n"), std::string::npos);
@@ -226,11 +227,14 @@ Model RandomModel(std::mt19937& random) {
   const int32_t metabolites = 1 + pick(9);
   const int32_t steps = 1 + pick(9);
   std::vector<std::string> names;
-  std::vector<int16_t> types;
+  std::vector<MetaboliteType> types;
   for (int32_t m = 0; m < metabolites; ++m) {
     names.push_back("M" + std::to_string(m));
     const int32_t kind = pick(12);
-    types.push_back(kind == 0 ? int16_t{Fixed} : kind == 1 ? int16_t{Dependent} : kind == 2 ? int16_t{4} : int16_t{Internal});
+    types.push_back(kind == 0   ? MetaboliteType::Fixed
+                    : kind == 1 ? MetaboliteType::Dependent
+                    : kind == 2 ? MetaboliteType{4}
+                                : MetaboliteType::Internal);
   }
   std::vector<Reaction> reactions(steps);
   for (auto& reaction : reactions) {
@@ -270,10 +274,10 @@ class ReplicatedModels : public ::testing::TestWithParam<ReplicatedCase> {};
 // with two conserved pairs, a coefficient of 2 and three mobile species.
 std::vector<bench::BaseNetwork> SmallBases() {
   std::vector<bench::BaseNetwork> bases;
-  bases.push_back({{"A", "B"}, {Internal, Internal}, {false, false}, {{{0}, {1}}, {{1}, {0}}}});
-  bases.push_back({{"A", "B"}, {Internal, Internal}, {true, false}, {{{0}, {1}}}});
+  bases.push_back({{"A", "B"}, {MetaboliteType::Internal, MetaboliteType::Internal}, {false, false}, {{{0}, {1}}, {{1}, {0}}}});
+  bases.push_back({{"A", "B"}, {MetaboliteType::Internal, MetaboliteType::Internal}, {true, false}, {{{0}, {1}}}});
   bases.push_back({{"S", "P", "X", "XP", "Y", "YP", "Q"},
-                   {Internal, Internal, Internal, Internal, Internal, Internal, Fixed},
+                   {MetaboliteType::Internal, MetaboliteType::Internal, MetaboliteType::Internal, MetaboliteType::Internal, MetaboliteType::Internal, MetaboliteType::Internal, MetaboliteType::Fixed},
                    {true, true, false, false, false, false, true},
                    {{{0, 2}, {1, 3}}, {{3}, {2}}, {{1, 4}, {5, 0}}, {{5}, {4}}, {{6}, {0, 0}}, {{1}, {6}}}});
   return bases;

@@ -48,6 +48,12 @@ TEST(FieldScanTest, AgreesWithTheCLibrary) {
       "V=infinity\n", "V=0x1p3\n", "V=-0x1.8p1\n", "V=1e400\n", "V=-1e400\n", "V=1e-400\n", "V=4.9e-324\n",
       "V=.\n",     "V=-\n",      "V=1.\n",      "V=  3\n",      "V=1,5\n",       "V=1.5x\n",   "V=\n",
       "V=0.1000000000000000055511151231257827\n", "V=123456789012345678901234567890\n", "v=1\n", "V=E5\n",
+      // Spellings where a prefix is a number but the whole is none: scanf
+      // has already taken the characters and fails.
+      "V=0x\n",   "V=-0X\n",    "V=0xg\n",     "V=0x.\n",      "V=0x.8\n",      "V=0x1p\n",   "V=0x1P+\n",
+      "V=0x1p-2\n", "V=1e\n",   "V=1e+\n",     "V=1E-x\n",     "V=2.5e\n",      "V=in\n",     "V=infin\n",
+      "V=infinit\n", "V=INFINITY\n", "V=infx\n", "V=na\n",     "V=NaN\n",       "V=nanx\n",   "V=nan(12)\n",
+      "V=nan()\n", "V=-nan\n",
   };
   for (const char* pattern : {"V=%lf\n", "V=%le\n", "V=%lg\n"}) {
     for (const char* input : doubleInputs) {

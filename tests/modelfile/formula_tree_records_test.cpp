@@ -5,6 +5,7 @@
 #include "model/output_item.h"
 #include "model/user_formula.h"
 #include "model/user_function.h"
+#include "modelfile/model_records.h"
 #include "modelfile/line_reader.h"
 #include "modelfile/output_buffer.h"
 #include "support/formula_tokens.h"
@@ -21,7 +22,7 @@ template <typename Record>
 ReadResult ReadFrom(Record& record, const std::string& text, ReadCursor& cursor, std::string& buffer) {
   buffer = MakeTextBuffer(text + "After=1");
   cursor = {buffer.c_str(), 1};
-  return record.Read(cursor);
+  return ReadRecord(cursor, record);
 }
 
 TEST(OutputItemRecordTest, ReferenceLinesDependOnTheType) {
@@ -41,7 +42,7 @@ TEST(OutputItemRecordTest, ReferenceLinesDependOnTheType) {
     const OutputItem item{"t", c.type, OutputItem::HasIName(c.type) ? "a" : "",
                           OutputItem::HasJName(c.type) ? "b" : ""};
     OutputBuffer out;
-    item.Write(out);
+    WriteRecord(out, item);
     EXPECT_EQ(out.Contents(), c.text);
 
     OutputItem read;
@@ -60,7 +61,7 @@ TEST(FormulaRecordTest, WritesEachKindWithItsLinesAndReadsItBack) {
   formula.nodes = Tokens<FormulaNode>("% s0 * 2.5");
   formula.nodes[1].name = "S";
   OutputBuffer out;
-  formula.Write(out);
+  WriteRecord(out, formula);
   const std::string text =
       "FunctionName=Mine\nDescription=S*2.5\nNodes=4\n"
       "Node=37,64\n"
@@ -97,7 +98,7 @@ TEST(FormulaRecordTest, CodesAbove127RoundTripAsNegativeNumbers) {
   EXPECT_EQ(static_cast<unsigned char>(read.nodes[0].subtype), 233);
   EXPECT_EQ(read.nodes[1].subtype, ')');  // 553 keeps its low 8 bits
   OutputBuffer out;
-  read.Write(out);
+  WriteRecord(out, read);
   EXPECT_NE(out.Contents().find("Node=37,-23\n"), std::string::npos);
 }
 
@@ -159,7 +160,7 @@ TEST(FunctionRecordTest, IdentifiersOfOneSubtypeShareOneItem) {
   EXPECT_EQ(testing::Infix(function.nodes, function.nodes[0].left), "(x+(x*y))");
 
   OutputBuffer out;
-  function.Write(out);
+  WriteRecord(out, function);
   // The shared item is written with each identifier that uses it.
   EXPECT_EQ(out.Contents(),
             "Name=g\nDescription=x+x*y\nNodes=6\nNode=37,64\nNode=73,120\nTitle=X\nType=1\nI=A\nNode=79,43\n"

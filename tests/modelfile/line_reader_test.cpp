@@ -70,9 +70,8 @@ TEST(LineReaderTest, CheckFieldsReportsEndOfTextAndMissingFields) {
   EXPECT_EQ(CheckFields(-1, 1, 12), 1);
   EXPECT_EQ(CheckFields(0, 1, 13), 2);
   EXPECT_EQ(CheckFields(1, 2, 14), 2);
-  using Kind = testing::RecordingMessageSink::Kind;
   ASSERT_EQ(sink.messages.size(), 3u);
-  for (const auto& message : sink.messages) EXPECT_EQ(message.kind, Kind::Warning);
+  for (const auto& message : sink.messages) EXPECT_EQ(message.severity, Severity::Warning);
   EXPECT_EQ(sink.Texts(), (std::vector<std::string>{"Unexpected end of file at line 12",
                                                     "Failed to read one or more fields at line 13",
                                                     "Failed to read one or more fields at line 14"}));

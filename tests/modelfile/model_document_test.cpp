@@ -13,6 +13,7 @@
 #include "modelfile/output_buffer.h"
 #include "support/kinetic_types_fixture.h"
 #include "support/recording_message_sink.h"
+#include "support/temporary_folder.h"
 
 namespace plexa {
 namespace {
@@ -176,7 +177,7 @@ TEST_F(ModelDocumentTest, NewerFilesWarnOnceAndRead) {
   ASSERT_EQ(messages_.messages.size(), 1u);
   EXPECT_EQ(messages_.messages[0].text,
             "WARNING:\nThis file was written with a newer version of ZYMRA.\nThis read operation may fail.");
-  EXPECT_EQ(messages_.messages[0].icon, MessageIcon::Information);
+  EXPECT_EQ(messages_.messages[0].severity, Severity::Note);
 }
 
 // Which messages a failed parse shows depends on where it failed: the
@@ -226,8 +227,7 @@ TEST_F(ModelDocumentTest, FailureProtocol) {
 }
 
 TEST_F(ModelDocumentTest, FailedLoadLeavesTheDocumentReset) {
-  const fs::path folder = fs::temp_directory_path() / ("plexa-document-" + std::to_string(::getpid()));
-  fs::create_directories(folder);
+  const testing::TemporaryFolder folder("plexa-document-");
   ModelDocument document;
   LoadRichDocument(document);
   std::ofstream(folder / "broken.zym") << Written(document).substr(0, 2000);
@@ -242,25 +242,22 @@ TEST_F(ModelDocumentTest, FailedLoadLeavesTheDocumentReset) {
   EXPECT_EQ(document.Load((folder / "missing.zym").string()), 0);
   EXPECT_TRUE(messages_.messages.empty());
   EXPECT_EQ(document.model.stepCount, 0);
-  fs::remove_all(folder);
 }
 
 TEST_F(ModelDocumentTest, SaveWritesTheFileAndNamesItsDirectory) {
-  const fs::path folder = fs::temp_directory_path() / ("plexa-save-" + std::to_string(::getpid()));
-  fs::create_directories(folder);
+  const testing::TemporaryFolder folder("plexa-save-");
   ModelDocument document;
   LoadRichDocument(document);
   const std::string target = (folder / "out.zym").string();
   std::ofstream(target) << "old content";
   ASSERT_EQ(document.Save(target), 1);
   EXPECT_EQ(ReadFile(target), Written(document));
-  EXPECT_EQ(document.directory, folder.string() + "/");
-  EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator()), 1);
+  EXPECT_EQ(document.directory, folder.path().string() + "/");
+  EXPECT_EQ(std::distance(fs::directory_iterator(folder.path()), fs::directory_iterator()), 1);
 
   EXPECT_EQ(document.Save((folder / "no" / "out.zym").string()), 0);
   EXPECT_EQ(messages_.Texts(),
             (std::vector<std::string>{"The file could not be located.\nThe file could not be saved."}));
-  fs::remove_all(folder);
 }
 
 TEST_F(ModelDocumentTest, ResetKeepsTheMethodsAndConstrainedFlags) {

@@ -6,6 +6,7 @@
 
 #include "model/kinetic_type_database.h"
 #include "model/model.h"
+#include "modelfile/model_records.h"
 #include "modelfile/line_reader.h"
 #include "modelfile/output_buffer.h"
 #include "support/kinetic_types_fixture.h"
@@ -97,14 +98,14 @@ TEST_F(ModelSectionMutationTest, DamagedSectionsFailCleanlyOrReadBack) {
     const std::string buffer = MakeTextBuffer(text);
     ReadCursor cursor{buffer.c_str(), 1};
     Model model;
-    if (model.Read(cursor, i % 7 == 0) != 0) continue;
+    if (ReadModelSection(cursor, model, i % 7 == 0) != 0) continue;
     ++accepted;
     OutputBuffer out;
-    model.Write(out);
+    WriteModelSection(out, model);
     const std::string again = MakeTextBuffer(out.Contents());
     ReadCursor againCursor{again.c_str(), 1};
     Model reread;
-    ASSERT_EQ(reread.Read(againCursor, false), 0) << "accepted:\n" << text << "\nwritten:\n" << out.Contents();
+    ASSERT_EQ(ReadModelSection(againCursor, reread, false), 0) << "accepted:\n" << text << "\nwritten:\n" << out.Contents();
     sink.messages.clear();
   }
   EXPECT_GT(accepted, 0);

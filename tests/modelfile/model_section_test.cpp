@@ -10,10 +10,11 @@
 #include <sstream>
 #include <string>
 
-#include "app/registry_defaults.h"
+#include "model/registry_defaults.h"
 #include "model/kinetic_type_database.h"
 #include "model/model.h"
 #include "model/user_formula.h"
+#include "modelfile/model_records.h"
 #include "modelfile/line_reader.h"
 #include "modelfile/output_buffer.h"
 #include "support/formula_tokens.h"
@@ -63,12 +64,12 @@ class ModelSectionTest : public testing::BuiltInTypesTest {
   ReadResult Read(const std::string& text, bool oldLayout = false) {
     buffer_ = MakeTextBuffer(text);
     cursor = {buffer_.c_str(), 1};
-    return model.Read(cursor, oldLayout);
+    return ReadModelSection(cursor, model, oldLayout);
   }
 
   std::string Written() const {
     OutputBuffer out;
-    model.Write(out);
+    WriteModelSection(out, model);
     return out.Contents();
   }
 
@@ -102,11 +103,11 @@ TEST_F(ModelSectionTest, WriteReadRoundTrip) {
     m.metabolites[i].name = "M" + std::to_string(i);
     m.metabolites[i].concentration = concentrations[i];
     m.metabolites[i].compartment = i % 2;
-    m.metabolites[i].type = static_cast<int16_t>(i == 0 ? Fixed : Internal);
+    m.metabolites[i].type = i == 0 ? MetaboliteType::Fixed : MetaboliteType::Internal;
   }
   m.moieties[0].name = "M1 + M2";
   m.moieties[0].concentration = -2.5;
-  m.moieties[0].type = Moiety;
+  m.moieties[0].type = MetaboliteType::Moiety;
   for (int i = 0; i < 3; ++i) {
     Step& step = m.steps[i];
     const bool user = i < 2;
@@ -239,9 +240,9 @@ TEST_F(ModelSectionTest, MetaboliteAndCompartmentCorrections) {
     const Metabolite& read = model.metabolites[0];
     EXPECT_EQ(read.concentration, c.concentration) << c.record;
     EXPECT_EQ(read.compartment, c.compartment) << c.record;
-    EXPECT_EQ(read.type, c.type) << c.record;
+    EXPECT_EQ(static_cast<int>(read.type), c.type) << c.record;
     EXPECT_EQ(sink.Texts(), c.warnings) << c.record;
-    for (const auto& message : sink.messages) EXPECT_EQ(message.kind, testing::RecordingMessageSink::Kind::FileIo);
+    for (const auto& message : sink.messages) EXPECT_EQ(message.severity, Severity::Warning);
   }
 
   for (const char* volume : {"0", "-2", "nan"}) {
@@ -296,7 +297,7 @@ TEST_F(ModelSectionTest, StepsAreRefusedWithAMessageNamingThem) {
                              MetaboliteText("B", "1", 0, 1) + c.step + CompartmentText("1") + Ending;
     EXPECT_NE(Read(text), 0) << c.step;
     EXPECT_EQ(sink.Texts(), std::vector<std::string>{c.message}) << c.step;
-    EXPECT_EQ(sink.messages.at(0).kind, testing::RecordingMessageSink::Kind::Warning);
+    EXPECT_EQ(sink.messages.at(0).severity, Severity::Warning);
   }
 }
 
@@ -315,7 +316,7 @@ TEST_F(ModelSectionTest, StepFieldsAreReadInTheirOrder) {
   EXPECT_EQ(step.products, (std::vector<int32_t>{1}));
   EXPECT_EQ(step.modifiers, (std::vector<int32_t>{0}));
   EXPECT_EQ(step.parameters, (std::vector<double>{0.25, -4}));
-  EXPECT_EQ(step.parameterScatter[1], (Scatter{Exact, 10.0}));
+  EXPECT_EQ(step.parameterScatter[1], (Scatter{ScatterDistribution::Exact, 10.0}));
 }
 
 TEST_F(ModelSectionTest, UserDefinedTypesAndNameClashes) {
@@ -347,8 +348,8 @@ TEST_F(ModelSectionTest, UserDefinedTypesAndNameClashes) {
     const std::string name = type.substr(8, type.find('\n') - 8);
     EXPECT_EQ(sink.Texts(), (std::vector<std::string>{clash, "Suggestion: Delete the kinetic type '" + name +
                                                                  "' from the database before loading this file."}));
-    EXPECT_EQ(sink.messages[0].icon, MessageIcon::Warning);
-    EXPECT_EQ(sink.messages[1].icon, MessageIcon::Information);
+    EXPECT_EQ(sink.messages[0].severity, Severity::Warning);
+    EXPECT_EQ(sink.messages[1].severity, Severity::Note);
   }
   EXPECT_EQ(ProcessKineticTypes().Size(), builtIn + 1);
 }

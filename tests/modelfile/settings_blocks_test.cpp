@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "app/registry_defaults.h"
+#include "model/registry_defaults.h"
 #include "modelfile/output_buffer.h"
 #include "modelfile/plot_settings.h"
 #include "modelfile/simulation_settings.h"

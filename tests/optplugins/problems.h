@@ -3,22 +3,16 @@
 #include <cmath>
 #include <span>
 
+#include "optplugins/host/test_problems.h"
+
 // Standard test problems for the convergence tests.
 namespace plexa::testing::problems {
 
 // Rosenbrock's valley, minimum 0 at (1, 1); the classic start is (-1.2, 1).
-inline double Rosenbrock(std::span<const double> v) {
-  const double a = v[1] - v[0] * v[0];
-  const double b = 1.0 - v[0];
-  return 100.0 * a * a + b * b;
-}
+inline double Rosenbrock(std::span<const double> v) { return optplugin::kRosenbrock.SumOfSquares(v); }
 
 // An elliptic bowl with minimum 0 at (3, -1).
-inline double Bowl(std::span<const double> v) {
-  const double a = v[0] - 3.0;
-  const double b = v[1] + 1.0;
-  return a * a + 4.0 * b * b;
-}
+inline double Bowl(std::span<const double> v) { return optplugin::kBowl.SumOfSquares(v); }
 
 // NIST StRD Misra1a: y = b1 (1 - exp(-b2 x)), 14 observations, with the
 // certified least-squares values.
@@ -41,13 +35,6 @@ inline double Misra1aResiduals(std::span<const double> b, std::span<double> resi
 
 // Exponential decay y = a exp(-k t) sampled exactly at a = 5, k = 0.3; the
 // objective is the sum of squared residuals.
-inline double DecaySumOfSquares(std::span<const double> v) {
-  double sum = 0.0;
-  for (int t = 0; t < 10; ++t) {
-    const double r = 5.0 * std::exp(-0.3 * t) - v[0] * std::exp(-v[1] * t);
-    sum += r * r;
-  }
-  return sum;
-}
+inline double DecaySumOfSquares(std::span<const double> v) { return optplugin::kDecay.SumOfSquares(v); }
 
 }  // namespace plexa::testing::problems

@@ -9,6 +9,7 @@ namespace {
 
 using optplugin::BrentLineMinimise;
 using optplugin::LineMinimum;
+using optplugin::LineOutcome;
 
 PluginLibrary& Steepest() { return PluginLibrary::Get("steepest"); }
 
@@ -19,19 +20,19 @@ TEST(BrentLineMinimise, ReturnCodes) {
     double b;
     double tol;
     int maxIter;
-    int code;
+    LineOutcome outcome;
     double alpha;  // NAN: not checked
     double alphaTolerance;
   };
   const double golden = (3.0 - std::sqrt(5.0)) * 0.5;
   const Case cases[] = {
-      {"converges", 0.0, 1.0, 1e-3, 50, 0, 0.3, 1e-3},
-      {"converges from the right end", 0.0, 1.0, 1e-6, 50, 0, 0.3, 1e-6},
-      {"tolerance 0", 0.0, 1.0, 0.0, 50, 1, NAN, 0.0},
-      {"negative tolerance", 0.0, 1.0, -1.0, 50, 1, NAN, 0.0},
-      {"empty interval", 1.0, 1.0, 1e-3, 50, 2, NAN, 0.0},
-      {"reversed interval", 1.0, 0.0, 1e-3, 50, 2, NAN, 0.0},
-      {"no rounds", 0.0, 1.0, 1e-3, 0, 3, golden, 0.0},
+      {"converges", 0.0, 1.0, 1e-3, 50, LineOutcome::Converged, 0.3, 1e-3},
+      {"converges from the right end", 0.0, 1.0, 1e-6, 50, LineOutcome::Converged, 0.3, 1e-6},
+      {"tolerance 0", 0.0, 1.0, 0.0, 50, LineOutcome::ToleranceNotPositive, NAN, 0.0},
+      {"negative tolerance", 0.0, 1.0, -1.0, 50, LineOutcome::ToleranceNotPositive, NAN, 0.0},
+      {"empty interval", 1.0, 1.0, 1e-3, 50, LineOutcome::EmptyInterval, NAN, 0.0},
+      {"reversed interval", 1.0, 0.0, 1e-3, 50, LineOutcome::EmptyInterval, NAN, 0.0},
+      {"no rounds", 0.0, 1.0, 1e-3, 0, LineOutcome::RoundLimitReached, golden, 0.0},
   };
   for (const Case& c : cases) {
     int evaluations = 0;
@@ -42,8 +43,8 @@ TEST(BrentLineMinimise, ReturnCodes) {
           return (alpha - 0.3) * (alpha - 0.3);
         },
         c.tol, c.maxIter);
-    EXPECT_EQ(minimum.code, c.code) << c.name;
-    if (c.code == 1 || c.code == 2) {
+    EXPECT_EQ(minimum.outcome, c.outcome) << c.name;
+    if (c.outcome == LineOutcome::ToleranceNotPositive || c.outcome == LineOutcome::EmptyInterval) {
       EXPECT_EQ(evaluations, 0) << c.name;
     }
     if (!std::isnan(c.alpha)) {
@@ -61,7 +62,7 @@ TEST(BrentLineMinimise, CapsTheRoundsAndReportsTheBestPoint) {
         return std::fabs(alpha - 7.3);
       },
       1e-9, 5);
-  EXPECT_EQ(minimum.code, 3);
+  EXPECT_EQ(minimum.outcome, LineOutcome::RoundLimitReached);
   EXPECT_EQ(evaluations, 6);
   EXPECT_EQ(minimum.value, std::fabs(minimum.alpha - 7.3));
   EXPECT_LT(minimum.value, std::fabs(0.0 + (3.0 - std::sqrt(5.0)) * 0.5 * 10.0 - 7.3));

@@ -16,6 +16,7 @@
 
 #include "optdll.h"
 #include "optplugins/plugin_library.h"
+#include "support/temporary_folder.h"
 
 namespace plexa::testing {
 
@@ -137,15 +138,9 @@ class PluginTest : public ::testing::Test {
  protected:
   void SetUp() override {
     previous_ = std::filesystem::current_path();
-    char pattern[] = "/tmp/plexa-optplugin-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    directory_ = pattern;
-    std::filesystem::current_path(directory_);
+    std::filesystem::current_path(directory_.path());
   }
-  void TearDown() override {
-    std::filesystem::current_path(previous_);
-    std::filesystem::remove_all(directory_);
-  }
+  void TearDown() override { std::filesystem::current_path(previous_); }
 
   static bool TraceExists() { return std::filesystem::exists("debugopt.dat"); }
   static void CreateTrace(const std::string& content = "old content\n") { std::ofstream("debugopt.dat") << content; }
@@ -158,7 +153,7 @@ class PluginTest : public ::testing::Test {
 
  private:
   std::filesystem::path previous_;
-  std::filesystem::path directory_;
+  TemporaryFolder directory_{"plexa-optplugin-"};
 };
 
 // "%lg " as the trace prints a value, for building expected lines.

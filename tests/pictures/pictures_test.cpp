@@ -2,12 +2,13 @@
 
 #include <cairo.h>
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <string>
+
+#include "support/temporary_folder.h"
 
 namespace plexa::pictures {
 namespace {
@@ -16,15 +17,9 @@ namespace fs = std::filesystem;
 
 class PicturesTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    folder_ = fs::temp_directory_path() / ("plexa-pictures-" + std::to_string(::getpid()));
-    fs::create_directories(folder_);
-  }
-  void TearDown() override { fs::remove_all(folder_); }
-
   std::string Path(const char* name) const { return (folder_ / name).string(); }
 
-  fs::path folder_;
+  testing::TemporaryFolder folder_{"plexa-pictures-"};
 };
 
 Heatmap TwoByThree() {

@@ -2,13 +2,14 @@
 
 #include <gtest/gtest.h>
 #include <sys/wait.h>
-#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
+
+#include "support/temporary_folder.h"
 
 namespace plexa::testing {
 
@@ -29,15 +30,7 @@ inline std::string ReadWholeFile(const std::filesystem::path& path) {
 // defaults file.
 class PlexaProgramTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    folder_ = std::filesystem::temp_directory_path() /
-              ("plexa-run-" + std::to_string(::getpid()) + "-" +
-               ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    std::filesystem::remove_all(folder_);
-    std::filesystem::create_directories(folder_);
-    ::setenv("XDG_CONFIG_HOME", folder_.c_str(), 1);
-  }
-  void TearDown() override { std::filesystem::remove_all(folder_); }
+  void SetUp() override { ::setenv("XDG_CONFIG_HOME", folder_.path().c_str(), 1); }
 
   static std::filesystem::path Example(const char* name) {
     return std::filesystem::path(PLEXA_SOURCE_DIR) / "examples" / name;
@@ -45,7 +38,7 @@ class PlexaProgramTest : public ::testing::Test {
 
   CommandResult Run(const std::string& arguments) {
     const std::filesystem::path program = std::filesystem::path(PLEXA_BINARY_DIR) / "bin" / "plexa";
-    const std::string command = "cd '" + folder_.string() + "' && '" + program.string() + "' " + arguments +
+    const std::string command = "cd '" + folder_.path().string() + "' && '" + program.string() + "' " + arguments +
                                 " >stdout.txt 2>stderr.txt";
     const int status = std::system(command.c_str());
     return {WEXITSTATUS(status), ReadWholeFile(folder_ / "stdout.txt"), ReadWholeFile(folder_ / "stderr.txt")};
@@ -56,7 +49,7 @@ class PlexaProgramTest : public ::testing::Test {
     out << text;
   }
 
-  std::filesystem::path folder_;
+  TemporaryFolder folder_{"plexa-run-"};
 };
 
 }  // namespace plexa::testing

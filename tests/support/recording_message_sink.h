@@ -11,21 +11,21 @@ namespace plexa::testing {
 // lifetime, so a test can check which messages appeared and in what order.
 class RecordingMessageSink final : public MessageSink {
  public:
-  enum class Kind { Warning, Resource, FileIo, Question };
   struct Message {
-    Kind kind;
+    Severity severity;
     std::string text;
-    MessageIcon icon;
+    // Whether it was a question rather than a message.
+    bool question = false;
   };
 
   RecordingMessageSink() : previous_(SetMessageSink(this)) {}
   ~RecordingMessageSink() override { SetMessageSink(previous_); }
 
-  void ShowWarningText(std::string_view text) override { Record(Kind::Warning, text, MessageIcon::Exclamation); }
-  void ShowResourceMessage(std::string_view text, MessageIcon icon) override { Record(Kind::Resource, text, icon); }
-  void ShowFileIoWarning(std::string_view text) override { Record(Kind::FileIo, text, MessageIcon::Information); }
+  void Show(Severity severity, std::string_view text) override {
+    messages.push_back({severity, std::string(text)});
+  }
   bool AskYesNo(std::string_view text) override {
-    Record(Kind::Question, text, MessageIcon::Question);
+    messages.push_back({Severity::Note, std::string(text), true});
     return answer;
   }
 
@@ -41,10 +41,6 @@ class RecordingMessageSink final : public MessageSink {
   bool answer = true;
 
  private:
-  void Record(Kind kind, std::string_view text, MessageIcon icon) {
-    messages.push_back({kind, std::string(text), icon});
-  }
-
   MessageSink* previous_;
 };
 

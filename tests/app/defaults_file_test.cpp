@@ -1,4 +1,4 @@
-#include "app/registry_defaults.h"
+#include "app/defaults_file.h"
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
@@ -10,6 +10,8 @@
 #include <fstream>
 #include <string>
 
+#include "support/temporary_folder.h"
+
 namespace plexa {
 namespace {
 
@@ -17,18 +19,8 @@ namespace {
 // defaults file there on request.
 class RegistryDefaultsTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    folder_ = std::filesystem::temp_directory_path() /
-              ("plexa-defaults-" + std::to_string(::getpid()) + "-" +
-               ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    std::filesystem::remove_all(folder_);
-    std::filesystem::create_directories(folder_);
-    ::setenv("XDG_CONFIG_HOME", folder_.c_str(), 1);
-  }
-  void TearDown() override {
-    ::unsetenv("XDG_CONFIG_HOME");
-    std::filesystem::remove_all(folder_);
-  }
+  void SetUp() override { ::setenv("XDG_CONFIG_HOME", folder_.path().c_str(), 1); }
+  void TearDown() override { ::unsetenv("XDG_CONFIG_HOME"); }
 
   void WriteDefaults(const std::string& text) {
     const auto file = folder_ / "orvane-labs" / "zymra" / "defaults.ini";
@@ -39,11 +31,11 @@ class RegistryDefaultsTest : public ::testing::Test {
   RegistryDefaults Read() {
     RegistryDefaults defaults;
     defaults.endTime = -1;  // Read must start from the built-in values
-    defaults.Read();
+    ReadDefaultsFile(DefaultsFilePath(), defaults);
     return defaults;
   }
 
-  std::filesystem::path folder_;
+  testing::TemporaryFolder folder_{"plexa-defaults-"};
 };
 
 TEST_F(RegistryDefaultsTest, MissingFileGivesTheBuiltInValues) {

@@ -1,13 +1,13 @@
 #pragma once
 
-#include <filesystem>
 #include <string>
 
 namespace plexa {
 
-// The simulator's default settings of a model file. The built-in values are
-// overwritten, value by value, by the defaults file the simulator keeps for
-// its user; the program only reads that file and never writes it.
+// The simulator's default settings of a model file: the concentration of a
+// new metabolite and the values of fresh simulation settings. A front end
+// overwrites the built-in values, value by value, from the defaults file the
+// simulator keeps for its user (app/defaults_file.h).
 struct RegistryDefaults {
   double concentration = 0;
   double endTime = 10;
@@ -34,21 +34,9 @@ struct RegistryDefaults {
   int mca = 1;
   int unscaledMca = 0;
   int timeZero = 1;
-
-  // Resets every field to its built-in value, then takes each value that the
-  // section [Default] of the file supplies and that parses. A missing file or
-  // section leaves the built-in values, silently.
-  void Read(const std::filesystem::path& file);
-
-  // Read() from DefaultsFilePath().
-  void Read();
 };
 
-// $XDG_CONFIG_HOME/orvane-labs/zymra/defaults.ini, with $HOME/.config in
-// place of an unset XDG_CONFIG_HOME; empty when neither is set.
-std::filesystem::path DefaultsFilePath();
-
-// The process-wide defaults, read once at start-up.
+// The process-wide defaults, filled once at start-up.
 RegistryDefaults& ProcessDefaults();
 
 }  // namespace plexa

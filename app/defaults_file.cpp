@@ -1,12 +1,11 @@
-#include "app/registry_defaults.h"
+#include "app/defaults_file.h"
 
 #include <ini.h>
 
-#include <clocale>
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <string_view>
+
+#include "modelfile/field_scan.h"
 
 namespace plexa {
 namespace {
@@ -63,18 +62,12 @@ constexpr UnitValue kUnitValues[] = {
     {"Volume unit", &RegistryDefaults::volumeUnit},
 };
 
-// "%lg" with the "C" locale's decimal point, whatever locale the process set
-// (a desktop toolkit sets the user's).
-bool ParseDouble(const char* text, double& value) {
-  locale_t cLocale = newlocale(LC_NUMERIC_MASK, "C", static_cast<locale_t>(0));
-  locale_t previous = uselocale(cLocale);
-  const bool parsed = std::sscanf(text, "%lg", &value) == 1;
-  uselocale(previous);
-  freelocale(cLocale);
-  return parsed;
-}
+// "%lg" and "%d" scanned as the model file scans them, with the "C" locale's
+// decimal point whatever locale the process set (a desktop toolkit sets the
+// user's). A value that does not scan keeps what it was.
+void ParseDouble(const char* text, double& value) { ScanLine(text, "%lg", value); }
 
-bool ParseInt(const char* text, int& value) { return std::sscanf(text, "%d", &value) == 1; }
+void ParseInt(const char* text, int& value) { ScanLine(text, "%d", value); }
 
 int HandleEntry(void* user, const char* section, const char* key, const char* value) {
   if (std::strcmp(section, "Default") != 0) return 1;
@@ -97,15 +90,13 @@ int HandleEntry(void* user, const char* section, const char* key, const char* va
 
 }  // namespace
 
-void RegistryDefaults::Read(const std::filesystem::path& file) {
-  *this = RegistryDefaults{};
+void ReadDefaultsFile(const std::filesystem::path& file, RegistryDefaults& defaults) {
+  defaults = RegistryDefaults{};
   if (file.empty()) return;
   // A missing or unreadable file leaves the built-in values; a malformed line
   // only loses itself, since the handler never asks inih to stop.
-  ini_parse(file.c_str(), HandleEntry, this);
+  ini_parse(file.c_str(), HandleEntry, &defaults);
 }
-
-void RegistryDefaults::Read() { Read(DefaultsFilePath()); }
 
 std::filesystem::path DefaultsFilePath() {
   std::filesystem::path base;
@@ -117,11 +108,6 @@ std::filesystem::path DefaultsFilePath() {
     return {};
   }
   return base / "orvane-labs" / "zymra" / "defaults.ini";
-}
-
-RegistryDefaults& ProcessDefaults() {
-  static RegistryDefaults defaults;
-  return defaults;
 }
 
 }  // namespace plexa

@@ -10,8 +10,9 @@ namespace plexa::cli {
 
 class StderrMessageSink;
 
-// ModelDocument::Load, which stays silent about a file that cannot be opened
-// at all: on a terminal that case gets an error line of its own.
+// ModelDocument::Load and Save, each ending a failure with one error line
+// that names the file and the cause, after the document's own messages.
 bool LoadDocument(ModelDocument& document, const std::string& path, StderrMessageSink& messages);
+bool SaveDocument(ModelDocument& document, const std::string& path, StderrMessageSink& messages);
 
 }  // namespace plexa::cli

@@ -1,0 +1,11 @@
+# plexa_layer(TARGET FOLDER): makes FOLDER's headers, as "FOLDER/name.h",
+# visible to TARGET and to whatever links TARGET, and nothing else of the
+# source tree. Each folder gets a directory of its own under
+# build/layers that holds one link to the folder, so adding that directory
+# to the include path exposes exactly one layer.
+function(plexa_layer target folder)
+  set(root ${CMAKE_BINARY_DIR}/layers/${folder})
+  file(MAKE_DIRECTORY ${root})
+  file(CREATE_LINK ${CMAKE_SOURCE_DIR}/${folder} ${root}/${folder} SYMBOLIC)
+  target_include_directories(${target} PUBLIC ${root})
+endfunction()
