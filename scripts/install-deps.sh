@@ -9,6 +9,9 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   libfmt-dev libcli11-dev libinih-dev nlohmann-json3-dev
   liblapack-dev libblas-dev
+  # The simulator's solver; its sparse direct solver needs KLU from SuiteSparse.
+  libsundials-dev libsuitesparse-dev
+  libcairo2-dev
   locales
 )
 
