@@ -89,6 +89,7 @@ CLI::App* AddSimulateCommand(CLI::App& app, SimulateCommand& command) {
   simulate->add_option("--max-steps", command.maxSteps, "the most internal steps of the whole run")
       ->check(CLI::PositiveNumber);
   simulate->add_option("--solver", command.solver, "linear solver: auto, direct (KLU) or krylov (GMRES)");
+  simulate->add_flag("--stats", command.statistics, "end with a note of the solver's counts");
   auto* heatmap = simulate->add_option("--heatmap", command.heatmap, "metabolite drawn over the grid or soup units");
   auto* heatmapOut = simulate->add_option(
       "--heatmap-out", command.heatmapOut, "picture file (.png or .svg); one per output time gets _NNNN added");
@@ -187,6 +188,13 @@ int RunSimulate(const SimulateCommand& command, StderrMessageSink& messages) {
   }
   const TimeCourseOutcome outcome = RunTimeCourse(model, times, integration, output);
   output.EndProgress();
+  if (command.statistics) {
+    messages.Show(Severity::Note,
+                  fmt::format("{} solver, {} internal steps, {} rate evaluations, {} Jacobians, {} linear iterations",
+                              outcome.solver == LinearSolverKind::Krylov ? "krylov" : "direct",
+                              outcome.internalSteps, outcome.rateEvaluations, outcome.jacobianEvaluations,
+                              outcome.linearIterations));
+  }
   int status = 0;
   if (outcome.status == TimeCourseOutcome::Status::RecordFailed) {
     messages.ShowError(fmt::format("cannot write {}: {} (stopped at time {})", path, std::strerror(output.WriteErrno()),

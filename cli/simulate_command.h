@@ -31,6 +31,8 @@ struct SimulateCommand {
   std::optional<double> heatmapAt;
   std::vector<std::string> plot;
   std::string plotOut;
+  // A note with the solver's counts at the end.
+  bool statistics = false;
   // Show the simulated time on standard error.
   bool showProgress = false;
 };

@@ -49,7 +49,8 @@ ReactionSystem::ReactionSystem(const Model& model)
       internalCount_(model.internalCount),
       amounts_(InitialAmounts(model)),
       initialAmounts_(amounts_),
-      rates_(model.stepCount) {
+      rates_(model.stepCount),
+      massAction_(model) {
   CollectReads();
   CollectRows();
   CollectRelations();
@@ -102,6 +103,11 @@ void ReactionSystem::CollectRelations() {
   }
 }
 
+double ReactionSystem::RateOf(int32_t step, const double* amounts) const {
+  const int32_t record = massAction_.RecordOf(step);
+  return static_cast<double>(record >= 0 ? massAction_.Rate(record, amounts) : StepRate(model_, amounts, step));
+}
+
 void ReactionSystem::InitialState(double* y) const {
   std::copy(initialAmounts_.begin(), initialAmounts_.begin() + independentCount_, y);
 }
@@ -121,7 +127,7 @@ int32_t ReactionSystem::ComputeRates() {
   detail::ParallelFor(steps, kParallelMinimum, [&](int64_t begin, int64_t end) {
     int32_t bad = steps;
     for (int64_t j = begin; j < end; ++j) {
-      const double rate = static_cast<double>(StepRate(model_, amounts_.data(), static_cast<int32_t>(j)));
+      const double rate = RateOf(static_cast<int32_t>(j), amounts_.data());
       rates_[j] = rate;
       if (!std::isfinite(rate) && bad == steps) bad = static_cast<int32_t>(j);
     }
@@ -156,7 +162,7 @@ void ReactionSystem::ComputeRateDerivatives() {
         const double saved = work[position];
         const double h = relativeStep * std::max(std::fabs(saved), typicalAmount_[position]);
         work[position] = saved + h;
-        const double perturbed = static_cast<double>(StepRate(model_, work.data(), static_cast<int32_t>(j)));
+        const double perturbed = RateOf(static_cast<int32_t>(j), work.data());
         work[position] = saved;
         rateDerivative_[e] = (perturbed - rates_[j]) / ((saved + h) - saved);
       }

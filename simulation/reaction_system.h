@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "simulation/mass_action_table.h"
+
 namespace plexa {
 
 class Model;
@@ -73,6 +75,8 @@ class ReactionSystem {
   void CollectReads();
   void CollectRows();
   void CollectRelations();
+  // The rate of step j at the given amounts.
+  double RateOf(int32_t step, const double* amounts) const;
 
   const Model& model_;
   int32_t independentCount_;
@@ -80,6 +84,7 @@ class ReactionSystem {
   std::vector<double> amounts_;
   std::vector<double> initialAmounts_;
   std::vector<double> rates_;
+  MassActionTable massAction_;
   // Per step, the analysis positions of the internal metabolites its law
   // reads.
   std::vector<int64_t> readStart_;

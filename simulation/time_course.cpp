@@ -65,6 +65,7 @@ class Integration {
   TimeCourseOutcome Run(const std::vector<double>& times);
 
  private:
+  TimeCourseOutcome RunSteps(const std::vector<double>& times);
   static int RightHandSide(double t, N_Vector y, N_Vector dydt, void* self);
   static void KeepSolverMessage(int code, const char* module, const char* function, char* message, void* self);
   static int DirectJacobian(double t, N_Vector y, N_Vector fy, SUNMatrix jacobian, void* self, N_Vector,
@@ -181,6 +182,7 @@ int Integration::DirectJacobian(double t, N_Vector y, N_Vector, SUNMatrix jacobi
   auto& run = *static_cast<Integration*>(self);
   if (!run.EvaluateRates(t, y)) return kRecoverable;
   run.system_.ComputeRateDerivatives();
+  ++run.outcome_.jacobianEvaluations;
   // The solver may have compressed the matrix; the pattern is fixed, so it
   // is written back each time.
   std::copy(run.jacobian_->RowStart().begin(), run.jacobian_->RowStart().end(),
@@ -196,6 +198,7 @@ int Integration::PreconditionerSetup(double t, N_Vector y, N_Vector, int jacobia
   if (!jacobianOk) {
     if (!run.EvaluateRates(t, y)) return kRecoverable;
     run.system_.ComputeRateDerivatives();
+    ++run.outcome_.jacobianEvaluations;
   }
   *jacobianCurrent = !jacobianOk;
   return run.preconditioner_->Setup(gamma) ? 0 : kRecoverable;
@@ -232,6 +235,13 @@ std::optional<TimeCourseOutcome> Integration::Failure(int flag, double time) {
 }
 
 TimeCourseOutcome Integration::Run(const std::vector<double>& times) {
+  TimeCourseOutcome outcome = RunSteps(times);
+  long iterations = 0;
+  if (cvode_ && CVodeGetNumLinIters(cvode_.get(), &iterations) == CV_SUCCESS) outcome.linearIterations = iterations;
+  return outcome;
+}
+
+TimeCourseOutcome Integration::RunSteps(const std::vector<double>& times) {
   outcome_.solver = ChooseSolver();
   system_.SetState(system_.Amounts().data());
   // The initial state must have finite rates before anything is integrated.

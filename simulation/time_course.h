@@ -59,7 +59,11 @@ struct TimeCourseOutcome {
   std::string detail;
   LinearSolverKind solver = LinearSolverKind::Direct;
   int64_t internalSteps = 0;
+  // Evaluations of every step's rate: the right-hand side, and the base
+  // point of each Jacobian.
   int64_t rateEvaluations = 0;
+  int64_t jacobianEvaluations = 0;
+  int64_t linearIterations = 0;
 };
 
 // Integrates the rate equations of model (analysed, with steps) with the
