@@ -7,6 +7,8 @@
 #include <sunlinsol/sunlinsol_spgmr.h>
 #include <sunmatrix/sunmatrix_sparse.h>
 
+#include <fmt/format.h>
+
 #include <algorithm>
 #include <memory>
 #include <optional>
@@ -75,7 +77,9 @@ class Integration {
   static int PreconditionerSolve(double t, N_Vector y, N_Vector fy, N_Vector r, N_Vector z, double gamma,
                                  double delta, int side, void* self);
 
-  LinearSolverKind ChooseSolver() const;
+  // Direct or Krylov, as asked for or by the model's size; the Krylov
+  // solver's preconditioner is made here, as its blocks decide.
+  LinearSolverKind ChooseSolver();
   bool SetUp(LinearSolverKind solver);
   // Rates at y into the system; false when one is not finite.
   bool EvaluateRates(double t, N_Vector y);
@@ -104,10 +108,18 @@ class Integration {
   std::string solverMessage_;
 };
 
-LinearSolverKind Integration::ChooseSolver() const {
-  if (settings_.solver != LinearSolverKind::Automatic) return settings_.solver;
-  if (system_.IndependentCount() <= kDirectSolverLimit) return LinearSolverKind::Direct;
-  return LinearSolverKind::Krylov;
+LinearSolverKind Integration::ChooseSolver() {
+  const LinearSolverKind requested = settings_.solver;
+  if (requested == LinearSolverKind::Direct) return requested;
+  if (requested == LinearSolverKind::Automatic && system_.IndependentCount() <= kDirectSolverLimit) {
+    return LinearSolverKind::Direct;
+  }
+  preconditioner_ = std::make_unique<UnitBlockPreconditioner>(system_);
+  if (preconditioner_->LargestBlock() <= kLargestUnitBlock || requested == LinearSolverKind::Krylov) {
+    return LinearSolverKind::Krylov;
+  }
+  preconditioner_.reset();
+  return LinearSolverKind::Direct;
 }
 
 bool Integration::SetUp(LinearSolverKind solver) {
@@ -132,7 +144,6 @@ bool Integration::SetUp(LinearSolverKind solver) {
   if (CVodeSetMaxNumSteps(cvode, -1) != CV_SUCCESS) return false;
   outcome_.solver = solver;
   if (solver == LinearSolverKind::Krylov) {
-    preconditioner_ = std::make_unique<UnitBlockPreconditioner>(system_);
     linearSolver_.reset(SUNLinSol_SPGMR(state_.get(), SUN_PREC_LEFT, 0, context));
     if (!linearSolver_) return false;
     if (CVodeSetLinearSolver(cvode, linearSolver_.get(), nullptr) != CVLS_SUCCESS) return false;
@@ -252,6 +263,13 @@ TimeCourseOutcome Integration::RunSteps(const std::vector<double>& times) {
     return outcome_;
   }
   const bool nothingToIntegrate = system_.IndependentCount() == 0;
+  if (!nothingToIntegrate && outcome_.solver == LinearSolverKind::Krylov &&
+      preconditioner_->LargestBlock() > kLargestUnitBlock) {
+    outcome_.status = Status::SolverFailed;
+    outcome_.detail = fmt::format("a unit holds {} independent metabolites, more than the Krylov solver's {}",
+                                  preconditioner_->LargestBlock(), kLargestUnitBlock);
+    return outcome_;
+  }
   if (!nothingToIntegrate && !SetUp(outcome_.solver)) {
     outcome_.status = Status::SolverFailed;
     outcome_.detail = "the solver could not be set up (out of memory?)";

@@ -18,11 +18,13 @@ enum class LinearSolverKind {
   Krylov,
 };
 
-// Up to this many independent metabolites the sparse direct solver is the
-// faster; above it GMRES with the unit blocks is (docs/SIMULATION.md has the
-// measurements). A model whose units are too large for dense blocks stays
-// with the direct solver whatever its size.
-inline constexpr int32_t kDirectSolverLimit = 20000;
+// Up to this many independent metabolites the sparse direct solver is as
+// fast as GMRES with the unit blocks or faster; above it GMRES is, and by
+// far (docs/SIMULATION.md has the measurements). A model whose units hold
+// more independent metabolites than kLargestUnitBlock (their blocks are
+// dense) stays with the direct solver whatever its size, and is refused by
+// the Krylov solver.
+inline constexpr int32_t kDirectSolverLimit = 8192;
 inline constexpr int32_t kLargestUnitBlock = 200;
 
 struct IntegrationSettings {
