@@ -63,7 +63,8 @@ void DrawColourBar(detail::Canvas& canvas, const Heatmap& heatmap, double x, dou
   cairo_set_line_width(cairo, 1);
   cairo_rectangle(cairo, x, top, kBarWidth, height);
   cairo_stroke(cairo);
-  for (const double tick : NiceTicks(heatmap.low, heatmap.high, 6)) {
+  // About one tick per 50 points of bar keeps the labels apart.
+  for (const double tick : NiceTicks(heatmap.low, heatmap.high, std::max(2, static_cast<int>(height / 50)))) {
     const double y = top + height * (1 - Fraction(tick, heatmap.low, heatmap.high));
     cairo_move_to(cairo, x + kBarWidth, y);
     cairo_line_to(cairo, x + kBarWidth + 5, y);

@@ -137,6 +137,11 @@ TEST_F(SimulateCommandTest, PicturesOfAGrid) {
   ASSERT_EQ(result.exitCode, 0) << result.err;
   EXPECT_TRUE(fs::exists(folder_ / "b.png"));
   EXPECT_FALSE(fs::exists(folder_ / "b_0000.png"));
+  // A soup's units make a bar.
+  ASSERT_EQ(Run("build '" + Example("exchange.zym").string() + "' soup.zym --soup 4 --mobile A").exitCode, 0);
+  result = Run("simulate soup.zym --end 1 --out - --heatmap A --heatmap-out soup.svg --heatmap-at 1");
+  ASSERT_EQ(result.exitCode, 0) << result.err;
+  EXPECT_TRUE(fs::exists(folder_ / "soup.svg"));
 
   struct Failure {
     const char* options;

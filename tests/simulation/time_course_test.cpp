@@ -1,5 +1,6 @@
 #include "simulation/time_course.h"
 
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -204,6 +205,39 @@ TEST_F(TimeCourseTest, EarlyEndsReportWhereTheyStopped) {
     EXPECT_EQ(outcome.status, TimeCourseOutcome::Status::Interrupted);
     EXPECT_LT(outcome.time, 10);
   }
+}
+
+// A chain of 250 metabolites outside every unit is one block of 249
+// independent metabolites, too large for a dense block: the Krylov solver
+// refuses it, and the automatic choice takes the direct solver.
+TEST_F(TimeCourseTest, KrylovSolverNeedsSmallUnits) {
+  constexpr int kCount = 250;
+  std::string section = fmt::format(
+      "Title=Long chain\nTotalMetabolites={}\nTotalSteps={}\nTotalMoieties=0\nTotalCompartments=1\n"
+      "TotalUDKinetics=0\n",
+      kCount, kCount - 1);
+  for (int m = 0; m < kCount; ++m) {
+    section += fmt::format("Metabolite=M{}\nConcentration={}\nCompartment=0\nType=1\n", m, m == 0 ? 1 : 0);
+  }
+  for (int j = 0; j + 1 < kCount; ++j) {
+    section += fmt::format(
+        "Step=R{0}\nEquation=M{0} -> M{1}\nKineticType=Mass action (irreversible)\nFlux=0\nReversible=0\n"
+        "Substrates=1\nProducts=1\nModifiers=0\nConstants=1\nSubs0={0}\nProd0={1}\nParam0=1\n",
+        j, j + 1);
+  }
+  section += "Compartment=cell\nVolume=1.000000e+00\nComments\nEndComments\n";
+  Load(section);
+  IntegrationSettings settings;
+  settings.solver = LinearSolverKind::Krylov;
+  RecordingObserver observer;
+  TimeCourseOutcome outcome = RunTimeCourse(document_.model, EqualTimes(1, 2), settings, observer);
+  EXPECT_EQ(outcome.status, TimeCourseOutcome::Status::SolverFailed);
+  EXPECT_EQ(outcome.detail, "a unit holds 249 independent metabolites, more than the Krylov solver's 200");
+  EXPECT_TRUE(observer.times.empty());
+  settings.solver = LinearSolverKind::Automatic;
+  outcome = RunTimeCourse(document_.model, EqualTimes(1, 2), settings, observer);
+  EXPECT_EQ(outcome.status, TimeCourseOutcome::Status::Completed);
+  EXPECT_EQ(outcome.solver, LinearSolverKind::Direct);
 }
 
 TEST_F(TimeCourseTest, OutputAtTimeZeroOnlyIsTheInitialState) {
