@@ -22,6 +22,8 @@
 namespace plexa::cli {
 namespace {
 
+constexpr int kMostPoints = 10000000;
+
 struct FileCloser {
   void operator()(std::FILE* file) const {
     if (file != stdout) std::fclose(file);
@@ -126,8 +128,10 @@ int RunSimulate(const SimulateCommand& command, StderrMessageSink& messages) {
     messages.ShowError(fmt::format("the end time must be above 0, not {} (--end or EndTime)", endTime));
     return kUsageError;
   }
-  if (points < 0) {
-    messages.ShowError("--points must be 0 or more");
+  // The output times are listed before the run; ten million rows is far
+  // beyond any table worth writing.
+  if (points < 0 || points > kMostPoints) {
+    messages.ShowError(fmt::format("--points must be 0 to {}", kMostPoints));
     return kUsageError;
   }
   if (!(integration.relativeTolerance >= 0) || !(integration.absoluteTolerance >= 0) ||

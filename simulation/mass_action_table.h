@@ -22,7 +22,6 @@ class MassActionTable {
 
   // The record of a step, or -1 when it has none.
   int32_t RecordOf(int32_t step) const { return recordOfStep_[step]; }
-  int64_t Size() const { return static_cast<int64_t>(records_.size()); }
 
   // The rate of a record at the amounts (indexed by analysis position).
   long double Rate(int32_t record, const double* amounts) const;

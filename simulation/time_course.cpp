@@ -328,6 +328,14 @@ TimeCourseOutcome Integration::RunSteps(const std::vector<double>& times) {
 
 TimeCourseOutcome RunTimeCourse(const Model& model, const std::vector<double>& times,
                                 const IntegrationSettings& settings, TimeCourseObserver& observer) {
+  // Without steps the model was never analysed and its amounts have no
+  // positions to be handed over by.
+  if (model.stepCount <= 0) {
+    TimeCourseOutcome outcome;
+    outcome.status = TimeCourseOutcome::Status::SolverFailed;
+    outcome.detail = "the model has no steps";
+    return outcome;
+  }
   Integration integration(model, settings, observer);
   return integration.Run(times);
 }

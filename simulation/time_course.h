@@ -68,7 +68,8 @@ struct TimeCourseOutcome {
   int64_t linearIterations = 0;
 };
 
-// Integrates the rate equations of model (analysed, with steps) with the
+// Integrates the rate equations of model (analysed; a model without steps
+// is refused as a solver failure) with the
 // BDF method and Newton iteration from time 0 through each of times
 // (ascending, none negative), and hands the state at each to the observer;
 // a time of 0 gets the initial state. The state between output times is

@@ -175,7 +175,8 @@ TEST_F(SimulateCommandTest, UsageErrors) {
   const Case cases[] = {
       {"noend.zym", "error: the end time must be above 0, not 0"},
       {exchange + "--end -1", "error: the end time must be above 0"},
-      {exchange + "--points -1", "error: --points must be 0 or more"},
+      {exchange + "--points -1", "error: --points must be 0 to 10000000"},
+      {exchange + "--points 2000000000", "error: --points must be 0 to 10000000"},
       {exchange + "--rtol 0 --atol 0", "error: the tolerances must be 0 or more, and not both 0"},
       {exchange + "--species 'Q*'", "error: --species: no metabolite matches 'Q*'"},
       {exchange + "--solver lu", "error: --solver must be auto, direct or krylov"},
