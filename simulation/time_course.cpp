@@ -1,6 +1,7 @@
 #include "simulation/time_course.h"
 
 #include <cvode/cvode.h>
+#include <nvector/nvector_pthreads.h>
 #include <nvector/nvector_serial.h>
 #include <sundials/sundials_context.h>
 #include <sunlinsol/sunlinsol_klu.h>
@@ -12,6 +13,7 @@
 #include <algorithm>
 #include <memory>
 #include <optional>
+#include <thread>
 
 #include "model/model.h"
 #include "simulation/reaction_system.h"
@@ -27,6 +29,11 @@ using Status = TimeCourseOutcome::Status;
 // positive one and gives up after a negative one.
 constexpr int kRecoverable = 1;
 constexpr int kUnrecoverable = -1;
+
+// Vectors at least this long have their operations (the norms and dot
+// products of the error test and of GMRES) split over the hardware threads;
+// below it, starting the threads costs more than the loop.
+constexpr sunindextype kThreadedVectorLength = 1 << 17;
 
 // After this many internal steps in a row that each met a rate that is not
 // finite, the run stops. The solver recovers from such a rate by shortening
@@ -127,8 +134,13 @@ bool Integration::SetUp(LinearSolverKind solver) {
   if (SUNContext_Create(nullptr, &context) != 0) return false;
   context_.reset(context);
   const sunindextype size = system_.IndependentCount();
-  state_.reset(N_VNew_Serial(size, context));
-  interpolated_.reset(N_VNew_Serial(size, context));
+  const int threads = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+  auto newVector = [&] {
+    if (size < kThreadedVectorLength || threads == 1) return N_VNew_Serial(size, context);
+    return N_VNew_Pthreads(size, threads, context);
+  };
+  state_.reset(newVector());
+  interpolated_.reset(newVector());
   cvode_.reset(CVodeCreate(CV_BDF, context));
   if (!state_ || !interpolated_ || !cvode_) return false;
   system_.InitialState(N_VGetArrayPointer(state_.get()));
