@@ -193,11 +193,14 @@ int RunSimulate(const SimulateCommand& command, StderrMessageSink& messages) {
   const TimeCourseOutcome outcome = RunTimeCourse(model, times, integration, output);
   output.EndProgress();
   if (command.statistics) {
+    const double perStep =
+        outcome.rateSeconds / std::max<double>(1.0, static_cast<double>(outcome.rateEvaluations) * model.stepCount);
     messages.Show(Severity::Note,
-                  fmt::format("{} solver, {} internal steps, {} rate evaluations, {} Jacobians, {} linear iterations",
+                  fmt::format("{} solver, {} internal steps, {} rate evaluations, {} Jacobians, {} linear iterations; "
+                              "{:.3f} s of {:.3f} s in rates and derivatives ({:.1f} ns per step and evaluation)",
                               outcome.solver == LinearSolverKind::Krylov ? "krylov" : "direct",
                               outcome.internalSteps, outcome.rateEvaluations, outcome.jacobianEvaluations,
-                              outcome.linearIterations));
+                              outcome.linearIterations, outcome.rateSeconds, outcome.runSeconds, perStep * 1e9));
   }
   int status = 0;
   if (outcome.status == TimeCourseOutcome::Status::RecordFailed) {

@@ -6,9 +6,20 @@
 
 namespace plexa::detail {
 
+int HardwareThreads() {
+  // The C library reads the count from /sys on every call, which costs more
+  // than a small model's whole right-hand side.
+  static const int threads = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+  return threads;
+}
+
 void ParallelFor(int64_t count, int64_t minimumCount, const std::function<void(int64_t, int64_t)>& work) {
-  const int64_t threads = std::max<int64_t>(1, std::thread::hardware_concurrency());
-  if (count < minimumCount || threads == 1) {
+  if (count < minimumCount) {
+    work(0, count);
+    return;
+  }
+  const int64_t threads = HardwareThreads();
+  if (threads == 1) {
     work(0, count);
     return;
   }

@@ -5,6 +5,9 @@
 
 namespace plexa::detail {
 
+// The number of hardware threads, looked up once.
+int HardwareThreads();
+
 // Runs work(begin, end) over [0, count) split into one contiguous chunk per
 // hardware thread, the calling thread taking the first. Below minimumCount
 // the whole range runs on the calling thread: starting a thread costs tens

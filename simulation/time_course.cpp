@@ -11,11 +11,11 @@
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <chrono>
 #include <memory>
-#include <optional>
-#include <thread>
 
 #include "model/model.h"
+#include "simulation/parallel_for.h"
 #include "simulation/reaction_system.h"
 #include "simulation/reduced_jacobian.h"
 #include "simulation/unit_block_preconditioner.h"
@@ -29,6 +29,9 @@ using Status = TimeCourseOutcome::Status;
 // positive one and gives up after a negative one.
 constexpr int kRecoverable = 1;
 constexpr int kUnrecoverable = -1;
+
+using Clock = std::chrono::steady_clock;
+double SecondsSince(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
 
 // Vectors at least this long have their operations (the norms and dot
 // products of the error test and of GMRES) split over the hardware threads;
@@ -89,9 +92,12 @@ class Integration {
   LinearSolverKind ChooseSolver();
   bool SetUp(LinearSolverKind solver);
   // Rates at y into the system; false when one is not finite.
-  bool EvaluateRates(double t, N_Vector y);
+  bool EvaluateRates(double t, const double* y);
   bool RecordAt(double time, N_Vector y);
-  std::optional<TimeCourseOutcome> Failure(int flag, double time);
+  // The outcome of a run that ends early.
+  TimeCourseOutcome Stop(Status status, double time, std::string detail = {});
+  // The outcome after the solver returned a failure flag.
+  TimeCourseOutcome Failure(int flag, double time);
 
   ReactionSystem system_;
   const IntegrationSettings& settings_;
@@ -134,7 +140,7 @@ bool Integration::SetUp(LinearSolverKind solver) {
   if (SUNContext_Create(nullptr, &context) != 0) return false;
   context_.reset(context);
   const sunindextype size = system_.IndependentCount();
-  const int threads = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+  const int threads = detail::HardwareThreads();
   auto newVector = [&] {
     if (size < kThreadedVectorLength || threads == 1) return N_VNew_Serial(size, context);
     return N_VNew_Pthreads(size, threads, context);
@@ -176,10 +182,12 @@ void Integration::KeepSolverMessage(int code, const char*, const char*, char* me
   if (code < 0) static_cast<Integration*>(self)->solverMessage_ = message;
 }
 
-bool Integration::EvaluateRates(double t, N_Vector y) {
-  system_.SetState(N_VGetArrayPointer(y));
+bool Integration::EvaluateRates(double t, const double* y) {
+  const Clock::time_point start = Clock::now();
+  system_.SetState(y);
   ++outcome_.rateEvaluations;
   const int32_t bad = system_.ComputeRates();
+  outcome_.rateSeconds += SecondsSince(start);
   if (bad < 0) return true;
   badStep_ = bad;
   badTime_ = t;
@@ -195,15 +203,17 @@ int Integration::RightHandSide(double t, N_Vector y, N_Vector dydt, void* self) 
   }
   // A rate that is not finite may come from a trial state of too long a
   // step; a shorter one may avoid it (see kStepsWithRatesNotFinite).
-  if (!run.EvaluateRates(t, y)) return kRecoverable;
+  if (!run.EvaluateRates(t, N_VGetArrayPointer(y))) return kRecoverable;
+  const Clock::time_point start = Clock::now();
   run.system_.Derivatives(N_VGetArrayPointer(dydt));
+  run.outcome_.rateSeconds += SecondsSince(start);
   return 0;
 }
 
 int Integration::DirectJacobian(double t, N_Vector y, N_Vector, SUNMatrix jacobian, void* self, N_Vector, N_Vector,
                                 N_Vector) {
   auto& run = *static_cast<Integration*>(self);
-  if (!run.EvaluateRates(t, y)) return kRecoverable;
+  if (!run.EvaluateRates(t, N_VGetArrayPointer(y))) return kRecoverable;
   run.system_.ComputeRateDerivatives();
   ++run.outcome_.jacobianEvaluations;
   // The solver may have compressed the matrix; the pattern is fixed, so it
@@ -219,7 +229,7 @@ int Integration::PreconditionerSetup(double t, N_Vector y, N_Vector, int jacobia
                                      double gamma, void* self) {
   auto& run = *static_cast<Integration*>(self);
   if (!jacobianOk) {
-    if (!run.EvaluateRates(t, y)) return kRecoverable;
+    if (!run.EvaluateRates(t, N_VGetArrayPointer(y))) return kRecoverable;
     run.system_.ComputeRateDerivatives();
     ++run.outcome_.jacobianEvaluations;
   }
@@ -239,26 +249,31 @@ bool Integration::RecordAt(double time, N_Vector y) {
   return observer_.Record(time, system_.Amounts());
 }
 
-std::optional<TimeCourseOutcome> Integration::Failure(int flag, double time) {
+TimeCourseOutcome Integration::Stop(Status status, double time, std::string detail) {
+  outcome_.status = status;
   outcome_.time = time;
-  if (interrupted_) {
-    outcome_.status = Status::Interrupted;
-  } else if (badStep_ >= 0 && (flag == CV_RHSFUNC_FAIL || flag == CV_FIRST_RHSFUNC_ERR ||
-                                flag == CV_REPTD_RHSFUNC_ERR || flag == CV_UNREC_RHSFUNC_ERR ||
-                                flag == CV_LSETUP_FAIL || flag == CV_CONV_FAILURE)) {
-    outcome_.status = Status::RateNotFinite;
+  outcome_.detail = std::move(detail);
+  if (status == Status::RateNotFinite) {
     outcome_.step = badStep_;
     outcome_.time = badTime_;
-  } else {
-    outcome_.status = Status::SolverFailed;
-    outcome_.detail = CVodeGetReturnFlagName(flag);
-    if (!solverMessage_.empty()) outcome_.detail += " (" + solverMessage_ + ")";
   }
   return outcome_;
 }
 
+TimeCourseOutcome Integration::Failure(int flag, double time) {
+  if (interrupted_) return Stop(Status::Interrupted, time);
+  const bool fromRates = flag == CV_RHSFUNC_FAIL || flag == CV_FIRST_RHSFUNC_ERR || flag == CV_REPTD_RHSFUNC_ERR ||
+                         flag == CV_UNREC_RHSFUNC_ERR || flag == CV_LSETUP_FAIL || flag == CV_CONV_FAILURE;
+  if (badStep_ >= 0 && fromRates) return Stop(Status::RateNotFinite, time);
+  std::string detail = CVodeGetReturnFlagName(flag);
+  if (!solverMessage_.empty()) detail += " (" + solverMessage_ + ")";
+  return Stop(Status::SolverFailed, time, std::move(detail));
+}
+
 TimeCourseOutcome Integration::Run(const std::vector<double>& times) {
+  const Clock::time_point start = Clock::now();
   TimeCourseOutcome outcome = RunSteps(times);
+  outcome.runSeconds = SecondsSince(start);
   long iterations = 0;
   if (cvode_ && CVodeGetNumLinIters(cvode_.get(), &iterations) == CV_SUCCESS) outcome.linearIterations = iterations;
   return outcome;
@@ -266,71 +281,45 @@ TimeCourseOutcome Integration::Run(const std::vector<double>& times) {
 
 TimeCourseOutcome Integration::RunSteps(const std::vector<double>& times) {
   outcome_.solver = ChooseSolver();
-  system_.SetState(system_.Amounts().data());
   // The initial state must have finite rates before anything is integrated.
-  ++outcome_.rateEvaluations;
-  if (const int32_t bad = system_.ComputeRates(); bad >= 0) {
-    outcome_.status = Status::RateNotFinite;
-    outcome_.step = bad;
-    return outcome_;
-  }
+  std::vector<double> initial(system_.IndependentCount());
+  system_.InitialState(initial.data());
+  if (!EvaluateRates(0, initial.data())) return Stop(Status::RateNotFinite, 0);
   const bool nothingToIntegrate = system_.IndependentCount() == 0;
   if (!nothingToIntegrate && outcome_.solver == LinearSolverKind::Krylov &&
       preconditioner_->LargestBlock() > kLargestUnitBlock) {
-    outcome_.status = Status::SolverFailed;
-    outcome_.detail = fmt::format("a unit holds {} independent metabolites, more than the Krylov solver's {}",
-                                  preconditioner_->LargestBlock(), kLargestUnitBlock);
-    return outcome_;
+    return Stop(Status::SolverFailed, 0,
+                fmt::format("a unit holds {} independent metabolites, more than the Krylov solver's {}",
+                            preconditioner_->LargestBlock(), kLargestUnitBlock));
   }
   if (!nothingToIntegrate && !SetUp(outcome_.solver)) {
-    outcome_.status = Status::SolverFailed;
-    outcome_.detail = "the solver could not be set up (out of memory?)";
-    return outcome_;
+    return Stop(Status::SolverFailed, 0, "the solver could not be set up (out of memory?)");
   }
   if (!nothingToIntegrate && !times.empty()) CVodeSetStopTime(cvode_.get(), times.back());
   double reached = 0;
   int stepsMeetingNotFinite = 0;
   for (const double time : times) {
     if (nothingToIntegrate || time <= 0) {
-      if (!observer_.Record(time, system_.Amounts())) return outcome_.status = Status::RecordFailed, outcome_;
+      if (!observer_.Record(time, system_.Amounts())) return Stop(Status::RecordFailed, time);
       continue;
     }
     while (reached < time) {
       if (outcome_.internalSteps >= settings_.maxSteps) {
-        outcome_.status = Status::SolverFailed;
-        outcome_.time = reached;
-        outcome_.detail = "the step limit was reached";
-        return outcome_;
+        return Stop(Status::SolverFailed, reached, "the step limit was reached");
       }
       const int64_t eventsBefore = notFiniteEvents_;
       const int flag = CVode(cvode_.get(), time, state_.get(), &reached, CV_ONE_STEP);
-      if (flag < 0) return *Failure(flag, reached);
+      if (flag < 0) return Failure(flag, reached);
       ++outcome_.internalSteps;
       stepsMeetingNotFinite = notFiniteEvents_ > eventsBefore ? stepsMeetingNotFinite + 1 : 0;
-      if (stepsMeetingNotFinite >= kStepsWithRatesNotFinite) {
-        outcome_.status = Status::RateNotFinite;
-        outcome_.step = badStep_;
-        outcome_.time = badTime_;
-        return outcome_;
-      }
+      if (stepsMeetingNotFinite >= kStepsWithRatesNotFinite) return Stop(Status::RateNotFinite, reached);
       observer_.Progress(reached);
-      if (observer_.StopRequested()) {
-        outcome_.status = Status::Interrupted;
-        outcome_.time = reached;
-        return outcome_;
-      }
+      if (observer_.StopRequested()) return Stop(Status::Interrupted, reached);
     }
     if (CVodeGetDky(cvode_.get(), time, 0, interpolated_.get()) != CV_SUCCESS) {
-      outcome_.status = Status::SolverFailed;
-      outcome_.time = reached;
-      outcome_.detail = "no interpolated state at the output time";
-      return outcome_;
+      return Stop(Status::SolverFailed, reached, "no interpolated state at the output time");
     }
-    if (!RecordAt(time, interpolated_.get())) {
-      outcome_.status = Status::RecordFailed;
-      outcome_.time = time;
-      return outcome_;
-    }
+    if (!RecordAt(time, interpolated_.get())) return Stop(Status::RecordFailed, time);
   }
   outcome_.time = times.empty() ? 0 : times.back();
   return outcome_;

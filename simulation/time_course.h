@@ -66,6 +66,9 @@ struct TimeCourseOutcome {
   int64_t rateEvaluations = 0;
   int64_t jacobianEvaluations = 0;
   int64_t linearIterations = 0;
+  // Wall time spent evaluating rates and derivatives, and in the whole run.
+  double rateSeconds = 0;
+  double runSeconds = 0;
 };
 
 // Integrates the rate equations of model (analysed; a model without steps
