@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Builds and simulates the largest models end to end through plexa build and
-# plexa simulate, and reports the simulation's wall time and peak memory
-# against the targets of a 2-core machine (300 s and 4 GB for the first).
+# plexa simulate, and reports the simulation's wall time and peak memory,
+# against the targets of a 2-core machine where a case has them (300 s and
+# 4 GB for the exchange grid), with the solver's counts and the share of the
+# run spent in rates and derivatives.
 #
 #   bench/simulate_scale.sh [BUILD_DIR]
 set -euo pipefail
@@ -11,6 +13,7 @@ out=$(mktemp -d)
 trap 'rm -rf "$out"' EXIT
 
 # run NAME TARGET_SECONDS TARGET_GB SIMULATE_OPTIONS... -- BUILD_OPTIONS...
+# (targets of 0: none)
 run() {
   local name=$1 seconds=$2 gigabytes=$3
   shift 3
@@ -26,13 +29,17 @@ run() {
   note=$(grep '^note:' "$out/err.txt" || true)
   awk -v name="$name" -v stats="$stats" -v s="$seconds" -v g="$gigabytes" 'BEGIN {
     split(stats, v, " "); gb = v[2] / 1048576;
-    printf "%-40s %7.1f s (target %d s, ratio %.2f) %6.2f GB peak (target %d GB, ratio %.2f)\n",
-           name, v[1], s, v[1] / s, gb, g, gb / g }'
+    if (s > 0) {
+      printf "%-40s %7.1f s (target %d s, ratio %.2f) %6.2f GB peak (target %d GB, ratio %.2f)\n",
+             name, v[1], s, v[1] / s, gb, g, gb / g
+    } else {
+      printf "%-40s %7.1f s %6.2f GB peak\n", name, v[1], gb
+    } }'
   echo "  ${note#note: }"
   rm -f "$out/model.zym" "$out/table.dyn"
 }
 
 run "A <-> B, grid 1024x1024, end 10" 300 4 --end 10 --points 10 --species 'A_1,1' -- \
   examples/exchange.zym --grid 1024x1024 --mobile A=0.5 --scatter 'R1(k1)=uniform:20' --seed 1
-run "18 species, grid 256x256, end as in file" 300 4 --species 'S_1,1' -- \
+run "18 species, grid 256x256, end as in file" 0 0 --species 'S_1,1' -- \
   examples/branched_pathway.zym --grid 256x256 --mobile S --mobile Q --mobile NADH
