@@ -320,6 +320,8 @@ TimeCourseOutcome Integration::RunSteps(const std::vector<double>& times) {
       return Stop(Status::SolverFailed, reached, "no interpolated state at the output time");
     }
     if (!RecordAt(time, interpolated_.get())) return Stop(Status::RecordFailed, time);
+    // A long step can pass many output times without a step in between.
+    if (observer_.StopRequested()) return Stop(Status::Interrupted, time);
   }
   outcome_.time = times.empty() ? 0 : times.back();
   return outcome_;

@@ -1,4 +1,8 @@
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <cmath>
 #include <cstdlib>
@@ -218,6 +222,35 @@ TEST_F(SimulateCommandTest, EarlyEndsKeepTheLinesWritten) {
   result = Run("simulate '" + Example("exchange.zym").string() + "' --out /dev/full");
   EXPECT_EQ(result.exitCode, 1);
   EXPECT_EQ(result.err.rfind("error: cannot write /dev/full: No space left on device", 0), 0u) << result.err;
+}
+
+// Ctrl-C stops a run as a failure does: whole lines, the time, exit code 1.
+TEST_F(SimulateCommandTest, InterruptStopsTheRunCleanly) {
+  const fs::path table = folder_ / "long.dyn";
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    const int err = ::open((folder_ / "stderr.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    ::dup2(err, STDERR_FILENO);
+    const std::string program = std::string(PLEXA_BINARY_DIR) + "/bin/plexa";
+    const std::string model = Example("exchange.zym").string();
+    ::execl(program.c_str(), program.c_str(), "simulate", model.c_str(), "--end", "1e7", "--points", "10000000",
+            "--out", table.c_str(), static_cast<char*>(nullptr));
+    ::_exit(127);
+  }
+  // Once rows are being written the run is under way.
+  for (int wait = 0; wait < 2000 && (!fs::exists(table) || fs::file_size(table) < 4096); ++wait) ::usleep(5000);
+  ::kill(child, SIGINT);
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 1);
+  const std::string err = ReadWholeFile(folder_ / "stderr.txt");
+  EXPECT_EQ(err.rfind("error: interrupted at time ", 0), 0u) << err;
+  const std::string text = ReadWholeFile(table);
+  ASSERT_GE(text.size(), 4096u);
+  EXPECT_EQ(text.back(), '\n');
+  EXPECT_LT(Lines(text).size(), 10000002u);
 }
 
 TEST_F(SimulateCommandTest, ModelWithoutInternalMetabolitesHasNothingToIntegrate) {
