@@ -4,7 +4,7 @@
 
 #include <chrono>
 
-#include "extension/extension_builder.h"
+#include "app/extend_document.h"
 #include "extension/random.h"
 #include "cli/document_files.h"
 #include "cli/stderr_message_sink.h"
@@ -30,12 +30,6 @@ void PrintExtendedStatistics(const ExtensionSettings& settings, const ExtensionS
   fmt::print("  {} units\n  {} compartments\n  {} metabolites\n  {} mobile metabolites\n  {} steps\n",
              statistics.units, statistics.compartments, statistics.metabolites, statistics.mobileMetabolites,
              statistics.steps);
-}
-
-// The file name without its directory, as the generated comment names it.
-std::string BaseFileName(const std::string& path) {
-  const std::size_t slash = path.rfind('/');
-  return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
 class ProgressPrinter {
@@ -70,13 +64,11 @@ int RunBuild(BuildCommand& command, StderrMessageSink& messages) {
   if (command.showProgress) progress = ProgressPrinter();
   RandomVariates& random = ProcessRandomVariates();
   if (command.seed) random.SeedR250(*command.seed);
-  Model extended;
-  if (!BuildExtendedModel(document.model, command.settings, random, extended, progress)) {
+  if (!ExtendDocument(document, command.settings, random, progress)) {
     messages.ShowError("the extended model would exceed 2147483647 metabolites, steps or compartments");
     return kUsageError;
   }
   if (command.showProgress) progress("saving");
-  document.model = std::move(extended);
   return SaveDocument(document, command.output, messages) ? kBuilt : kFileFailed;
 }
 

@@ -6,7 +6,6 @@
 
 namespace plexa {
 
-
 struct Compartment {
   std::string name = "compartment";
   // Divides amounts into concentrations and weighs the conserved totals.

@@ -5,7 +5,6 @@
 #include <string>
 #include <vector>
 
-
 namespace plexa {
 
 class Model;
@@ -34,7 +33,6 @@ class KineticType {
   // Both ignore an index outside the array.
   void SetParameterName(std::string parameterName, int index);
   void SetModifierRole(std::string role, int index);
-
 
   std::string name;
   int32_t substrateCount = 0;

@@ -7,7 +7,6 @@
 
 namespace plexa {
 
-
 enum class MetaboliteType : int16_t { Fixed = 0, Internal = 1, Dependent = 2, Moiety = 7 };
 
 // One metabolite of a model, or (in Model::moieties) one conservation

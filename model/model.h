@@ -11,7 +11,6 @@
 
 namespace plexa {
 
-
 // The in-memory kinetic model with its derived structure. Record arrays are
 // sized once (by Reset) and filled in place; each holds at least one record,
 // even when its count is 0. The matrices are sparse, with the indexing of
@@ -49,7 +48,6 @@ class Model {
   void BuildMoieties();
   // Each moiety's conserved total from the current concentrations.
   void ComputeMoietyTotals();
-
 
   std::string title = "Untitled";
   // Lines separated by CR LF.

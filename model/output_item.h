@@ -2,9 +2,7 @@
 
 #include <string>
 
-
 namespace plexa {
-
 
 // A reference to one quantity of the model, named by up to two texts.
 struct OutputItem {

@@ -53,7 +53,6 @@ struct Step {
   void SetModifierCount(int32_t n);
 
   void CopyFrom(const Step& source) { *this = source; }
-
 };
 
 }  // namespace plexa

@@ -9,7 +9,6 @@
 
 namespace plexa {
 
-
 // One token of a user function. Identifier tokens name a model quantity by
 // their item; all identifier tokens of a function with the same subtype share
 // one item.

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that the build, the tests and the benchmarks
-# need. Packages already present are skipped; the package lists are refreshed
-# once, and only when something is missing.
+# need (Qt for the desktop program, and a font for its offscreen rendering).
+# Packages already present are skipped; the package lists are refreshed once,
+# and only when something is missing.
 set -euo pipefail
 
 packages=(
@@ -13,6 +14,8 @@ packages=(
   libsundials-dev libsuitesparse-dev
   libcairo2-dev
   locales
+  libsbml5-dev libsbml5-examples
+  qt6-base-dev fonts-dejavu-core
 )
 
 missing=()

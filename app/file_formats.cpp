@@ -1,0 +1,49 @@
+#include "app/file_formats.h"
+
+#include "modelfile/model_document.h"
+#include "sbml/sbml_export.h"
+#include "sbml/sbml_import.h"
+
+namespace plexa {
+namespace {
+
+bool EndsWithIgnoringCase(std::string_view text, std::string_view ending) {
+  if (text.size() < ending.size()) return false;
+  const std::string_view tail = text.substr(text.size() - ending.size());
+  for (std::size_t i = 0; i < ending.size(); ++i) {
+    const char c = tail[i] >= 'A' && tail[i] <= 'Z' ? static_cast<char>(tail[i] - 'A' + 'a') : tail[i];
+    if (c != ending[i]) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+FileFormat FileFormatOf(std::string_view path) {
+  const bool sbml = EndsWithIgnoringCase(path, ".xml") || EndsWithIgnoringCase(path, ".sbml");
+  return sbml ? FileFormat::Sbml : FileFormat::ModelFile;
+}
+
+std::optional<FileFormat> ParseFileFormat(std::string_view name) {
+  if (name == "zym") return FileFormat::ModelFile;
+  if (name == "sbml") return FileFormat::Sbml;
+  return std::nullopt;
+}
+
+bool LoadInFormat(ModelDocument& document, const std::string& path, FileFormat format) {
+  if (format == FileFormat::ModelFile) return document.Load(path) != 0;
+  std::string failure;
+  if (sbml::LoadSbml(path, document, failure)) return true;
+  document.failure = failure;
+  return false;
+}
+
+bool SaveInFormat(ModelDocument& document, const std::string& path, FileFormat format) {
+  if (format == FileFormat::ModelFile) return document.Save(path) != 0;
+  std::string failure;
+  if (sbml::SaveSbml(document, path, failure)) return true;
+  document.failure = failure;
+  return false;
+}
+
+}  // namespace plexa

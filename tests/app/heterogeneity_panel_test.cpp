@@ -1,0 +1,79 @@
+#include "app/heterogeneity_panel.h"
+
+#include <gtest/gtest.h>
+
+#include "support/kinetic_types_fixture.h"
+#include "modelfile/model_document.h"
+
+namespace plexa {
+namespace {
+
+class HeterogeneityPanelTest : public testing::BuiltInTypesTest {
+ protected:
+  void SetUp() override {
+    BuiltInTypesTest::SetUp();
+    ASSERT_TRUE(document_.Load(PLEXA_SOURCE_DIR "/examples/exchange.zym"));
+    panel_.Fill(document_.model);
+  }
+
+  ModelDocument document_;
+  HeterogeneityPanel panel_;
+};
+
+TEST_F(HeterogeneityPanelTest, ListsVolumesConcentrationsAndParametersAndSelectsTheFirst) {
+  std::vector<std::string> labels;
+  for (const auto& entry : panel_.Entries()) labels.push_back(entry.label);
+  EXPECT_EQ(labels, (std::vector<std::string>{"V(cell)", "[A]i", "[B]i", "R1(k1)", "R1(k2)"}));
+  EXPECT_EQ(panel_.Selected(), 0);
+  EXPECT_EQ(panel_.Distribution(), ScatterDistribution::Exact);
+  EXPECT_EQ(panel_.Amplitude(), 10);
+  EXPECT_FALSE(panel_.AmplitudeEnabled());
+}
+
+TEST_F(HeterogeneityPanelTest, DistributionRelabelsTheAmplitude) {
+  const struct {
+    ScatterDistribution distribution;
+    const char* label;
+    bool enabled;
+  } cases[] = {
+      {ScatterDistribution::Uniform, "Amplitude", true},
+      {ScatterDistribution::Normal, "Std.Dev.", true},
+      {ScatterDistribution::PosNormal, "Std.Dev.", true},
+      {ScatterDistribution::Exact, "", false},
+  };
+  panel_.Select(3);
+  for (const auto& c : cases) {
+    panel_.SetDistribution(c.distribution);
+    EXPECT_EQ(panel_.AmplitudeLabel(), c.label);
+    EXPECT_EQ(panel_.AmplitudeEnabled(), c.enabled);
+    EXPECT_EQ(document_.model.steps[0].parameterScatter[0].distribution, c.distribution);
+  }
+}
+
+TEST_F(HeterogeneityPanelTest, ChangesGoToTheSelectedRecordOnly) {
+  panel_.Select(1);
+  panel_.SetDistribution(ScatterDistribution::Normal);
+  panel_.SetAmplitude(25);
+  panel_.Select(2);
+  EXPECT_EQ(panel_.Distribution(), ScatterDistribution::Exact);
+  EXPECT_EQ(panel_.Amplitude(), 10);
+  panel_.Select(1);
+  EXPECT_EQ(panel_.Distribution(), ScatterDistribution::Normal);
+  EXPECT_EQ(panel_.Amplitude(), 25);
+  EXPECT_EQ(document_.model.metabolites[0].concentrationScatter,
+            (Scatter{ScatterDistribution::Normal, 25}));
+  EXPECT_EQ(document_.model.metabolites[1].concentrationScatter, Scatter{});
+  EXPECT_EQ(document_.model.compartments[0].volumeScatter, Scatter{});
+}
+
+TEST(HeterogeneityPanelEmptyTest, WithoutEntriesChangesTouchNothing) {
+  HeterogeneityPanel panel;
+  panel.SetDistribution(ScatterDistribution::Uniform);
+  panel.SetAmplitude(3);
+  panel.Select(0);
+  EXPECT_EQ(panel.Selected(), -1);
+  EXPECT_EQ(panel.Distribution(), ScatterDistribution::Exact);
+}
+
+}  // namespace
+}  // namespace plexa
