@@ -73,14 +73,14 @@ std::string DescribeFailure(const TimeCourseOutcome& outcome, const Model& model
 }  // namespace
 
 CLI::App* AddSimulateCommand(CLI::App& app, SimulateCommand& command) {
-  auto* simulate = app.add_subcommand(
-      "simulate",
-      "integrate the model's rate equations over time and write the concentrations as a table.\n"
+  auto* simulate = app.add_subcommand("simulate", "integrate the rate equations and write a time course");
+  simulate->footer(
       "The state is the amount of every internal metabolite; d amount_i/dt = sum over steps j of\n"
       "stoichiometry(i,j) * rate_j. Only independent metabolites are integrated; dependent ones follow\n"
-      "from the conserved totals; Fixed metabolites keep their amounts. Options left out take the\n"
-      "model file's settings (EndTime, Points, OutputTimeZero, RelativeTolerance, AbsoluteTolerance,\n"
-      "BDFMaxOrder, DynamicsFile, DynSeparator, DynTitles, DynQuotes).");
+      "from the conserved totals; Fixed metabolites keep their amounts. The table holds concentrations\n"
+      "(amount / volume). Options left out take the model file's settings (EndTime, Points,\n"
+      "OutputTimeZero, RelativeTolerance, AbsoluteTolerance, BDFMaxOrder, DynamicsFile, DynSeparator,\n"
+      "DynTitles, DynQuotes). A run that stops early keeps the lines written and exits with 1.");
   simulate->add_option("MODEL", command.model, "model file to simulate")->required();
   simulate->add_option("--end", command.endTime, "end time (file: EndTime)");
   simulate->add_option("--points", command.points, "number of equal output intervals; 0: only the end state");
