@@ -66,14 +66,6 @@ void Canvas::Text(std::string_view text, double x, double y, double size, double
   cairo_show_text(cairo_, owned.c_str());
 }
 
-double Canvas::TextWidth(std::string_view text, double size) const {
-  const std::string owned(text);
-  cairo_set_font_size(cairo_, size);
-  cairo_text_extents_t extents;
-  cairo_text_extents(cairo_, owned.c_str(), &extents);
-  return extents.x_advance;
-}
-
 std::string TickLabel(double value) {
   if (value == 0) return "0";
   return fmt::format("{:.4g}", value);

@@ -28,7 +28,6 @@ class Canvas {
   // Text at (x, y); anchor 0 puts its left end at x, 0.5 its middle, 1 its
   // right end; y is the baseline.
   void Text(std::string_view text, double x, double y, double size, double anchor = 0, bool bold = false);
-  double TextWidth(std::string_view text, double size) const;
 
  private:
   std::string path_;
