@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -9,6 +11,7 @@
 #include "extension/random.h"
 #include "model/model.h"
 #include "modelfile/model_document.h"
+#include "simulation/reduced_jacobian.h"
 #include "simulation/step_rates.h"
 #include "support/kinetic_types_fixture.h"
 
@@ -79,6 +82,48 @@ TEST_F(ReactionSystemTest, DerivativesAndDependentAmounts) {
       total += entry.value * system.Amounts()[entry.column];
     }
     EXPECT_NEAR(total, model_.moieties[m].concentration, 1e-12 * std::abs(model_.moieties[m].concentration));
+  }
+}
+
+// The Jacobian for the direct solver against difference quotients of the
+// whole reduced right-hand side, column by column: a missing pattern entry
+// or a wrong relation term would only slow the Newton iteration, which no
+// time course would show.
+TEST_F(ReactionSystemTest, ReducedJacobianMatchesDifferenceQuotients) {
+  BuildGlycolysisGrid();
+  ReactionSystem system(model_);
+  const int32_t q = system.IndependentCount();
+  ASSERT_LT(q, system.InternalCount()) << "the relations must take part";
+  std::vector<double> y(q), base(q), shifted(q);
+  system.InitialState(y.data());
+  auto evaluate = [&](std::vector<double>& into) {
+    system.SetState(y.data());
+    system.ComputeRates();
+    system.Derivatives(into.data());
+  };
+  evaluate(base);
+  system.ComputeRateDerivatives();
+  ReducedJacobian jacobian(system);
+  std::vector<double> values(jacobian.NonzeroCount());
+  jacobian.Fill(values.data());
+  // Dense copy of the sparse Jacobian.
+  std::vector<std::vector<double>> dense(q, std::vector<double>(q, 0.0));
+  for (int32_t i = 0; i < q; ++i) {
+    for (int64_t e = jacobian.RowStart()[i]; e < jacobian.RowStart()[i + 1]; ++e) {
+      dense[i][jacobian.Columns()[e]] = values[e];
+    }
+  }
+  for (int32_t k = 0; k < q; ++k) {
+    const double saved = y[k];
+    const double h = 1e-6 * std::max(std::abs(saved), 1.0);
+    y[k] = saved + h;
+    evaluate(shifted);
+    y[k] = saved;
+    for (int32_t i = 0; i < q; ++i) {
+      const double quotient = (shifted[i] - base[i]) / h;
+      EXPECT_NEAR(dense[i][k], quotient, 1e-4 * (1 + std::abs(quotient)))
+          << model_.metabolites[model_.rowOrder[i]].name << " by " << model_.metabolites[model_.rowOrder[k]].name;
+    }
   }
 }
 
