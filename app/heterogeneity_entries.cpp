@@ -13,25 +13,38 @@ std::string ParameterName(const Step& step, int32_t k) {
   return step.kineticType->parameterNames[k];
 }
 
+// Calls visit(label, scatter) for every scatterable value in list order;
+// ModelType is Model or const Model.
+template <typename ModelType, typename Visit>
+void ForEachEntry(ModelType& model, Visit visit) {
+  for (int32_t c = 0; c < model.compartmentCount; ++c) {
+    auto& compartment = model.compartments[c];
+    visit("V(" + compartment.name + ")", compartment.volumeScatter);
+  }
+  for (int32_t m = 0; m < model.metaboliteCount; ++m) {
+    auto& metabolite = model.metabolites[m];
+    visit("[" + metabolite.name + "]i", metabolite.concentrationScatter);
+  }
+  for (int32_t s = 0; s < model.stepCount; ++s) {
+    auto& step = model.steps[s];
+    for (int32_t k = 0; k < step.parameterCount; ++k) {
+      visit(step.name + "(" + ParameterName(step, k) + ")", step.parameterScatter[k]);
+    }
+  }
+}
+
 }  // namespace
 
 std::vector<HeterogeneityEntry> ListHeterogeneityEntries(Model& model) {
   std::vector<HeterogeneityEntry> entries;
-  for (int32_t c = 0; c < model.compartmentCount; ++c) {
-    Compartment& compartment = model.compartments[c];
-    entries.push_back({"V(" + compartment.name + ")", &compartment.volumeScatter});
-  }
-  for (int32_t m = 0; m < model.metaboliteCount; ++m) {
-    Metabolite& metabolite = model.metabolites[m];
-    entries.push_back({"[" + metabolite.name + "]i", &metabolite.concentrationScatter});
-  }
-  for (int32_t s = 0; s < model.stepCount; ++s) {
-    Step& step = model.steps[s];
-    for (int32_t k = 0; k < step.parameterCount; ++k) {
-      entries.push_back({step.name + "(" + ParameterName(step, k) + ")", &step.parameterScatter[k]});
-    }
-  }
+  ForEachEntry(model, [&](std::string label, Scatter& scatter) { entries.push_back({std::move(label), &scatter}); });
   return entries;
+}
+
+std::vector<std::string> ListHeterogeneityLabels(const Model& model) {
+  std::vector<std::string> labels;
+  ForEachEntry(model, [&](std::string label, const Scatter&) { labels.push_back(std::move(label)); });
+  return labels;
 }
 
 }  // namespace plexa

@@ -22,4 +22,7 @@ struct HeterogeneityEntry {
 // into the model's records and go stale when the model is replaced.
 std::vector<HeterogeneityEntry> ListHeterogeneityEntries(Model& model);
 
+// The labels of the same entries, in the same order.
+std::vector<std::string> ListHeterogeneityLabels(const Model& model);
+
 }  // namespace plexa

@@ -2,16 +2,28 @@
 
 #include <fmt/format.h>
 
+#include <cerrno>
 #include <chrono>
+#include <cstring>
 
 #include "app/extend_document.h"
-#include "extension/random.h"
+#include "cli/available_memory.h"
+#include "cli/build_warnings.h"
 #include "cli/document_files.h"
+#include "cli/exit_codes.h"
+#include "cli/standard_streams.h"
 #include "cli/stderr_message_sink.h"
+#include "extension/build_estimate.h"
+#include "extension/drawn_values.h"
+#include "extension/duplicate_names.h"
+#include "extension/random.h"
+#include "modelfile/file_io.h"
 #include "modelfile/model_document.h"
 
 namespace plexa::cli {
 namespace {
+
+constexpr const char* kTooLarge = "the extended model would exceed 2147483647 metabolites, steps or compartments";
 
 const char* TopologyName(UnitTopology topology) {
   switch (topology) {
@@ -25,11 +37,34 @@ const char* TopologyName(UnitTopology topology) {
   return "";
 }
 
-void PrintExtendedStatistics(const ExtensionSettings& settings, const ExtensionStatistics& statistics) {
-  fmt::print("extended model ({}):\n", TopologyName(settings.topology));
-  fmt::print("  {} units\n  {} compartments\n  {} metabolites\n  {} mobile metabolites\n  {} steps\n",
+void PrintExtendedStatistics(std::FILE* out, const ExtensionSettings& settings, const ExtensionStatistics& statistics,
+                             const BuildEstimate& estimate) {
+  fmt::print(out, "extended model ({}):\n", TopologyName(settings.topology));
+  fmt::print(out, "  {} units\n  {} compartments\n  {} metabolites\n  {} mobile metabolites\n  {} steps\n",
              statistics.units, statistics.compartments, statistics.metabolites, statistics.mobileMetabolites,
              statistics.steps);
+  fmt::print(out, "  about {} of memory, a file of about {}\n", FormatBytes(estimate.memoryBytes),
+             FormatBytes(estimate.fileBytes));
+}
+
+// The base as the extended model's comment names it.
+std::string CommentFileName(const std::string& path) {
+  return IsStandardStream(path) ? "standard input" : BaseFileName(path);
+}
+
+// A build that cannot be saved, or that cannot fit in memory, is refused
+// before it runs rather than after minutes of work.
+std::optional<std::string> RefusalBeforeBuilding(const BuildCommand& command, const BuildEstimate& estimate) {
+  if (!IsStandardStream(command.output)) {
+    if (const int error = CheckSaveTarget(command.output)) {
+      return fmt::format("cannot write {}: {}", command.output, std::strerror(error));
+    }
+  }
+  if (command.force) return std::nullopt;
+  const std::optional<int64_t> available = AvailableMemoryBytes();
+  if (!available || estimate.memoryBytes <= *available) return std::nullopt;
+  return fmt::format("the build needs about {} of memory, but only {} are available; --force tries anyway",
+                     FormatBytes(estimate.memoryBytes), FormatBytes(*available));
 }
 
 class ProgressPrinter {
@@ -46,30 +81,44 @@ class ProgressPrinter {
 }  // namespace
 
 int RunBuild(BuildCommand& command, StderrMessageSink& messages) {
+  std::FILE* report = ReportStream(command.output);
   ModelDocument document;
-  if (!LoadDocument(document, command.base, messages)) return kFileFailed;
-  fmt::print("base model: {} metabolites, {} steps, {} compartments\n", document.model.metaboliteCount,
+  if (!LoadDocument(document, command.base, messages)) return kExitFailed;
+  fmt::print(report, "base model: {} metabolites, {} steps, {} compartments\n", document.model.metaboliteCount,
              document.model.stepCount, document.model.compartmentCount);
+  WarnDuplicateNames(FindDuplicateNames(document.model), messages);
 
   if (auto error = ApplyToBase(document.model, command.mobile, command.scatters)) {
     messages.ShowError(*error);
-    return kUsageError;
+    return kExitUsage;
   }
-  command.settings.baseFileName = BaseFileName(command.base);
+  command.settings.baseFileName = CommentFileName(command.base);
   const ExtensionStatistics statistics = ComputeStatistics(document.model, command.settings);
-  PrintExtendedStatistics(command.settings, statistics);
-  std::fflush(stdout);
+  const BuildEstimate estimate = EstimateBuild(statistics);
+  PrintExtendedStatistics(report, command.settings, statistics, estimate);
+  std::fflush(report);
+  if (!statistics.FitsInModel()) {
+    messages.ShowError(kTooLarge);
+    return kExitUsage;
+  }
+  if (auto refusal = RefusalBeforeBuilding(command, estimate)) {
+    messages.ShowError(*refusal);
+    return kExitFailed;
+  }
 
   BuildProgress progress;
   if (command.showProgress) progress = ProgressPrinter();
   RandomVariates& random = ProcessRandomVariates();
   if (command.seed) random.SeedR250(*command.seed);
+  // The counts compare each copy with its base value.
+  const Model base = document.model;
   if (!ExtendDocument(document, command.settings, random, progress)) {
-    messages.ShowError("the extended model would exceed 2147483647 metabolites, steps or compartments");
-    return kUsageError;
+    messages.ShowError(kTooLarge);
+    return kExitUsage;
   }
+  WarnDrawnValues(CountDrawnValuesOutOfRange(base, command.settings, document.model), messages);
   if (command.showProgress) progress("saving");
-  return SaveDocument(document, command.output, messages) ? kBuilt : kFileFailed;
+  return SaveDocument(document, command.output, messages) ? kExitSuccess : kExitFailed;
 }
 
 }  // namespace plexa::cli

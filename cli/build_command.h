@@ -13,6 +13,7 @@ namespace plexa::cli {
 class StderrMessageSink;
 
 struct BuildCommand {
+  // "-" reads standard input, or writes standard output.
   std::string base;
   std::string output;
   // Topology and sizes; the start values of the main window (a grid of
@@ -25,14 +26,17 @@ struct BuildCommand {
   std::optional<std::uint32_t> seed;
   // Show the phases of a long build on standard error.
   bool showProgress = false;
+  // Build even when the estimated memory exceeds the memory available.
+  bool force = false;
 };
-
-// Exit codes of plexa build.
-enum BuildExit { kBuilt = 0, kFileFailed = 1, kUsageError = 2 };
 
 // Loads the base, applies the requests, builds the extended model, puts it
 // into the document and saves the document. Prints the base and extended
-// statistics on standard output.
+// statistics and the estimate of memory and file size on standard output
+// (on standard error when the model goes to standard output). Refuses
+// before building when the output cannot be written or, without force,
+// when the estimate exceeds the available memory. Returns an exit code
+// (exit_codes.h).
 int RunBuild(BuildCommand& command, StderrMessageSink& messages);
 
 }  // namespace plexa::cli

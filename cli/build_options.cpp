@@ -1,11 +1,14 @@
 #include "cli/build_options.h"
 
 #include <fmt/format.h>
+#include <fmt/ranges.h>
 
 #include <charconv>
 #include <cmath>
+#include <unordered_set>
 
 #include "app/heterogeneity_entries.h"
+#include "cli/nearest_labels.h"
 #include "model/model.h"
 
 namespace plexa::cli {
@@ -38,6 +41,18 @@ struct DistributionName {
 constexpr DistributionName kDistributions[] = {
     {"exact", ScatterDistribution::Exact}, {"uniform", ScatterDistribution::Uniform}, {"normal", ScatterDistribution::Normal}, {"posnormal", ScatterDistribution::PosNormal}};
 
+std::string UnknownLabel(const std::string& label, const std::vector<HeterogeneityEntry>& entries) {
+  std::vector<std::string> accepted;
+  std::unordered_set<std::string_view> seen;
+  for (const HeterogeneityEntry& entry : entries) {
+    if (seen.insert(entry.label).second) accepted.push_back(entry.label);
+  }
+  const std::vector<std::string> nearest = NearestLabels(label, accepted);
+  if (nearest.empty()) return fmt::format("the base model has no value labelled '{}'; it has none to scatter", label);
+  return fmt::format("the base model has no value labelled '{}'; the nearest are {} ('plexa info BASE' lists all)",
+                     label, fmt::join(nearest, ", "));
+}
+
 }  // namespace
 
 std::optional<std::string> ParseGridSize(std::string_view text, uint32_t& rows, uint32_t& columns) {
@@ -58,8 +73,9 @@ std::optional<std::string> ParseMobile(std::string_view text, MobileRequest& req
   request.name = std::string(text.substr(0, equals));
   request.rate = 1.0;
   if (equals == std::string_view::npos) return std::nullopt;
+  // A negative rate constant makes transport run against the gradient.
   const auto rate = ParseNumber(text.substr(equals + 1));
-  if (!rate) return fmt::format("transport rate of '{}' must be a number", request.name);
+  if (!rate || *rate < 0) return fmt::format("transport rate of '{}' must be a finite number from 0 up", request.name);
   request.rate = *rate;
   return std::nullopt;
 }
@@ -108,7 +124,7 @@ std::optional<std::string> ApplyToBase(Model& base, const std::vector<MobileRequ
       *entry.scatter = request.scatter;
       found = true;
     }
-    if (!found) return fmt::format("the base model has no value labelled '{}'", request.label);
+    if (!found) return UnknownLabel(request.label, entries);
   }
   return std::nullopt;
 }

@@ -1,19 +1,20 @@
 #include "cli/document_files.h"
 
+#include "cli/standard_streams.h"
 #include "cli/stderr_message_sink.h"
 #include "modelfile/model_document.h"
 
 namespace plexa::cli {
 
 bool LoadDocument(ModelDocument& document, const std::string& path, StderrMessageSink& messages) {
-  if (document.Load(path)) return true;
-  messages.ShowError("cannot load " + path + ": " + document.failure);
+  if (document.Load(InputPath(path))) return true;
+  messages.ShowError("cannot load " + ShownInputName(path) + ": " + document.failure);
   return false;
 }
 
 bool SaveDocument(ModelDocument& document, const std::string& path, StderrMessageSink& messages) {
-  if (document.Save(path)) return true;
-  messages.ShowError("cannot save " + path + ": " + document.failure);
+  if (SaveToPathOrStandardOutput(document, path)) return true;
+  messages.ShowError("cannot save " + ShownOutputName(path) + ": " + document.failure);
   return false;
 }
 

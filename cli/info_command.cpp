@@ -1,10 +1,15 @@
 #include "cli/info_command.h"
 
 #include <fmt/format.h>
+#include <unistd.h>
 
+#include <cmath>
 #include <nlohmann/json.hpp>
 
+#include "app/heterogeneity_entries.h"
 #include "cli/document_files.h"
+#include "cli/exit_codes.h"
+#include "cli/terminal_text.h"
 #include "model/model.h"
 #include "modelfile/model_document.h"
 #include "simulation/step_rates.h"
@@ -38,63 +43,93 @@ std::string Statistics(const Model& model) {
                      model.compartmentCount);
 }
 
-void PrintText(const Model& model, std::FILE* out) {
-  fmt::print(out, "{}\ntitle: {}\n", Statistics(model), model.title);
+// Prints the texts of the file as they are, or escaped for a terminal.
+class TextPrinter {
+ public:
+  TextPrinter(std::FILE* out, bool escape) : out_(out), escape_(escape) {}
+
+  std::string operator()(std::string_view text) const {
+    return escape_ ? EscapeControlCharacters(text) : std::string(text);
+  }
+  std::FILE* out() const { return out_; }
+
+ private:
+  std::FILE* out_;
+  bool escape_;
+};
+
+void PrintText(const Model& model, const TextPrinter& shown) {
+  std::FILE* out = shown.out();
+  fmt::print(out, "{}\ntitle: {}\n", Statistics(model), shown(model.title));
   fmt::print(out, "compartments:\n");
   for (int32_t c = 0; c < model.compartmentCount; ++c) {
-    fmt::print(out, "  {}  volume {}\n", model.compartments[c].name, model.compartments[c].volume);
+    fmt::print(out, "  {}  volume {}\n", shown(model.compartments[c].name), model.compartments[c].volume);
   }
   fmt::print(out, "metabolites:\n");
   for (int32_t m = 0; m < model.metaboliteCount; ++m) {
     const Metabolite& metabolite = model.metabolites[m];
-    fmt::print(out, "  {}  concentration {}  {}  in {}\n", metabolite.name, metabolite.concentration,
-               TypeName(metabolite.type), CompartmentName(model, metabolite));
+    fmt::print(out, "  {}  concentration {}  {}  in {}\n", shown(metabolite.name), metabolite.concentration,
+               TypeName(metabolite.type), shown(CompartmentName(model, metabolite)));
   }
   fmt::print(out, "moieties:\n");
   for (int32_t m = 0; m < model.moietyCount; ++m) {
-    fmt::print(out, "  {}  total {}\n", model.moieties[m].name, model.moieties[m].concentration);
+    fmt::print(out, "  {}  total {}\n", shown(model.moieties[m].name), model.moieties[m].concentration);
   }
   fmt::print(out, "steps:\n");
   const std::vector<double> rates = InitialRates(model);
   for (int32_t s = 0; s < model.stepCount; ++s) {
     const Step& step = model.steps[s];
-    fmt::print(out, "  {}  {}  [{}]  rate {:.17g}\n", step.name, step.equation.str(), step.kineticTypeName.str(),
-               rates[s]);
+    fmt::print(out, "  {}  {}  [{}]  rate {:.17g}\n", shown(step.name), shown(step.equation.str()),
+               shown(step.kineticTypeName.str()), rates[s]);
   }
+  fmt::print(out, "scatter labels (build --scatter LABEL=...):\n");
+  for (const std::string& label : ListHeterogeneityLabels(model)) fmt::print(out, "  {}\n", shown(label));
+}
+
+// JSON has no infinities and no NaN; they are spelt as strings instead of
+// being lost as null.
+nlohmann::ordered_json Number(double value) {
+  if (std::isnan(value)) return "nan";
+  if (std::isinf(value)) return value > 0 ? "inf" : "-inf";
+  return value;
 }
 
 void PrintJson(const Model& model, std::FILE* out) {
   nlohmann::ordered_json info;
-  info["statistics"] = Statistics(model);
+  info["statistics"] = {{"metabolites", model.metaboliteCount},
+                        {"steps", model.stepCount},
+                        {"compartments", model.compartmentCount}};
   info["title"] = model.title;
   info["compartments"] = nlohmann::ordered_json::array();
   for (int32_t c = 0; c < model.compartmentCount; ++c) {
-    info["compartments"].push_back({{"name", model.compartments[c].name}, {"volume", model.compartments[c].volume}});
+    info["compartments"].push_back(
+        {{"name", model.compartments[c].name}, {"volume", Number(model.compartments[c].volume)}});
   }
   info["metabolites"] = nlohmann::ordered_json::array();
   for (int32_t m = 0; m < model.metaboliteCount; ++m) {
     const Metabolite& metabolite = model.metabolites[m];
     info["metabolites"].push_back({{"name", metabolite.name},
-                                   {"concentration", metabolite.concentration},
+                                   {"concentration", Number(metabolite.concentration)},
                                    {"type", TypeName(metabolite.type)},
                                    {"compartment", CompartmentName(model, metabolite)}});
   }
   info["moieties"] = nlohmann::ordered_json::array();
   for (int32_t m = 0; m < model.moietyCount; ++m) {
-    info["moieties"].push_back({{"name", model.moieties[m].name}, {"total", model.moieties[m].concentration}});
+    info["moieties"].push_back(
+        {{"name", model.moieties[m].name}, {"total", Number(model.moieties[m].concentration)}});
   }
   info["steps"] = nlohmann::ordered_json::array();
   const std::vector<double> rates = InitialRates(model);
   for (int32_t s = 0; s < model.stepCount; ++s) {
     const Step& step = model.steps[s];
-    // A rate that is not finite has no JSON number and is written as null.
     info["steps"].push_back({{"name", step.name},
                              {"equation", step.equation.str()},
                              {"kineticType", step.kineticTypeName.str()},
-                             {"initialRate", rates[s]}});
+                             {"initialRate", Number(rates[s])}});
   }
+  info["scatterLabels"] = ListHeterogeneityLabels(model);
   // Names come from the file as single bytes; invalid UTF-8 is replaced
-  // rather than aborting the output.
+  // rather than aborting the output. JSON escapes control characters.
   const std::string text = info.dump(2, ' ', false, nlohmann::json::error_handler_t::replace);
   fmt::print(out, "{}\n", text);
 }
@@ -105,15 +140,15 @@ void PrintModelInfo(const ModelDocument& document, bool json, std::FILE* out) {
   if (json) {
     PrintJson(document.model, out);
   } else {
-    PrintText(document.model, out);
+    PrintText(document.model, TextPrinter(out, ::isatty(::fileno(out)) != 0));
   }
 }
 
 int RunInfo(const std::string& file, bool json, StderrMessageSink& messages) {
   ModelDocument document;
-  if (!LoadDocument(document, file, messages)) return 1;
+  if (!LoadDocument(document, file, messages)) return kExitFailed;
   PrintModelInfo(document, json, stdout);
-  return 0;
+  return kExitSuccess;
 }
 
 }  // namespace plexa::cli

@@ -12,6 +12,10 @@ void OnInterrupt(int) { interrupted = 1; }
 }  // namespace
 
 void CatchInterrupt() {
+  // A signal ignored when the program started stays ignored (nohup,
+  // background jobs), as the save's cleanup keeps it.
+  struct sigaction current {};
+  if (sigaction(SIGINT, nullptr, &current) == 0 && current.sa_handler == SIG_IGN) return;
   struct sigaction action {};
   action.sa_handler = OnInterrupt;
   sigemptyset(&action.sa_mask);

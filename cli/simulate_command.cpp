@@ -2,14 +2,13 @@
 
 #include <unistd.h>
 
-#include <CLI/CLI.hpp>
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <fmt/format.h>
 #include <memory>
 
-#include "cli/build_command.h"
+#include "cli/exit_codes.h"
 #include "cli/interrupt.h"
 #include "cli/document_files.h"
 #include "cli/simulation_output.h"
@@ -72,47 +71,14 @@ std::string DescribeFailure(const TimeCourseOutcome& outcome, const Model& model
 
 }  // namespace
 
-CLI::App* AddSimulateCommand(CLI::App& app, SimulateCommand& command) {
-  auto* simulate = app.add_subcommand("simulate", "integrate the rate equations and write a time course");
-  simulate->footer(
-      "The state is the amount of every internal metabolite; d amount_i/dt = sum over steps j of\n"
-      "stoichiometry(i,j) * rate_j. Only independent metabolites are integrated; dependent ones follow\n"
-      "from the conserved totals; Fixed metabolites keep their amounts. The table holds concentrations\n"
-      "(amount / volume). Options left out take the model file's settings (EndTime, Points,\n"
-      "OutputTimeZero, RelativeTolerance, AbsoluteTolerance, BDFMaxOrder, DynamicsFile, DynSeparator,\n"
-      "DynTitles, DynQuotes). A run that stops early keeps the lines written and exits with 1.");
-  simulate->add_option("MODEL", command.model, "model file to simulate")->required();
-  simulate->add_option("--end", command.endTime, "end time (file: EndTime)");
-  simulate->add_option("--points", command.points, "number of equal output intervals; 0: only the end state");
-  simulate->add_option("--rtol", command.relativeTolerance, "relative tolerance (file: RelativeTolerance)");
-  simulate->add_option("--atol", command.absoluteTolerance, "absolute tolerance of amounts (file: AbsoluteTolerance)");
-  simulate->add_option("--out", command.output, "table to write, - for standard output (file: DynamicsFile)");
-  simulate->add_option("--species", command.species, "metabolite names or shell patterns (A_*); default all");
-  simulate->add_option("--max-steps", command.maxSteps, "the most internal steps of the whole run")
-      ->check(CLI::PositiveNumber);
-  simulate->add_option("--solver", command.solver, "linear solver: auto, direct (KLU) or krylov (GMRES)");
-  simulate->add_flag("--stats", command.statistics, "end with a note of the solver's counts");
-  auto* heatmap = simulate->add_option("--heatmap", command.heatmap, "metabolite drawn over the grid or soup units");
-  auto* heatmapOut = simulate->add_option(
-      "--heatmap-out", command.heatmapOut, "picture file (.png or .svg); one per output time gets _NNNN added");
-  simulate->add_option("--heatmap-at", command.heatmapAt, "only one heatmap, at this time")->needs(heatmap);
-  heatmap->needs(heatmapOut);
-  heatmapOut->needs(heatmap);
-  auto* plot = simulate->add_option("--plot", command.plot, "metabolites drawn as time courses");
-  auto* plotOut = simulate->add_option("--plot-out", command.plotOut, "picture file of the plot (.png or .svg)");
-  plot->needs(plotOut);
-  plotOut->needs(plot);
-  return simulate;
-}
-
 int RunSimulate(const SimulateCommand& command, StderrMessageSink& messages) {
   const std::optional<LinearSolverKind> solver = SolverKind(command.solver);
   if (!solver) {
     messages.ShowError("--solver must be auto, direct or krylov");
-    return kUsageError;
+    return kExitUsage;
   }
   ModelDocument document;
-  if (!LoadDocument(document, command.model, messages)) return kFileFailed;
+  if (!LoadDocument(document, command.model, messages)) return kExitFailed;
   const Model& model = document.model;
   const SimulationSettings& settings = document.settings;
 
@@ -126,22 +92,22 @@ int RunSimulate(const SimulateCommand& command, StderrMessageSink& messages) {
   integration.solver = *solver;
   if (!(endTime > 0) || !std::isfinite(endTime)) {
     messages.ShowError(fmt::format("the end time must be above 0, not {} (--end or EndTime)", endTime));
-    return kUsageError;
+    return kExitUsage;
   }
   // The output times are listed before the run; ten million rows is far
   // beyond any table worth writing.
   if (points < 0 || points > kMostPoints) {
     messages.ShowError(fmt::format("--points must be 0 to {}", kMostPoints));
-    return kUsageError;
+    return kExitUsage;
   }
   if (!(integration.relativeTolerance >= 0) || !(integration.absoluteTolerance >= 0) ||
       integration.relativeTolerance + integration.absoluteTolerance == 0) {
     messages.ShowError("the tolerances must be 0 or more, and not both 0 (--rtol, --atol)");
-    return kUsageError;
+    return kExitUsage;
   }
   if (command.heatmapAt && !(*command.heatmapAt >= 0 && *command.heatmapAt <= endTime)) {
     messages.ShowError(fmt::format("--heatmap-at must lie between 0 and the end time {}", endTime));
-    return kUsageError;
+    return kExitUsage;
   }
   if (model.stepCount == 0 || model.internalCount == 0) {
     messages.Show(Severity::Note, "the model has no internal metabolites: there is nothing to integrate");
@@ -151,7 +117,7 @@ int RunSimulate(const SimulateCommand& command, StderrMessageSink& messages) {
   SimulationOutput::Choices choices;
   if (auto error = SelectSpecies(model, command.species, choices.tableSpecies)) {
     messages.ShowError("--species: " + *error);
-    return kUsageError;
+    return kExitUsage;
   }
   choices.heatmap = command.heatmap;
   choices.heatmapOut = command.heatmapOut;
@@ -161,21 +127,21 @@ int RunSimulate(const SimulateCommand& command, StderrMessageSink& messages) {
     std::vector<int32_t> matching;
     if (auto error = SelectSpecies(model, {name}, matching)) {
       messages.ShowError("--plot: " + *error);
-      return kUsageError;
+      return kExitUsage;
     }
     choices.plotSpecies.insert(choices.plotSpecies.end(), matching.begin(), matching.end());
   }
   SimulationOutput output(model, settings, choices);
   if (auto error = output.Prepare()) {
     messages.ShowError(*error);
-    return kUsageError;
+    return kExitUsage;
   }
 
   const std::string path = OutputPath(command, document);
   FilePtr file(path == "-" ? stdout : std::fopen(path.c_str(), "w"));
   if (!file) {
     messages.ShowError(fmt::format("cannot write {}: {}", path, std::strerror(errno)));
-    return kFileFailed;
+    return kExitFailed;
   }
   output.SetTable(file.get(), TableLayout{settings.dynSeparator, settings.dynTitles != 0, settings.dynQuotes != 0});
   output.SetProgress(command.showProgress, endTime);
@@ -188,7 +154,7 @@ int RunSimulate(const SimulateCommand& command, StderrMessageSink& messages) {
   CatchInterrupt();
   if (!output.WriteHeader()) {
     messages.ShowError(fmt::format("cannot write {}: {}", path, std::strerror(errno)));
-    return kFileFailed;
+    return kExitFailed;
   }
   const TimeCourseOutcome outcome = RunTimeCourse(model, times, integration, output);
   output.EndProgress();
@@ -206,19 +172,19 @@ int RunSimulate(const SimulateCommand& command, StderrMessageSink& messages) {
   if (outcome.status == TimeCourseOutcome::Status::RecordFailed) {
     messages.ShowError(fmt::format("cannot write {}: {} (stopped at time {})", path, std::strerror(output.WriteErrno()),
                                    outcome.time));
-    status = kFileFailed;
+    status = kExitFailed;
   } else if (outcome.status != TimeCourseOutcome::Status::Completed) {
     messages.ShowError(DescribeFailure(outcome, model));
-    status = kFileFailed;
+    status = kExitFailed;
   }
   if (file.get() != stdout && std::fclose(file.release()) != 0 && status == 0) {
     messages.ShowError(fmt::format("cannot write {}: {}", path, std::strerror(errno)));
-    status = kFileFailed;
+    status = kExitFailed;
   }
   // Pictures of what was computed, also after a run that stopped early.
   for (const std::string& error : output.DrawPictures()) {
     messages.ShowError(error);
-    status = kFileFailed;
+    status = kExitFailed;
   }
   return status;
 }

@@ -4,10 +4,6 @@
 #include <string>
 #include <vector>
 
-namespace CLI {
-class App;
-}
-
 namespace plexa::cli {
 
 class StderrMessageSink;
@@ -36,9 +32,6 @@ struct SimulateCommand {
   // Show the simulated time on standard error.
   bool showProgress = false;
 };
-
-// Registers the subcommand and its options; returns it.
-CLI::App* AddSimulateCommand(CLI::App& app, SimulateCommand& command);
 
 // 0 when the whole time course was written; 1 when the file did not load,
 // an output could not be written or the run stopped early (a rate not

@@ -61,7 +61,6 @@ FileErrorCause FileErrorCauseOf(int errorNumber) {
       return FileErrorCause::lockViolation;
     case ENOSPC:
     case EDQUOT:
-    case EFBIG:
       return FileErrorCause::diskFull;
     default:
       return FileErrorCause::generic;

@@ -41,8 +41,11 @@ void FileErrorText(int cause, std::string& text);
 //   EIO                                    -> hardIO
 //   ETXTBSY, EBUSY                         -> sharingViolation
 //   EDEADLK, ENOLCK                        -> lockViolation
-//   ENOSPC, EDQUOT, EFBIG                  -> diskFull
+//   ENOSPC, EDQUOT                         -> diskFull
 //   anything else                          -> generic
+// EFBIG (the process's file-size limit, or the largest file the file system
+// holds) is not a full disk: it falls under generic, and the save message
+// names it.
 // A read that ends early without an error is endOfFile; the caller knows
 // that case, errno does not.
 FileErrorCause FileErrorCauseOf(int errorNumber);

@@ -4,18 +4,25 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
-#include <utility>
+
+#include "modelfile/direct_file_writer.h"
+#include "modelfile/replacing_file_writer.h"
+#include "modelfile/save_target.h"
 
 namespace plexa {
 namespace {
 
-// The mode a newly created file gets: what the process's umask allows of
-// read and write for everyone.
-mode_t NewFileMode() {
-  const mode_t mask = ::umask(0);
-  ::umask(mask);
-  return 0666 & ~mask;
+// The first step for a stream of unknown size; the buffer doubles from it.
+constexpr std::size_t kFirstStreamStep = 64 * 1024;
+
+// A regular file's size plus one byte, so that the read that sees the end
+// needs no second buffer; a first step for anything else.
+std::size_t FirstCapacity(int fd) {
+  struct stat status {};
+  if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) return kFirstStreamStep;
+  return static_cast<std::size_t>(status.st_size) + 1;
 }
 
 }  // namespace
@@ -27,84 +34,56 @@ ReadOutcome ReadWholeFile(const std::string& path, std::string& bytes, FileError
     errorNumber = errno;
     return ReadOutcome::NotOpened;
   }
-  struct stat status {};
+  bytes.resize(FirstCapacity(fd));
+  std::size_t done = 0;
   ReadOutcome outcome = ReadOutcome::Read;
-  if (::fstat(fd, &status) != 0) {
-    errorNumber = errno;
-    cause = FileErrorCauseOf(errorNumber);
-    outcome = ReadOutcome::Failed;
-  } else {
-    bytes.resize(static_cast<std::size_t>(status.st_size));
-    std::size_t done = 0;
-    while (done < bytes.size()) {
-      const ssize_t got = ::read(fd, bytes.data() + done, bytes.size() - done);
-      if (got < 0 && errno == EINTR) continue;
-      if (got <= 0) {
-        errorNumber = got == 0 ? 0 : errno;
-        cause = got == 0 ? FileErrorCause::endOfFile : FileErrorCauseOf(errorNumber);
-        outcome = ReadOutcome::Failed;
-        break;
-      }
-      done += static_cast<std::size_t>(got);
+  for (;;) {
+    if (done == bytes.size()) bytes.resize(std::max(2 * bytes.size(), kFirstStreamStep));
+    const ssize_t got = ::read(fd, bytes.data() + done, bytes.size() - done);
+    if (got < 0 && errno == EINTR) continue;
+    if (got == 0) break;
+    if (got < 0) {
+      errorNumber = errno;
+      cause = FileErrorCauseOf(errorNumber);
+      outcome = ReadOutcome::Failed;
+      break;
     }
+    done += static_cast<std::size_t>(got);
   }
   ::close(fd);
-  if (outcome != ReadOutcome::Read) bytes.clear();
+  bytes.resize(outcome == ReadOutcome::Read ? done : 0);
   return outcome;
 }
 
-ReplacingFileWriter::ReplacingFileWriter(std::string target) : target_(std::move(target)) {}
-
-ReplacingFileWriter::~ReplacingFileWriter() { Discard(); }
-
-bool ReplacingFileWriter::Open() {
-  const std::size_t slash = target_.rfind('/');
-  const std::string directory = slash == std::string::npos ? std::string() : target_.substr(0, slash + 1);
-  std::string pattern = directory + ".plexa-save-XXXXXX";
-  const int fd = ::mkstemp(pattern.data());
-  if (fd < 0) return Fail(errno);
-  temporary_ = pattern;
-  // Keep the mode of the file being replaced, or give a new file the usual one.
-  struct stat existing {};
-  const mode_t mode = ::stat(target_.c_str(), &existing) == 0 ? existing.st_mode & 07777 : NewFileMode();
-  ::fchmod(fd, mode);
-  file_ = ::fdopen(fd, "wb");
-  if (file_ == nullptr) {
-    const int error = errno;
-    ::close(fd);
-    return Fail(error);
+bool FileWriter::Fail(int errorNumber) {
+  if (cause_ == FileErrorCause::none) {
+    errorNumber_ = errorNumber;
+    cause_ = FileErrorCauseOf(errorNumber);
+    if (cause_ == FileErrorCause::none) cause_ = FileErrorCause::generic;
   }
-  return true;
-}
-
-bool ReplacingFileWriter::Commit() {
-  if (file_ == nullptr) return false;
-  if (std::fflush(file_) != 0 || ::fsync(::fileno(file_)) != 0) return Fail(errno);
-  const int closed = std::fclose(file_);
-  file_ = nullptr;
-  if (closed != 0) return Fail(errno);
-  if (::rename(temporary_.c_str(), target_.c_str()) != 0) return Fail(errno);
-  temporary_.clear();
-  return true;
-}
-
-bool ReplacingFileWriter::Fail(int errorNumber) {
-  errorNumber_ = errorNumber;
-  cause_ = FileErrorCauseOf(errorNumber);
-  if (cause_ == FileErrorCause::none) cause_ = FileErrorCause::generic;
-  Discard();
+  Release();
   return false;
 }
 
-void ReplacingFileWriter::Discard() {
-  if (file_ != nullptr) {
-    std::fclose(file_);
-    file_ = nullptr;
+std::unique_ptr<FileWriter> MakeFileWriter(const std::string& path) {
+  const SaveTarget target = ResolveSaveTarget(path);
+  if (target.kind == SaveTarget::Kind::Replace) return std::make_unique<ReplacingFileWriter>(target);
+  return std::make_unique<DirectFileWriter>(target);
+}
+
+int CheckSaveTarget(const std::string& path) {
+  const SaveTarget target = ResolveSaveTarget(path);
+  switch (target.kind) {
+    case SaveTarget::Kind::Replace: {
+      ReplacingFileWriter writer(target);
+      return writer.Open() ? 0 : writer.ErrorNumber();
+    }
+    case SaveTarget::Kind::Direct:
+      return ::access(target.path.c_str(), W_OK) == 0 ? 0 : errno;
+    case SaveTarget::Kind::Socket:
+      return 0;
   }
-  if (!temporary_.empty()) {
-    ::unlink(temporary_.c_str());
-    temporary_.clear();
-  }
+  return 0;
 }
 
 }  // namespace plexa

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdio>
+#include <memory>
 #include <string>
 
 #include "modelfile/file_error.h"
@@ -9,45 +10,53 @@ namespace plexa {
 
 enum class ReadOutcome { Read, NotOpened, Failed };
 
-// Reads the whole file into bytes with one read (the size taken from the
-// open file). On NotOpened and Failed, errorNumber is the errno of the
-// failing call (0 for a file that ended early); on Failed, cause says why.
+// Reads the file at path to its end. A regular file is read with one read
+// into a buffer of its size; a pipe, a FIFO or a terminal, whose size is
+// unknown, in growing steps. On NotOpened and Failed, errorNumber is the
+// errno of the failing call; on Failed, cause says why.
 ReadOutcome ReadWholeFile(const std::string& path, std::string& bytes, FileErrorCause& cause, int& errorNumber);
 
-// Writes a file that appears under its name only when complete: the bytes go
-// to a temporary file in the target's directory, which Commit flushes,
-// closes and renames over the target. Until then, and whenever anything
-// fails, the file that was there stays untouched; the temporary file is
-// removed.
-class ReplacingFileWriter {
+// Writes one file: Open, write to File(), Commit. Whenever a step fails, the
+// writer remembers the first cause and errno and releases what it holds;
+// a writer destroyed before Commit discards what was written where it can.
+class FileWriter {
  public:
-  explicit ReplacingFileWriter(std::string target);
-  ~ReplacingFileWriter();
+  virtual ~FileWriter() = default;
 
-  ReplacingFileWriter(const ReplacingFileWriter&) = delete;
-  ReplacingFileWriter& operator=(const ReplacingFileWriter&) = delete;
-
-  // Creates the temporary file; false (with Cause) when it cannot.
-  bool Open();
+  // False (with Cause) when the file cannot be opened.
+  virtual bool Open() = 0;
   std::FILE* File() const { return file_; }
-
-  // Closes the temporary file and renames it over the target; false (with
-  // Cause) when any step fails.
-  bool Commit();
+  // Completes the file; false (with Cause) when any step fails.
+  virtual bool Commit() = 0;
 
   FileErrorCause Cause() const { return cause_; }
-  // The errno of the step that failed.
   int ErrorNumber() const { return errorNumber_; }
 
- private:
-  bool Fail(int errorNumber);
-  void Discard();
+ protected:
+  FileWriter() = default;
+  FileWriter(const FileWriter&) = delete;
+  FileWriter& operator=(const FileWriter&) = delete;
 
-  std::string target_;
-  std::string temporary_;
+  // Remembers the failure and releases everything; returns false.
+  bool Fail(int errorNumber);
+  virtual void Release() = 0;
+
   std::FILE* file_ = nullptr;
+
+ private:
   FileErrorCause cause_ = FileErrorCause::none;
   int errorNumber_ = 0;
 };
+
+// The writer for a save to path, as ResolveSaveTarget (save_target.h)
+// decides: a ReplacingFileWriter for files, a DirectFileWriter for devices,
+// FIFOs and sockets.
+std::unique_ptr<FileWriter> MakeFileWriter(const std::string& path);
+
+// Whether a save to path can begin, without writing anything: 0, or the
+// errno that opening it would fail with. For files a temporary file is
+// created beside the target and removed again; devices and FIFOs are only
+// checked for write permission, as opening a FIFO waits for its reader.
+int CheckSaveTarget(const std::string& path);
 
 }  // namespace plexa

@@ -7,10 +7,12 @@
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
+#include <memory>
 #include <system_error>
 
 #include "model/registry_defaults.h"
 #include "model/message_sink.h"
+#include "modelfile/direct_file_writer.h"
 #include "modelfile/file_io.h"
 #include "modelfile/file_versions.h"
 #include "modelfile/model_records.h"
@@ -32,11 +34,13 @@ void ShowFileError(FileErrorCause cause, const char* consequence) {
 std::string SystemReason(int errorNumber) { return std::strerror(errorNumber != 0 ? errorNumber : EIO); }
 
 // Shows why a save failed and keeps the reason for the front end; returns
-// Save's result.
-int SaveFailed(FileErrorCause cause, int errorNumber, std::string& failure) {
-  ShowFileError(cause, "\nThe file could not be saved.");
-  failure = SystemReason(errorNumber);
-  return 0;
+// false. The causes know no file-size limit, so a save that reaches one
+// says so after the cause text.
+bool SaveFailed(FileErrorCause cause, int errorNumber, std::string& failure) {
+  ShowFileError(cause, errorNumber == EFBIG ? "\nThe file-size limit was reached.\nThe file could not be saved."
+                                            : "\nThe file could not be saved.");
+  failure = errorNumber == EFBIG ? "the file-size limit was reached" : SystemReason(errorNumber);
+  return false;
 }
 
 // The path up to and including its last separator; empty without one.
@@ -105,15 +109,25 @@ int ModelDocument::Load(const std::string& filePath) {
 }
 
 int ModelDocument::Save(const std::string& filePath) {
+  const std::unique_ptr<FileWriter> writer = MakeFileWriter(filePath);
+  if (!SaveThrough(*writer)) return 0;
+  directory = DirectoryOf(filePath);
+  return 1;
+}
+
+int ModelDocument::SaveToDescriptor(int fd) {
+  DirectFileWriter writer(fd);
+  return SaveThrough(writer) ? 1 : 0;
+}
+
+bool ModelDocument::SaveThrough(FileWriter& writer) {
   failure.clear();
-  ReplacingFileWriter writer(filePath);
   if (!writer.Open()) return SaveFailed(writer.Cause(), writer.ErrorNumber(), failure);
   OutputBuffer out(writer.File());
   Write(out);
   if (!out.Flush()) return SaveFailed(out.Cause(), out.ErrorNumber(), failure);
   if (!writer.Commit()) return SaveFailed(writer.Cause(), writer.ErrorNumber(), failure);
-  directory = DirectoryOf(filePath);
-  return 1;
+  return true;
 }
 
 void ModelDocument::Write(OutputBuffer& out) const {

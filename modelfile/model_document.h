@@ -11,6 +11,7 @@
 
 namespace plexa {
 
+class FileWriter;
 class OutputBuffer;
 
 // Everything one model file holds: the kinetic model, the simulation and
@@ -38,7 +39,13 @@ class ModelDocument {
   // Writes the document to a temporary file beside the target and renames
   // it over the target only once it is complete, so a failed save never
   // destroys the file that was there.
+  // A symbolic link stays a link: the file it leads to is replaced. A
+  // device, a FIFO or a socket is written directly (save_target.h).
   virtual int Save(const std::string& filePath);
+
+  // Writes the document into an open descriptor (standard output), which
+  // stays open; as Save, but with nothing to replace and no directory kept.
+  int SaveToDescriptor(int fd);
 
   // The whole file in the newest layout, as Save writes it.
   void Write(OutputBuffer& out) const;
@@ -65,6 +72,9 @@ class ModelDocument {
   // directory") or where reading stopped ("reading stopped at line 38").
   // Empty after a success.
   std::string failure;
+
+ private:
+  bool SaveThrough(FileWriter& writer);
 };
 
 }  // namespace plexa

@@ -4,6 +4,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <memory>
 #include <optional>
 #include <ostream>
 #include <streambuf>
@@ -281,12 +282,12 @@ std::unique_ptr<::SBMLDocument> ExportSbml(const ModelDocument& document, std::s
 }
 
 bool SaveSbml(const ModelDocument& document, const std::string& path, std::string& failure) {
-  ReplacingFileWriter file(path);
-  if (!file.Open()) {
-    failure = std::strerror(file.ErrorNumber());
+  const std::unique_ptr<FileWriter> file = MakeFileWriter(path);
+  if (!file->Open()) {
+    failure = std::strerror(file->ErrorNumber());
     return false;
   }
-  OutputBuffer out(file.File());
+  OutputBuffer out(file->File());
   OutputBufferStream buffer(out);
   {
     ::XMLOutputStream stream(buffer.ostream(), "UTF-8", true);
@@ -307,8 +308,8 @@ bool SaveSbml(const ModelDocument& document, const std::string& path, std::strin
     failure = std::strerror(out.ErrorNumber() != 0 ? out.ErrorNumber() : EIO);
     return false;
   }
-  if (!file.Commit()) {
-    failure = std::strerror(file.ErrorNumber());
+  if (!file->Commit()) {
+    failure = std::strerror(file->ErrorNumber());
     return false;
   }
   return true;

@@ -24,8 +24,9 @@ namespace plexa::sbml {
 // name is the record's own. On failure returns null and says why in failure.
 std::unique_ptr<::SBMLDocument> ExportSbml(const ModelDocument& document, std::string& failure);
 
-// ExportSbml written to path through a temporary file beside it, so a failed
-// write leaves what was there. Returns false with the reason in failure.
+// ExportSbml written to path as the model file is saved (through a
+// temporary file beside a plain file, so a failed write leaves what was
+// there), element by element. Returns false with the reason in failure.
 bool SaveSbml(const ModelDocument& document, const std::string& path, std::string& failure);
 
 }  // namespace plexa::sbml

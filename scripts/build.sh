@@ -1,8 +1,14 @@
 #!/usr/bin/env bash
-# Configures and builds everything into build/ (the program lands in
-# build/bin, the plug-ins in build/lib).
+# Installs the Debian packages that are missing, configures build/ and builds
+# the given targets (by default the program plexa alone, in build/bin):
+#
+#   scripts/build.sh [TARGET...]      e.g. scripts/build.sh all
 set -euo pipefail
 cd "$(dirname "$0")/.."
 "$(dirname "$0")/install-deps.sh"
-cmake -S . -B build -G Ninja "$@" >/dev/null
-cmake --build build
+targets=("$@")
+if ((${#targets[@]} == 0)); then
+  targets=(plexa)
+fi
+cmake -S . -B build -G Ninja >/dev/null
+cmake --build build --target "${targets[@]}"

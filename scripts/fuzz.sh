@@ -1,21 +1,45 @@
 #!/usr/bin/env bash
 # Builds the libFuzzer targets with clang, AddressSanitizer and
-# UndefinedBehaviorSanitizer into build-fuzz/ and runs the model-section
-# fuzzer for the given number of seconds (default 60), starting from the
-# model sections of the example files.
+# UndefinedBehaviorSanitizer into build-fuzz/ and runs each for the given
+# number of seconds (default 60), one after the other, starting from seeds
+# made of the example files:
+#
+#   scripts/fuzz.sh [SECONDS] [TARGET...]
+#
+# TARGET is model_section_fuzzer (the model section alone),
+# model_document_fuzzer (whole files, written and read back until the text
+# settles) or extension_fuzzer (whole files, built into a small extension);
+# all three by default. Each target keeps its corpus in
+# build-fuzz/corpus/TARGET and leaves its findings in build-fuzz/findings.
+# The timeout of one input (30 s) counts wall time, so it leaves room for a
+# busy machine; a real hang still ends the run.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds=${1:-60}
+shift || true
+targets=("$@")
+if ((${#targets[@]} == 0)); then
+  targets=(model_section_fuzzer model_document_fuzzer extension_fuzzer)
+fi
+
 sanitizers="-fsanitize=address,undefined -fno-sanitize-recover=undefined"
 cmake -S . -B build-fuzz -G Ninja -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
   -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPLEXA_BUILD_FUZZ=ON -DPLEXA_BUILD_BENCH=OFF \
   "-DCMAKE_CXX_FLAGS=$sanitizers -fsanitize=fuzzer-no-link" "-DCMAKE_EXE_LINKER_FLAGS=$sanitizers" >/dev/null
-cmake --build build-fuzz --target model_section_fuzzer -j2
+cmake --build build-fuzz --target "${targets[@]}" -j2
 
-corpus=build-fuzz/model_section_corpus
-mkdir -p "$corpus"
-for example in examples/*.zym; do
-  sed -n '/^Title=/,/^EndComments/p' "$example" >"$corpus/$(basename "$example" .zym)"
+mkdir -p build-fuzz/findings
+for target in "${targets[@]}"; do
+  corpus=build-fuzz/corpus/$target
+  mkdir -p "$corpus"
+  for example in examples/*.zym; do
+    if [[ $target == model_section_fuzzer ]]; then
+      sed -n '/^Title=/,/^EndComments/p' "$example" >"$corpus/$(basename "$example" .zym)"
+    else
+      cp "$example" "$corpus/$(basename "$example" .zym)"
+    fi
+  done
+  echo "fuzzing $target for $seconds s" >&2
+  "build-fuzz/fuzz/$target" -max_total_time="$seconds" -max_len=65536 -timeout=30 -rss_limit_mb=4096 \
+    -artifact_prefix=build-fuzz/findings/"$target"- -print_final_stats=1 "$corpus"
 done
-build-fuzz/fuzz/model_section_fuzzer -max_total_time="$seconds" -max_len=65536 -timeout=10 \
-  -rss_limit_mb=4096 "$corpus"

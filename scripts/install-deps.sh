@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that the build, the tests and the benchmarks
-# need (Qt for the desktop program, and a font for its offscreen rendering).
-# Packages already present are skipped; the package lists are refreshed once,
-# and only when something is missing.
+# need (Qt for the desktop program, and a font for its offscreen rendering),
+# and those of the fuzz targets (scripts/fuzz.sh: clang with its sanitizer
+# and libFuzzer runtimes), on Debian 12. Packages already present are
+# skipped; the package lists are refreshed once, and only when something is
+# missing.
 set -euo pipefail
 
 packages=(
@@ -16,6 +18,7 @@ packages=(
   locales
   libsbml5-dev libsbml5-examples
   qt6-base-dev fonts-dejavu-core
+  clang libclang-rt-dev
 )
 
 missing=()

@@ -3,16 +3,19 @@
 // tried without the simulator.
 //
 //   optdll-run PLUGIN.so [rosenbrock|bowl|decay]
+//   optdll-run --help
 
 #include <dlfcn.h>
 #include <fmt/core.h>
 
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <span>
 #include <string_view>
 #include <vector>
 
+#include "cli/exit_codes.h"
 #include "optplugins/host/plugin_exports.h"
 #include "optplugins/host/test_problems.h"
 
@@ -47,25 +50,40 @@ int Progress(double objective) {
   return 0;
 }
 
-int Usage() {
-  fmt::print(stderr, "usage: optdll-run PLUGIN.so [PROBLEM]\nproblems:\n");
+void PrintUsage(std::FILE* out) {
+  fmt::print(out,
+             "usage: optdll-run PLUGIN.so [PROBLEM]\n"
+             "Minimises PROBLEM (rosenbrock by default) with the optimisation plug-in PLUGIN.so and prints\n"
+             "each progress value and the result.\n"
+             "problems:\n");
   for (const TestProblem* problem : plexa::optplugin::kTestProblems) {
-    fmt::print(stderr, "  {:12} {}\n", problem->name, problem->description);
+    fmt::print(out, "  {:12} {}\n", problem->name, problem->description);
   }
-  return 2;
+  fmt::print(out, "example:\n  optdll-run build/lib/dampfit.so decay\n");
 }
+
+int UsageError() {
+  PrintUsage(stderr);
+  return plexa::cli::kExitUsage;
+}
+
+bool AsksForHelp(std::string_view argument) { return argument == "--help" || argument == "-h"; }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc < 2 || argc > 3) return Usage();
+  if (argc == 2 && AsksForHelp(argv[1])) {
+    PrintUsage(stdout);
+    return plexa::cli::kExitSuccess;
+  }
+  if (argc < 2 || argc > 3) return UsageError();
   const std::string_view problemName = argc == 3 ? argv[2] : "rosenbrock";
   for (const TestProblem* problem : plexa::optplugin::kTestProblems) {
     if (problemName == problem->name) g_problem = problem;
   }
   if (g_problem == nullptr) {
     fmt::print(stderr, "optdll-run: unknown problem '{}'\n", problemName);
-    return Usage();
+    return UsageError();
   }
 
   // dlopen searches the library path for a bare name; a path is meant here.
@@ -74,13 +92,13 @@ int main(int argc, char** argv) {
   void* library = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
   if (library == nullptr) {
     fmt::print(stderr, "optdll-run: cannot load {}: {}\n", path, dlerror());
-    return 1;
+    return plexa::cli::kExitFailed;
   }
 
   PluginExports plugin;
   if (const std::string missing = plexa::optplugin::ResolveExports(library, plugin); !missing.empty()) {
     fmt::print(stderr, "optdll-run: the library does not export {}\n", missing);
-    return 1;
+    return plexa::cli::kExitFailed;
   }
 
   plugin.Init();
@@ -100,7 +118,7 @@ int main(int argc, char** argv) {
   const int code = plugin.CreateArrays(n, 0, g_problem->residualCount);
   if (code != 0) {
     fmt::print(stderr, "optdll-run: OptDLLCreateArrays failed with code {}\n", code);
-    return 1;
+    return plexa::cli::kExitFailed;
   }
   g_values = g_problem->start;
   std::vector<OptParamRecord> records(n);
@@ -123,5 +141,5 @@ int main(int argc, char** argv) {
   for (int i = 0; i < n; ++i) fmt::print("x[{}] = {:.10g}\n", i, plugin.GetOptParameter(i));
   plugin.ClearMemory();
   dlclose(library);
-  return 0;
+  return plexa::cli::kExitSuccess;
 }

@@ -1,55 +1,9 @@
-#include <gtest/gtest.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <cstdio>
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
-#include <sstream>
-#include <string>
 
-#include "support/temporary_folder.h"
+#include "cli/command_runner.h"
 
-namespace plexa {
+namespace plexa::testing {
 namespace {
-
-namespace fs = std::filesystem;
-
-struct CommandResult {
-  int exitCode;
-  std::string out;
-  std::string err;
-};
-
-std::string ReadFile(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
-// Runs the built plexa program in a temporary folder of its own.
-class CommandsTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    // No defaults file: every run starts from the built-in defaults.
-    ::setenv("XDG_CONFIG_HOME", folder_.path().c_str(), 1);
-  }
-
-  static fs::path Example(const char* name) { return fs::path(PLEXA_SOURCE_DIR) / "examples" / name; }
-
-  CommandResult Run(const std::string& arguments) {
-    const fs::path program = fs::path(PLEXA_BINARY_DIR) / "bin" / "plexa";
-    const std::string command = "cd '" + folder_.path().string() + "' && '" + program.string() + "' " + arguments +
-                                " >stdout.txt 2>stderr.txt";
-    const int status = std::system(command.c_str());
-    return {WEXITSTATUS(status), ReadFile(folder_ / "stdout.txt"), ReadFile(folder_ / "stderr.txt")};
-  }
-
-  testing::TemporaryFolder folder_{"plexa-cli-"};
-};
 
 TEST_F(CommandsTest, VersionAndHelp) {
   CommandResult result = Run("--version");
@@ -58,6 +12,34 @@ TEST_F(CommandsTest, VersionAndHelp) {
   result = Run("--help");
   EXPECT_EQ(result.exitCode, 0);
   EXPECT_NE(result.out.find("build"), std::string::npos);
+
+  // Without a command there is nothing to do: the usage, as an error.
+  result = Run("");
+  EXPECT_EQ(result.exitCode, 2);
+  EXPECT_EQ(result.out, "");
+  EXPECT_NE(result.err.find("Subcommands:"), std::string::npos);
+}
+
+// Each command's help shows an example, and the build's its defaults and
+// limits.
+TEST_F(CommandsTest, CommandHelpShowsExamplesDefaultsAndLimits) {
+  struct Case {
+    const char* command;
+    std::vector<std::string> texts;
+  };
+  const Case cases[] = {
+      {"convert", {"plexa convert old.zym new.zym"}},
+      {"info", {"plexa info examples/glycolysis.zym", "--scatter"}},
+      {"build",
+       {"plexa build examples/glycolysis.zym grid.zym --grid 4x4", "1 to 16385", "each 1 to 1024", "default is 1x2",
+        "(default 1)", "(default 10)", "--force"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.command);
+    const CommandResult result = Run(std::string(c.command) + " --help");
+    EXPECT_EQ(result.exitCode, 0);
+    for (const std::string& text : c.texts) EXPECT_NE(result.out.find(text), std::string::npos) << text;
+  }
 }
 
 TEST_F(CommandsTest, ConvertWritesTheNewestLayoutAndIsStable) {
@@ -121,9 +103,7 @@ TEST_F(CommandsTest, FailedSaveKeepsTheExistingFile) {
   EXPECT_EQ(result.exitCode, 1);
   EXPECT_NE(result.err.find("The file could not be saved."), std::string::npos);
   EXPECT_EQ(ReadFile(folder_ / "taken" / "inside.txt"), "keep me");
-  for (const auto& entry : fs::directory_iterator(folder_.path())) {
-    EXPECT_EQ(entry.path().filename().string().find(".plexa-save"), std::string::npos) << entry.path();
-  }
+  EXPECT_TRUE(TemporaryFiles().empty());
 }
 
 TEST_F(CommandsTest, InfoAsTextAndJson) {
@@ -132,12 +112,35 @@ TEST_F(CommandsTest, InfoAsTextAndJson) {
   EXPECT_EQ(result.out.rfind("13 metabolites, 10 steps, 1 compartments\n", 0), 0u) << result.out;
   EXPECT_NE(result.out.find("moieties:\n"), std::string::npos);
 
+  EXPECT_NE(result.out.find("scatter labels (build --scatter LABEL=...):\n  V(cell)\n  [Glc_ext]i\n  [Glc]i\n"), std::string::npos);
+  EXPECT_NE(result.out.find("\n  HK(k)\n"), std::string::npos);
+
   result = Run("info --json '" + Example("glycolysis.zym").string() + "'");
   ASSERT_EQ(result.exitCode, 0);
-  EXPECT_EQ(result.out.rfind("{\n  \"statistics\": \"13 metabolites, 10 steps, 1 compartments\",", 0), 0u);
+  EXPECT_EQ(result.out.rfind("{\n  \"statistics\": {\n    \"metabolites\": 13,\n    \"steps\": 10,\n"
+                             "    \"compartments\": 1\n  },",
+                             0),
+            0u)
+      << result.out;
   EXPECT_NE(result.out.find("\"moieties\": ["), std::string::npos);
+  EXPECT_NE(result.out.find("\"scatterLabels\": [\n    \"V(cell)\",\n    \"[Glc_ext]i\","), std::string::npos);
 
   EXPECT_EQ(Run("info missing.zym").exitCode, 1);
+}
+
+// JSON has no spelling for them: they appear as strings, not as null.
+TEST_F(CommandsTest, InfoJsonSpellsNonFiniteValues) {
+  std::string text = ReadFile(Example("exchange.zym"));
+  text.replace(text.find("Volume=1.000000e+00"), 19, "Volume=inf");
+  text.replace(text.find("Concentration=1\nCompartment=0\nType=1"), 15, "Concentration=inf");
+  std::ofstream(folder_ / "odd.zym") << text;
+  const CommandResult result = Run("info --json odd.zym");
+  ASSERT_EQ(result.exitCode, 0) << result.err;
+  EXPECT_NE(result.out.find("\"volume\": \"inf\""), std::string::npos) << result.out;
+  EXPECT_NE(result.out.find("\"concentration\": \"inf\""), std::string::npos);
+  // The moiety A + B then totals inf - inf.
+  EXPECT_NE(result.out.find("\"total\": \"nan\""), std::string::npos);
+  EXPECT_EQ(result.out.find("null"), std::string::npos) << result.out;
 }
 
 TEST_F(CommandsTest, BuildWritesTheExtendedModel) {
@@ -169,8 +172,12 @@ TEST_F(CommandsTest, BuildUsageErrorsNameWhatIsAccepted) {
       {"--soup 16386", "16385"},
       {"--soup 0", "16385"},
       {"--mobile Nothing", "no metabolite 'Nothing'"},
-      {"--mobile Glc=fast", "must be a number"},
+      {"--mobile Glc=fast", "must be a finite number from 0 up"},
+      {"--mobile Glc=-1", "must be a finite number from 0 up"},
+      {"--mobile Glc=inf", "must be a finite number from 0 up"},
       {"--scatter 'V(nowhere)=uniform'", "no value labelled 'V(nowhere)'"},
+      {"--scatter 'V(cel)=uniform'", "the nearest are V(cell), HK(k), PFK(k)"},
+      {"--scatter '[ATP]=normal'", "the nearest are [ATP]i, [ADP]i,"},
       {"--scatter 'V(cell)=gamma'", "exact, uniform, normal, posnormal"},
       {"--scatter 'V(cell)=uniform:-1'", "from 0 to 1e300"},
       {"--grid 2x2 --soup 3", "excludes"},
@@ -212,4 +219,4 @@ TEST_F(CommandsTest, BuildFromAMissingBaseWritesNothing) {
 }
 
 }  // namespace
-}  // namespace plexa
+}  // namespace plexa::testing

@@ -46,7 +46,9 @@ TEST(FileErrorTest, OperatingSystemErrorsMapOntoCauses) {
   const Case cases[] = {{0, FileErrorCause::none},           {ENOENT, FileErrorCause::fileNotFound},
                         {ENOTDIR, FileErrorCause::badPath},  {EACCES, FileErrorCause::accessDenied},
                         {ENOSPC, FileErrorCause::diskFull},  {EMFILE, FileErrorCause::tooManyOpenFiles},
-                        {EIO, FileErrorCause::hardIO},       {EINTR, FileErrorCause::generic}};
+                        {EIO, FileErrorCause::hardIO},       {EINTR, FileErrorCause::generic},
+                        // The file-size limit is no full disk.
+                        {EFBIG, FileErrorCause::generic}};
   for (const Case& c : cases) EXPECT_EQ(FileErrorCauseOf(c.errorNumber), c.cause) << c.errorNumber;
 }
 
