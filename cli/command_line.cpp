@@ -118,6 +118,8 @@ std::optional<std::string> CompleteBuild(const CLI::App& build, const BuildTexts
 CLI::App* AddSimulateCommand(CLI::App& app, SimulateCommand& command) {
   auto* simulate = app.add_subcommand("simulate", "integrate the rate equations and write a time course");
   simulate->footer(
+      "\nExample:\n"
+      "  plexa simulate examples/glycolysis.zym --end 20 --points 40 --species 'ATP*' --out -\n"
       "The state is the amount of every internal metabolite; d amount_i/dt = sum over steps j of\n"
       "stoichiometry(i,j) * rate_j. Only independent metabolites are integrated; dependent ones follow\n"
       "from the conserved totals; Fixed metabolites keep their amounts. The table holds concentrations\n"
