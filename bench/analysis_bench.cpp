@@ -7,16 +7,28 @@
 // Targets on a 2-core machine: ab-grid under 10 s and 1.5 GB, ab-ba-grid
 // under 5 s, soup20 and soup20-ext under 10 s each, grid20 under 120 s and
 // 6 GB, grid-soup20 under 60 s and 6 GB. dimer-grid takes its relation by the
-// formula itself rather than the integer solve.
+// formula itself rather than the integer solve. branched-grid is the shipped
+// eighteen-species example extended by the builder, the slowest real case.
+// Each run also times the same case with a sixteenth of the units and
+// prints the growth exponent between the two, which should stay at most
+// 1.15 whatever the machine.
 
+#include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "bench/replicated_model.h"
+#include "extension/extension_builder.h"
+#include "extension/extension_settings.h"
+#include "extension/random.h"
+#include "model/kinetic_type_database.h"
 #include "model/model.h"
+#include "modelfile/model_document.h"
 
 namespace plexa::bench {
 namespace {
@@ -54,9 +66,64 @@ BaseNetwork TwentyMetabolites() {
   return base;
 }
 
+// Seconds of the build and of the analysis of one case at one size.
+struct Timing {
+  double built = 0;
+  double analysed = 0;
+};
+
+double SecondsSince(std::chrono::steady_clock::time_point start) {
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+void PrintModel(const char* name, const Model& model, const Timing& timing) {
+  std::printf("%s: %d metabolites, %d steps, rank %d, %d moieties; build %.2f s, analysis %.2f s\n", name,
+              model.metaboliteCount, model.stepCount, model.independentCount, model.moietyCount, timing.built,
+              timing.analysed);
+}
+
+// A network replicated in memory, the stoichiometry built directly.
+Timing RunReplicated(BaseNetwork (*base)(), const Replication& replication, Model& model) {
+  auto start = std::chrono::steady_clock::now();
+  BuildReplicatedModel(base(), replication, model);
+  Timing timing;
+  timing.built = SecondsSince(start);
+  start = std::chrono::steady_clock::now();
+  model.AnalyseStructure();
+  timing.analysed = SecondsSince(start);
+  return timing;
+}
+
+// The shipped eighteen-species example on a grid, S, Q and NADH mobile,
+// extended by the builder that plexa build uses; the analysis is timed from
+// the builder's report that it starts.
+Timing RunShippedBranchedGrid(const Replication& replication, Model& model) {
+  ModelDocument document;
+  if (!document.Load(PLEXA_SOURCE_DIR "/examples/branched_pathway.zym")) {
+    std::fprintf(stderr, "cannot load the example: %s\n", document.failure.c_str());
+    std::exit(1);
+  }
+  for (Metabolite& metabolite : document.model.metabolites) {
+    if (metabolite.name == "S" || metabolite.name == "Q" || metabolite.name == "NADH") metabolite.mobile = 1;
+  }
+  ExtensionSettings settings = ExtensionSettings::StartValues();
+  settings.topology = UnitTopology::Grid;
+  settings.gridRows = static_cast<uint32_t>(replication.rows);
+  settings.gridColumns = static_cast<uint32_t>(replication.columns);
+  RandomVariates random;
+  const auto start = std::chrono::steady_clock::now();
+  auto analysisStart = start;
+  BuildExtendedModel(document.model, settings, random, model, [&](std::string_view phase) {
+    if (phase == "analysing the structure") analysisStart = std::chrono::steady_clock::now();
+  });
+  const auto end = std::chrono::steady_clock::now();
+  return {std::chrono::duration<double>(analysisStart - start).count(),
+          std::chrono::duration<double>(end - analysisStart).count()};
+}
+
 struct Case {
   const char* name;
-  BaseNetwork (*base)();
+  BaseNetwork (*base)();  // null for the shipped example
   Replication replication;
 };
 
@@ -69,12 +136,26 @@ const std::vector<Case>& Cases() {
       {"soup20-ext", TwentyMetabolites, {Layout::Soup, 16385, 0, 0, true}},
       {"grid20", TwentyMetabolites, {Layout::Grid, 0, 1024, 1024, false}},
       {"grid-soup20", TwentyMetabolites, {Layout::GridInSoup, 0, 1024, 1024, false}},
+      {"branched-grid", nullptr, {Layout::Grid, 0, 1024, 1024, false}},
   };
   return cases;
 }
 
-double SecondsSince(std::chrono::steady_clock::time_point start) {
-  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+Timing RunCase(const Case& c, const Replication& replication, Model& model) {
+  return c.base != nullptr ? RunReplicated(c.base, replication, model) : RunShippedBranchedGrid(replication, model);
+}
+
+// The same case with a sixteenth of the units: a grid of a quarter of the
+// side, or a sixteenth of the soup.
+Replication Sixteenth(Replication replication) {
+  replication.soupUnits = std::max(1, replication.soupUnits / 16);
+  replication.rows = std::max(1, replication.rows / 4);
+  replication.columns = std::max(1, replication.columns / 4);
+  return replication;
+}
+
+int64_t UnitCount(const Replication& replication) {
+  return replication.layout == Layout::Soup ? replication.soupUnits : int64_t{replication.rows} * replication.columns;
 }
 
 int Run(int argc, char** argv) {
@@ -84,6 +165,7 @@ int Run(int argc, char** argv) {
     std::fprintf(stderr, "\n");
     return 2;
   }
+  ProcessKineticTypes().FillBuiltIn();
   for (const Case& c : Cases()) {
     if (argv[1] != std::string(c.name)) continue;
     Replication replication = c.replication;
@@ -93,15 +175,22 @@ int Run(int argc, char** argv) {
       replication.rows = size;
       replication.columns = size;
     }
-    auto start = std::chrono::steady_clock::now();
+    const Replication small = Sixteenth(replication);
+    Timing smallTiming;
+    {
+      Model model;
+      smallTiming = RunCase(c, small, model);
+    }
     Model model;
-    BuildReplicatedModel(c.base(), replication, model);
-    const double built = SecondsSince(start);
-    start = std::chrono::steady_clock::now();
-    model.AnalyseStructure();
-    const double analysed = SecondsSince(start);
-    std::printf("%s: %d metabolites, %d steps, rank %d, %d moieties; build %.2f s, analysis %.2f s\n", c.name,
-                model.metaboliteCount, model.stepCount, model.independentCount, model.moietyCount, built, analysed);
+    const Timing timing = RunCase(c, replication, model);
+    PrintModel(c.name, model, timing);
+    const double unitRatio = static_cast<double>(UnitCount(replication)) / static_cast<double>(UnitCount(small));
+    if (unitRatio > 1 && smallTiming.analysed > 0) {
+      const double exponent = std::log(timing.analysed / smallTiming.analysed) / std::log(unitRatio);
+      std::printf("reference, the same case with %lld units: analysis %.3f s; growth units^%.2f (target at most "
+                  "units^1.15)\n",
+                  static_cast<long long>(UnitCount(small)), smallTiming.analysed, exponent);
+    }
     return 0;
   }
   std::fprintf(stderr, "unknown case %s\n", argv[1]);

@@ -83,7 +83,7 @@ class ProgressPrinter {
 int RunBuild(BuildCommand& command, StderrMessageSink& messages) {
   std::FILE* report = ReportStream(command.output);
   ModelDocument document;
-  if (!LoadDocument(document, command.base, messages)) return kExitFailed;
+  if (!LoadDocument(document, command.base, messages, command.baseFormat)) return kExitFailed;
   fmt::print(report, "base model: {} metabolites, {} steps, {} compartments\n", document.model.metaboliteCount,
              document.model.stepCount, document.model.compartmentCount);
   WarnDuplicateNames(FindDuplicateNames(document.model), messages);
@@ -118,7 +118,7 @@ int RunBuild(BuildCommand& command, StderrMessageSink& messages) {
   }
   WarnDrawnValues(CountDrawnValuesOutOfRange(base, command.settings, document.model), messages);
   if (command.showProgress) progress("saving");
-  return SaveDocument(document, command.output, messages) ? kExitSuccess : kExitFailed;
+  return SaveDocument(document, command.output, messages, command.outputFormat) ? kExitSuccess : kExitFailed;
 }
 
 }  // namespace plexa::cli

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "app/file_formats.h"
 #include "cli/build_options.h"
 #include "extension/extension_settings.h"
 
@@ -16,6 +17,9 @@ struct BuildCommand {
   // "-" reads standard input, or writes standard output.
   std::string base;
   std::string output;
+  // Formats named by --from and --to; otherwise the extensions decide.
+  std::optional<FileFormat> baseFormat;
+  std::optional<FileFormat> outputFormat;
   // Topology and sizes; the start values of the main window (a grid of
   // 1 x 2) when no topology option is given.
   ExtensionSettings settings = ExtensionSettings::StartValues();

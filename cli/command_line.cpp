@@ -16,8 +16,12 @@ std::string VersionLine() {
 }
 
 constexpr const char* kConvertFooter = R"(
-Example:
+Examples:
   plexa convert old.zym new.zym
+  plexa convert model.zym model.xml
+  plexa convert model.xml model.zym
+Files ending in .xml or .sbml are SBML (Level 3 Version 2 when written),
+every other name a model file; --from and --to name the formats instead.
 '-' as IN reads standard input, as OUT writes standard output. A symbolic
 link as OUT stays a link (the file it leads to is replaced); a device or a
 FIFO is written directly.)";
@@ -44,6 +48,18 @@ Example:
   plexa rates examples/glycolysis.zym
 One line per step, in step order: the name, a tab and the rate at the
 initial state (amounts = concentration x volume) written as %.17g.)";
+
+// --from and --to: "zym" or "sbml" for the file read and the file written.
+void AddFormatOptions(CLI::App& command, std::optional<FileFormat>& from, std::optional<FileFormat>& to) {
+  for (auto [name, format] : {std::pair{"--from", &from}, std::pair{"--to", &to}}) {
+    const char* what = format == &from ? "the file read" : "the file written";
+    command
+        .add_option_function<std::string>(
+            name, [format = format](const std::string& text) { *format = ParseFileFormat(text); },
+            fmt::format("zym or sbml: the format of {}, whatever its extension", what))
+        ->check(CLI::IsMember({"zym", "sbml"}));
+  }
+}
 
 // The texts of the build options that need parsing after CLI11 is done.
 struct BuildTexts {
@@ -84,6 +100,7 @@ void AddBuildOptions(CLI::App& build, BuildCommand& command, BuildTexts& texts) 
                    "values (without it every run draws the same values)")
       ->check(CLI::Range(int64_t{0}, int64_t{UINT32_MAX}));
   build.add_flag("--force", command.force, "build even when the estimated memory exceeds the memory available");
+  AddFormatOptions(build, command.baseFormat, command.outputFormat);
 }
 
 // Turns the texts into the command; an error names what is accepted.
@@ -159,9 +176,10 @@ std::optional<int> ParseCommandLine(int argc, char** argv, CommandLine& commandL
   app.footer("\nRun 'plexa COMMAND --help' for the options, defaults, limits and an example of each command.\n"
              "Exit codes: 0 success, 1 a file could not be loaded or saved (or memory ran short), 2 a usage error.");
 
-  auto* convert = app.add_subcommand("convert", "load a model file and save it in the newest layout");
-  convert->add_option("IN", commandLine.input, "model file to read")->required();
-  convert->add_option("OUT", commandLine.output, "model file to write")->required();
+  auto* convert = app.add_subcommand("convert", "load a model file or SBML and save it as either");
+  convert->add_option("IN", commandLine.input, "model file or SBML file to read")->required();
+  convert->add_option("OUT", commandLine.output, "model file or SBML file to write")->required();
+  AddFormatOptions(*convert, commandLine.from, commandLine.to);
   convert->footer(kConvertFooter);
   auto* info = app.add_subcommand("info", "show what a model file holds");
   info->add_option("FILE", commandLine.input, "model file to read")->required();

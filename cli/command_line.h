@@ -17,6 +17,10 @@ struct CommandLine {
   // convert IN OUT, info FILE, rates FILE
   std::string input;
   std::string output;
+  // The formats of convert's files, where an option names them; otherwise
+  // each file's extension decides (app/file_formats.h).
+  std::optional<FileFormat> from;
+  std::optional<FileFormat> to;
   bool json = false;
   BuildCommand build;
   SimulateCommand simulate;

@@ -6,10 +6,11 @@
 
 namespace plexa::cli {
 
-int RunConvert(const std::string& input, const std::string& output, StderrMessageSink& messages) {
+int RunConvert(const std::string& input, const std::string& output, std::optional<FileFormat> from,
+               std::optional<FileFormat> to, StderrMessageSink& messages) {
   ModelDocument document;
-  if (!LoadDocument(document, input, messages)) return kExitFailed;
-  return SaveDocument(document, output, messages) ? kExitSuccess : kExitFailed;
+  if (!LoadDocument(document, input, messages, from)) return kExitFailed;
+  return SaveDocument(document, output, messages, to) ? kExitSuccess : kExitFailed;
 }
 
 }  // namespace plexa::cli

@@ -6,14 +6,16 @@
 
 namespace plexa::cli {
 
-bool LoadDocument(ModelDocument& document, const std::string& path, StderrMessageSink& messages) {
-  if (document.Load(InputPath(path))) return true;
+bool LoadDocument(ModelDocument& document, const std::string& path, StderrMessageSink& messages,
+                  std::optional<FileFormat> format) {
+  if (LoadInFormat(document, InputPath(path), format.value_or(FileFormatOf(path)))) return true;
   messages.ShowError("cannot load " + ShownInputName(path) + ": " + document.failure);
   return false;
 }
 
-bool SaveDocument(ModelDocument& document, const std::string& path, StderrMessageSink& messages) {
-  if (SaveToPathOrStandardOutput(document, path)) return true;
+bool SaveDocument(ModelDocument& document, const std::string& path, StderrMessageSink& messages,
+                  std::optional<FileFormat> format) {
+  if (SaveToPathOrStandardOutput(document, path, format.value_or(FileFormatOf(path)))) return true;
   messages.ShowError("cannot save " + ShownOutputName(path) + ": " + document.failure);
   return false;
 }

@@ -1,6 +1,9 @@
 #pragma once
 
+#include <optional>
 #include <string>
+
+#include "app/file_formats.h"
 
 namespace plexa {
 class ModelDocument;
@@ -10,10 +13,14 @@ namespace plexa::cli {
 
 class StderrMessageSink;
 
-// ModelDocument::Load and Save, each ending a failure with one error line
-// that names the file and the cause, after the document's own messages.
-// "-" as the path reads standard input, or writes standard output.
-bool LoadDocument(ModelDocument& document, const std::string& path, StderrMessageSink& messages);
-bool SaveDocument(ModelDocument& document, const std::string& path, StderrMessageSink& messages);
+// ModelDocument::Load and Save in the given format, or else in the format
+// of the path's extension (a model file for "-"), each ending a failure with
+// one error line that names the file and the cause, after the document's
+// own messages. "-" as the path reads standard input, or writes standard
+// output.
+bool LoadDocument(ModelDocument& document, const std::string& path, StderrMessageSink& messages,
+                  std::optional<FileFormat> format = std::nullopt);
+bool SaveDocument(ModelDocument& document, const std::string& path, StderrMessageSink& messages,
+                  std::optional<FileFormat> format = std::nullopt);
 
 }  // namespace plexa::cli

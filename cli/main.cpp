@@ -1,5 +1,7 @@
 #include <unistd.h>
 
+#include <array>
+#include <climits>
 #include <cstdlib>
 #include <new>
 #include <system_error>
@@ -23,7 +25,7 @@ namespace {
 int RunCommand(CommandLine& commandLine, StderrMessageSink& messages) {
   switch (commandLine.command) {
     case CommandLine::Command::Convert:
-      return RunConvert(commandLine.input, commandLine.output, messages);
+      return RunConvert(commandLine.input, commandLine.output, commandLine.from, commandLine.to, messages);
     case CommandLine::Command::Info:
       return RunInfo(commandLine.input, commandLine.json, messages);
     case CommandLine::Command::Build:
@@ -69,11 +71,17 @@ namespace {
 // library backs its heap with huge pages when its tunable says so, which it
 // reads only at start-up; so the program starts itself once more with the
 // tunable set, unless the user chose tunables of their own. Should that
-// fail, it simply runs on with small pages.
+// fail, it simply runs on with small pages. It starts the file that
+// /proc/self/exe points to rather than the link, as the kernel names a
+// process after the file it executes: through the link, ps and profilers
+// would show "exe".
 void RestartWithHugePages(char** argv) {
   if (std::getenv("GLIBC_TUNABLES") != nullptr) return;
+  std::array<char, PATH_MAX> program{};
+  const ssize_t length = ::readlink("/proc/self/exe", program.data(), program.size() - 1);
+  if (length <= 0 || static_cast<std::size_t>(length) >= program.size() - 1) return;
   if (::setenv("GLIBC_TUNABLES", "glibc.malloc.hugetlb=1", 0) != 0) return;
-  ::execv("/proc/self/exe", argv);
+  ::execv(program.data(), argv);
   ::unsetenv("GLIBC_TUNABLES");
 }
 

@@ -22,11 +22,12 @@ std::string ShownOutputName(const std::string& argument) {
   return IsStandardStream(argument) ? "standard output" : argument;
 }
 
-int SaveToPathOrStandardOutput(ModelDocument& document, const std::string& output) {
-  if (!IsStandardStream(output)) return document.Save(output);
+bool SaveToPathOrStandardOutput(ModelDocument& document, const std::string& output, FileFormat format) {
+  if (!IsStandardStream(output)) return SaveInFormat(document, output, format);
   // What was printed before the model must reach the stream first.
   std::fflush(stdout);
-  return document.SaveToDescriptor(STDOUT_FILENO);
+  if (format == FileFormat::Sbml) return SaveInFormat(document, "/dev/stdout", format);
+  return document.SaveToDescriptor(STDOUT_FILENO) != 0;
 }
 
 std::FILE* ReportStream(const std::string& output) { return IsStandardStream(output) ? stderr : stdout; }

@@ -3,6 +3,8 @@
 #include <cstdio>
 #include <string>
 
+#include "app/file_formats.h"
+
 namespace plexa {
 class ModelDocument;
 }
@@ -24,8 +26,8 @@ std::string InputPath(const std::string& argument);
 std::string ShownInputName(const std::string& argument);
 std::string ShownOutputName(const std::string& argument);
 
-// ModelDocument::Save, or for "-" a save into standard output. 1 or 0.
-int SaveToPathOrStandardOutput(ModelDocument& document, const std::string& output);
+// A save in format, for "-" into standard output. True on success.
+bool SaveToPathOrStandardOutput(ModelDocument& document, const std::string& output, FileFormat format);
 
 // Where a command prints its report: standard error when the model itself
 // goes to standard output.

@@ -383,38 +383,38 @@ void RowReduction::UpdateRow(int32_t row, double factor, int32_t r) {
   const std::span<const SparseEntry> entries = Entries(row);
   const int32_t pivotColumn = columnAt_[r];
   merged_.clear();
+  merged_.reserve(entries.size() + pivotTail_.size());
   bool nonzero = false;
   std::size_t a = 0;
-  std::size_t b = 0;
   const std::size_t aEnd = entries.size();
-  const std::size_t bEnd = pivotTail_.size();
-  while (a < aEnd || b < bEnd) {
-    if (b == bEnd || (a < aEnd && entries[a].column < pivotTail_[b].column)) {
-      // Untouched by the pivot row; from column r on a value within the
-      // tolerance still becomes exactly 0.
-      const SparseEntry& entry = entries[a++];
-      if (entry.column >= columnCount_) continue;
-      const bool above = AboveTolerance(entry.value);
-      if (!above && columnPosition_[entry.column] >= r) continue;
-      merged_.push_back(entry);
-      nonzero = nonzero || above;
-      continue;
-    }
+  // Entries the pivot row does not touch, the long part of a row, are
+  // copied as they are; from column r on a value within the tolerance still
+  // becomes exactly 0.
+  const auto keepUntouched = [&](const SparseEntry& entry) {
+    const bool above = AboveTolerance(entry.value);
+    if (!above && columnPosition_[entry.column] >= r) return;
+    merged_.push_back(entry);
+    nonzero = nonzero || above;
+  };
+  for (const SparseEntry& pivotEntry : pivotTail_) {
+    const int32_t column = pivotEntry.column;
+    // The pivot tail stops before the columns past columnCount_, so no
+    // entry here lies beyond them.
+    for (; a < aEnd && entries[a].column < column; ++a) keepUntouched(entries[a]);
     float value;
-    const int32_t column = pivotTail_[b].column;
     if (a == aEnd || column < entries[a].column) {
-      value = Updated(0.0f, factor, pivotTail_[b].value);
+      value = Updated(0.0f, factor, pivotEntry.value);
       if (value != 0.0f) columnRows_.Add(column, row);
     } else {
-      value = Updated(entries[a].value, factor, pivotTail_[b].value);
+      value = Updated(entries[a].value, factor, pivotEntry.value);
       ++a;
     }
-    ++b;
     if (value == 0.0f) continue;
     if (column == pivotColumn) mayHoldResidue_[row] = 1;
     merged_.push_back(SparseEntry{column, value});
     nonzero = true;
   }
+  for (; a < aEnd && entries[a].column < columnCount_; ++a) keepUntouched(entries[a]);
   StoreRow(row, nonzero);
 }
 

@@ -10,5 +10,10 @@ targets=("$@")
 if ((${#targets[@]} == 0)); then
   targets=(plexa)
 fi
-cmake -S . -B build -G Ninja >/dev/null
+# A compiler cache, where there is one, makes rebuilds after a pull cheap.
+launcher=()
+if command -v ccache >/dev/null; then
+  launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache)
+fi
+cmake -S . -B build -G Ninja "${launcher[@]}" >/dev/null
 cmake --build build --target "${targets[@]}"

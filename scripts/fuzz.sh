@@ -23,7 +23,11 @@ if ((${#targets[@]} == 0)); then
 fi
 
 sanitizers="-fsanitize=address,undefined -fno-sanitize-recover=undefined"
-cmake -S . -B build-fuzz -G Ninja -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
+launcher=()
+if command -v ccache >/dev/null; then
+  launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache)
+fi
+cmake -S . -B build-fuzz -G Ninja "${launcher[@]}" -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
   -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPLEXA_BUILD_FUZZ=ON -DPLEXA_BUILD_BENCH=OFF \
   "-DCMAKE_CXX_FLAGS=$sanitizers -fsanitize=fuzzer-no-link" "-DCMAKE_EXE_LINKER_FLAGS=$sanitizers" >/dev/null
 cmake --build build-fuzz --target "${targets[@]}" -j2

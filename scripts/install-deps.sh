@@ -8,7 +8,7 @@
 set -euo pipefail
 
 packages=(
-  cmake ninja-build g++ pkg-config
+  cmake ninja-build g++ pkg-config ccache
   libgtest-dev libgmock-dev libbenchmark-dev
   libfmt-dev libcli11-dev libinih-dev nlohmann-json3-dev
   liblapack-dev libblas-dev

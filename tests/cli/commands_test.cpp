@@ -52,6 +52,32 @@ TEST_F(CommandsTest, ConvertWritesTheNewestLayoutAndIsStable) {
   EXPECT_EQ(ReadFile(folder_ / "twice.zym"), once);
 }
 
+// SBML in and out by extension or by --from/--to, for convert and build.
+TEST_F(CommandsTest, SbmlByExtensionOrOption) {
+  const std::string glycolysis = "'" + Example("glycolysis.zym").string() + "'";
+  ASSERT_EQ(Run("convert " + glycolysis + " model.xml").exitCode, 0);
+  EXPECT_NE(ReadFile(folder_ / "model.xml").find("<sbml xmlns=\"http://www.sbml.org/sbml/level3/version2/core\""),
+            std::string::npos);
+  ASSERT_EQ(Run("convert --to sbml " + glycolysis + " model.sbml.txt").exitCode, 0);
+  EXPECT_EQ(ReadFile(folder_ / "model.sbml.txt"), ReadFile(folder_ / "model.xml"));
+
+  const CommandResult back = Run("convert model.xml back.zym");
+  ASSERT_EQ(back.exitCode, 0) << back.err;
+  EXPECT_EQ(Run("info back.zym").out, Run("info " + glycolysis).out);
+
+  const CommandResult built = Run("build model.xml grid.xml --grid 2x2 --mobile Glc");
+  ASSERT_EQ(built.exitCode, 0) << built.err;
+  EXPECT_EQ(Run("info grid.xml").out.rfind("52 metabolites, 44 steps, 4 compartments\n", 0), 0u);
+
+  std::ofstream(folder_ / "event.xml") << ReadFile(folder_ / "model.xml").replace(
+      ReadFile(folder_ / "model.xml").find("</model>"), 8,
+      "<listOfEvents><event id=\"pulse\" useValuesFromTriggerTime=\"true\"/></listOfEvents></model>");
+  const CommandResult refused = Run("convert event.xml out.zym");
+  EXPECT_EQ(refused.exitCode, 1);
+  EXPECT_EQ(refused.err, "error: cannot load event.xml: the model file cannot express event pulse\n");
+  EXPECT_FALSE(fs::exists(folder_ / "out.zym"));
+}
+
 // Every failed load or save ends with one error line naming the file and
 // the cause, after the document's own messages.
 TEST_F(CommandsTest, ConvertFailures) {

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "extension/extension_builder.h"
+#include "extension/random.h"
 #include "model/kinetic_type_database.h"
 #include "modelfile/model_document.h"
 #include "sbml/sbml_ids.h"
@@ -36,6 +38,9 @@ class SbmlExportTest : public testing::BuiltInTypesTest {
     }
     return errors;
   }
+
+  // A grid of side x side units of the exchange example, A mobile.
+  static void ExpectValidGrid(uint32_t side, bool checkConsistency);
 
   // Every reaction's kinetic law, evaluated from the SBML at the initial
   // state, against the model's own rate law at the same state.
@@ -108,6 +113,39 @@ TEST_F(SbmlExportTest, EveryBuiltInLawKeepsItsRate) {
   ASSERT_NE(sbml, nullptr);
   EXPECT_EQ(ConsistencyErrors(*sbml), std::vector<std::string>{});
   ExpectTheModelsRates(model, *sbml);
+}
+
+// Built grids export to SBML that libSBML reads without an error; the full
+// consistency check (which takes minutes on the 64 x 64 grid) runs on the
+// 8 x 8 one.
+TEST_F(SbmlExportTest, GridsExportToValidSbml) {
+  for (const uint32_t side : {8u, 64u}) {
+    SCOPED_TRACE(side);
+    ExpectValidGrid(side, side == 8);
+  }
+}
+
+void SbmlExportTest::ExpectValidGrid(uint32_t side, bool checkConsistency) {
+  ModelDocument document;
+  ASSERT_EQ(document.Load(PLEXA_SOURCE_DIR "/examples/exchange.zym"), 1);
+  document.model.metabolites[0].mobile = 1;
+  ExtensionSettings settings = ExtensionSettings::StartValues();
+  settings.gridRows = side;
+  settings.gridColumns = side;
+  RandomVariates random;
+  Model extended;
+  ASSERT_TRUE(BuildExtendedModel(document.model, settings, random, extended));
+  document.model = std::move(extended);
+  const testing::TemporaryFolder folder("plexa-sbml-grid-");
+  std::string failure;
+  ASSERT_TRUE(sbml::SaveSbml(document, (folder / "grid.xml").string(), failure)) << failure;
+  std::unique_ptr<::SBMLDocument> read(::readSBMLFromFile((folder / "grid.xml").c_str()));
+  EXPECT_EQ(read->getNumErrors(LIBSBML_SEV_ERROR) + read->getNumErrors(LIBSBML_SEV_FATAL), 0u);
+  if (checkConsistency) {
+    EXPECT_EQ(ConsistencyErrors(*read), std::vector<std::string>{});
+  }
+  EXPECT_EQ(read->getModel()->getNumSpecies(), static_cast<unsigned>(document.model.metaboliteCount));
+  EXPECT_EQ(read->getModel()->getNumReactions(), static_cast<unsigned>(document.model.stepCount));
 }
 
 TEST(SbmlIdentifiers, ValidAndUniqueWithTheNamesKept) {
