@@ -43,6 +43,12 @@ to standard error). The build is refused before it starts when OUT cannot
 be written, or when the memory it needs (estimated from the statistics)
 exceeds the memory available; --force tries anyway.)";
 
+constexpr const char* kRatesFooter = R"(
+Example:
+  plexa rates examples/glycolysis.zym
+One line per step, in step order: the name, a tab and the rate at the
+initial state (amounts = concentration x volume) written as %.17g.)";
+
 // --from and --to: "zym" or "sbml" for the file read and the file written.
 void AddFormatOptions(CLI::App& command, std::optional<FileFormat>& from, std::optional<FileFormat>& to) {
   for (auto [name, format] : {std::pair{"--from", &from}, std::pair{"--to", &to}}) {
@@ -126,6 +132,41 @@ std::optional<std::string> CompleteBuild(const CLI::App& build, const BuildTexts
   return std::nullopt;
 }
 
+CLI::App* AddSimulateCommand(CLI::App& app, SimulateCommand& command) {
+  auto* simulate = app.add_subcommand("simulate", "integrate the rate equations and write a time course");
+  simulate->footer(
+      "\nExample:\n"
+      "  plexa simulate examples/glycolysis.zym --end 20 --points 40 --species 'ATP*' --out -\n"
+      "The state is the amount of every internal metabolite; d amount_i/dt = sum over steps j of\n"
+      "stoichiometry(i,j) * rate_j. Only independent metabolites are integrated; dependent ones follow\n"
+      "from the conserved totals; Fixed metabolites keep their amounts. The table holds concentrations\n"
+      "(amount / volume). Options left out take the model file's settings (EndTime, Points,\n"
+      "OutputTimeZero, RelativeTolerance, AbsoluteTolerance, BDFMaxOrder, DynamicsFile, DynSeparator,\n"
+      "DynTitles, DynQuotes). A run that stops early keeps the lines written and exits with 1.");
+  simulate->add_option("MODEL", command.model, "model file to simulate")->required();
+  simulate->add_option("--end", command.endTime, "end time (file: EndTime)");
+  simulate->add_option("--points", command.points, "number of equal output intervals; 0: only the end state");
+  simulate->add_option("--rtol", command.relativeTolerance, "relative tolerance (file: RelativeTolerance)");
+  simulate->add_option("--atol", command.absoluteTolerance, "absolute tolerance of amounts (file: AbsoluteTolerance)");
+  simulate->add_option("--out", command.output, "table to write, - for standard output (file: DynamicsFile)");
+  simulate->add_option("--species", command.species, "metabolite names or shell patterns (A_*); default all");
+  simulate->add_option("--max-steps", command.maxSteps, "the most internal steps of the whole run")
+      ->check(CLI::PositiveNumber);
+  simulate->add_option("--solver", command.solver, "linear solver: auto, direct (KLU) or krylov (GMRES)");
+  simulate->add_flag("--stats", command.statistics, "end with a note of the solver's counts");
+  auto* heatmap = simulate->add_option("--heatmap", command.heatmap, "metabolite drawn over the grid or soup units");
+  auto* heatmapOut = simulate->add_option(
+      "--heatmap-out", command.heatmapOut, "picture file (.png or .svg); one per output time gets _NNNN added");
+  simulate->add_option("--heatmap-at", command.heatmapAt, "only one heatmap, at this time")->needs(heatmap);
+  heatmap->needs(heatmapOut);
+  heatmapOut->needs(heatmap);
+  auto* plot = simulate->add_option("--plot", command.plot, "metabolites drawn as time courses");
+  auto* plotOut = simulate->add_option("--plot-out", command.plotOut, "picture file of the plot (.png or .svg)");
+  plot->needs(plotOut);
+  plotOut->needs(plot);
+  return simulate;
+}
+
 }  // namespace
 
 std::optional<int> ParseCommandLine(int argc, char** argv, CommandLine& commandLine, StderrMessageSink& messages) {
@@ -144,10 +185,14 @@ std::optional<int> ParseCommandLine(int argc, char** argv, CommandLine& commandL
   info->add_option("FILE", commandLine.input, "model file to read")->required();
   info->add_flag("--json", commandLine.json, "print one JSON object");
   info->footer(kInfoFooter);
+  auto* rates = app.add_subcommand("rates", "print every step's rate at the initial state");
+  rates->add_option("FILE", commandLine.input, "model file to read")->required();
+  rates->footer(kRatesFooter);
   BuildTexts texts;
   auto* build = app.add_subcommand("build", "build a multi-unit model from a base model and save it");
   AddBuildOptions(*build, commandLine.build, texts);
   build->footer(kBuildFooter);
+  auto* simulate = AddSimulateCommand(app, commandLine.simulate);
 
   try {
     app.parse(argc, argv);
@@ -162,6 +207,8 @@ std::optional<int> ParseCommandLine(int argc, char** argv, CommandLine& commandL
   }
   if (convert->parsed()) commandLine.command = CommandLine::Command::Convert;
   if (info->parsed()) commandLine.command = CommandLine::Command::Info;
+  if (rates->parsed()) commandLine.command = CommandLine::Command::Rates;
+  if (simulate->parsed()) commandLine.command = CommandLine::Command::Simulate;
   if (build->parsed()) {
     commandLine.command = CommandLine::Command::Build;
     if (auto error = CompleteBuild(*build, texts, commandLine.build)) {

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "cli/build_command.h"
+#include "cli/simulate_command.h"
 
 namespace plexa::cli {
 
@@ -11,9 +12,9 @@ class StderrMessageSink;
 
 // What the command line asks for, parsed and checked.
 struct CommandLine {
-  enum class Command { Convert, Info, Build };
+  enum class Command { Convert, Info, Rates, Build, Simulate };
   Command command = Command::Info;
-  // convert IN OUT, info FILE
+  // convert IN OUT, info FILE, rates FILE
   std::string input;
   std::string output;
   // The formats of convert's files, where an option names them; otherwise
@@ -22,6 +23,7 @@ struct CommandLine {
   std::optional<FileFormat> to;
   bool json = false;
   BuildCommand build;
+  SimulateCommand simulate;
 };
 
 // Parses argv into commandLine. Returns an exit code when the parse itself

@@ -12,6 +12,7 @@
 #include "cli/terminal_text.h"
 #include "model/model.h"
 #include "modelfile/model_document.h"
+#include "simulation/step_rates.h"
 
 namespace plexa::cli {
 namespace {
@@ -75,10 +76,11 @@ void PrintText(const Model& model, const TextPrinter& shown) {
     fmt::print(out, "  {}  total {}\n", shown(model.moieties[m].name), model.moieties[m].concentration);
   }
   fmt::print(out, "steps:\n");
+  const std::vector<double> rates = InitialRates(model);
   for (int32_t s = 0; s < model.stepCount; ++s) {
     const Step& step = model.steps[s];
-    fmt::print(out, "  {}  {}  [{}]\n", shown(step.name), shown(step.equation.str()),
-               shown(step.kineticTypeName.str()));
+    fmt::print(out, "  {}  {}  [{}]  rate {:.17g}\n", shown(step.name), shown(step.equation.str()),
+               shown(step.kineticTypeName.str()), rates[s]);
   }
   fmt::print(out, "scatter labels (build --scatter LABEL=...):\n");
   for (const std::string& label : ListHeterogeneityLabels(model)) fmt::print(out, "  {}\n", shown(label));
@@ -117,10 +119,13 @@ void PrintJson(const Model& model, std::FILE* out) {
         {{"name", model.moieties[m].name}, {"total", Number(model.moieties[m].concentration)}});
   }
   info["steps"] = nlohmann::ordered_json::array();
+  const std::vector<double> rates = InitialRates(model);
   for (int32_t s = 0; s < model.stepCount; ++s) {
     const Step& step = model.steps[s];
-    info["steps"].push_back(
-        {{"name", step.name}, {"equation", step.equation.str()}, {"kineticType", step.kineticTypeName.str()}});
+    info["steps"].push_back({{"name", step.name},
+                             {"equation", step.equation.str()},
+                             {"kineticType", step.kineticTypeName.str()},
+                             {"initialRate", Number(rates[s])}});
   }
   info["scatterLabels"] = ListHeterogeneityLabels(model);
   // Names come from the file as single bytes; invalid UTF-8 is replaced

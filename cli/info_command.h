@@ -12,7 +12,8 @@ namespace plexa::cli {
 class StderrMessageSink;
 
 // "%d metabolites, %d steps, %d compartments", then the title, the
-// compartments, metabolites, moieties and steps of the document's model and
+// compartments, metabolites, moieties and steps (each with its rate at the
+// initial state) of the document's model and
 // the labels that build --scatter accepts, as text or as one JSON object.
 // Text for a terminal has its control characters escaped; JSON gives the
 // counts as numbers and infinities and NaN as "inf", "-inf" and "nan".

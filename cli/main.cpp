@@ -13,6 +13,8 @@
 #include "cli/exit_codes.h"
 #include "cli/info_command.h"
 #include "cli/interrupt_cleanup.h"
+#include "cli/rates_command.h"
+#include "cli/simulate_command.h"
 #include "cli/standard_streams.h"
 #include "cli/stderr_message_sink.h"
 #include "model/kinetic_type_database.h"
@@ -29,6 +31,11 @@ int RunCommand(CommandLine& commandLine, StderrMessageSink& messages) {
     case CommandLine::Command::Build:
       commandLine.build.showProgress = ::isatty(STDERR_FILENO) != 0;
       return RunBuild(commandLine.build, messages);
+    case CommandLine::Command::Rates:
+      return RunRates(commandLine.input, messages);
+    case CommandLine::Command::Simulate:
+      commandLine.simulate.showProgress = ::isatty(STDERR_FILENO) != 0;
+      return RunSimulate(commandLine.simulate, messages);
   }
   return kExitUsage;
 }

@@ -12,6 +12,9 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   libfmt-dev libcli11-dev libinih-dev nlohmann-json3-dev
   liblapack-dev libblas-dev
+  # The simulator's solver; its sparse direct solver needs KLU from SuiteSparse.
+  libsundials-dev libsuitesparse-dev
+  libcairo2-dev
   locales
   libsbml5-dev libsbml5-examples
   qt6-base-dev fonts-dejavu-core

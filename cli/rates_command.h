@@ -1,0 +1,21 @@
+#pragma once
+
+#include <cstdio>
+#include <string>
+
+namespace plexa {
+class Model;
+}
+
+namespace plexa::cli {
+
+class StderrMessageSink;
+
+// One line per step, in step order: the step's name, a tab and its rate at
+// the initial state written as "%.17g".
+void PrintInitialRates(const Model& model, std::FILE* out);
+
+// plexa rates FILE: 0 when the file loaded, 1 when not.
+int RunRates(const std::string& file, StderrMessageSink& messages);
+
+}  // namespace plexa::cli

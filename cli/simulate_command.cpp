@@ -1,0 +1,192 @@
+#include "cli/simulate_command.h"
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <fmt/format.h>
+#include <memory>
+
+#include "cli/exit_codes.h"
+#include "cli/interrupt.h"
+#include "cli/document_files.h"
+#include "cli/simulation_output.h"
+#include "cli/species_selection.h"
+#include "cli/stderr_message_sink.h"
+#include "model/model.h"
+#include "modelfile/model_document.h"
+#include "simulation/time_course.h"
+
+namespace plexa::cli {
+namespace {
+
+constexpr int kMostPoints = 10000000;
+
+struct FileCloser {
+  void operator()(std::FILE* file) const {
+    if (file != stdout) std::fclose(file);
+  }
+};
+using FilePtr = std::unique_ptr<std::FILE, FileCloser>;
+
+// The output times: N equal intervals of [0, end], with time 0 when the
+// file asks for it; no interval at all gives only the end state.
+std::vector<double> OutputTimes(double endTime, int points, bool timeZero) {
+  std::vector<double> times;
+  if (points == 0) return {endTime};
+  if (timeZero) times.push_back(0);
+  for (int k = 1; k <= points; ++k) times.push_back(k == points ? endTime : endTime * k / points);
+  return times;
+}
+
+std::optional<LinearSolverKind> SolverKind(const std::string& name) {
+  if (name == "auto") return LinearSolverKind::Automatic;
+  if (name == "direct") return LinearSolverKind::Direct;
+  if (name == "krylov") return LinearSolverKind::Krylov;
+  return std::nullopt;
+}
+
+std::string OutputPath(const SimulateCommand& command, const ModelDocument& document) {
+  if (command.output) return *command.output;
+  const std::string& name = document.settings.dynamicsFile;
+  if (!name.empty() && name.front() == '/') return name;
+  return document.directory + name;
+}
+
+std::string DescribeFailure(const TimeCourseOutcome& outcome, const Model& model) {
+  using Status = TimeCourseOutcome::Status;
+  switch (outcome.status) {
+    case Status::RateNotFinite:
+      return fmt::format("the rate of step {} is not finite at time {}", model.steps[outcome.step].name,
+                         outcome.time);
+    case Status::SolverFailed:
+      return fmt::format("the integration failed at time {}: {}", outcome.time, outcome.detail);
+    case Status::Interrupted:
+      return fmt::format("interrupted at time {}", outcome.time);
+    default:
+      return {};
+  }
+}
+
+}  // namespace
+
+int RunSimulate(const SimulateCommand& command, StderrMessageSink& messages) {
+  const std::optional<LinearSolverKind> solver = SolverKind(command.solver);
+  if (!solver) {
+    messages.ShowError("--solver must be auto, direct or krylov");
+    return kExitUsage;
+  }
+  ModelDocument document;
+  if (!LoadDocument(document, command.model, messages)) return kExitFailed;
+  const Model& model = document.model;
+  const SimulationSettings& settings = document.settings;
+
+  const double endTime = command.endTime.value_or(settings.endTime);
+  const int points = command.points.value_or(settings.points);
+  IntegrationSettings integration;
+  integration.relativeTolerance = command.relativeTolerance.value_or(settings.relativeTolerance);
+  integration.absoluteTolerance = command.absoluteTolerance.value_or(settings.absoluteTolerance);
+  integration.maxOrder = settings.bdfMaxOrder;
+  integration.maxSteps = command.maxSteps;
+  integration.solver = *solver;
+  if (!(endTime > 0) || !std::isfinite(endTime)) {
+    messages.ShowError(fmt::format("the end time must be above 0, not {} (--end or EndTime)", endTime));
+    return kExitUsage;
+  }
+  // The output times are listed before the run; ten million rows is far
+  // beyond any table worth writing.
+  if (points < 0 || points > kMostPoints) {
+    messages.ShowError(fmt::format("--points must be 0 to {}", kMostPoints));
+    return kExitUsage;
+  }
+  if (!(integration.relativeTolerance >= 0) || !(integration.absoluteTolerance >= 0) ||
+      integration.relativeTolerance + integration.absoluteTolerance == 0) {
+    messages.ShowError("the tolerances must be 0 or more, and not both 0 (--rtol, --atol)");
+    return kExitUsage;
+  }
+  if (command.heatmapAt && !(*command.heatmapAt >= 0 && *command.heatmapAt <= endTime)) {
+    messages.ShowError(fmt::format("--heatmap-at must lie between 0 and the end time {}", endTime));
+    return kExitUsage;
+  }
+  if (model.stepCount == 0 || model.internalCount == 0) {
+    messages.Show(Severity::Note, "the model has no internal metabolites: there is nothing to integrate");
+    return 0;
+  }
+
+  SimulationOutput::Choices choices;
+  if (auto error = SelectSpecies(model, command.species, choices.tableSpecies)) {
+    messages.ShowError("--species: " + *error);
+    return kExitUsage;
+  }
+  choices.heatmap = command.heatmap;
+  choices.heatmapOut = command.heatmapOut;
+  choices.heatmapAt = command.heatmapAt;
+  choices.plotOut = command.plotOut;
+  for (const std::string& name : command.plot) {
+    std::vector<int32_t> matching;
+    if (auto error = SelectSpecies(model, {name}, matching)) {
+      messages.ShowError("--plot: " + *error);
+      return kExitUsage;
+    }
+    choices.plotSpecies.insert(choices.plotSpecies.end(), matching.begin(), matching.end());
+  }
+  SimulationOutput output(model, settings, choices);
+  if (auto error = output.Prepare()) {
+    messages.ShowError(*error);
+    return kExitUsage;
+  }
+
+  const std::string path = OutputPath(command, document);
+  FilePtr file(path == "-" ? stdout : std::fopen(path.c_str(), "w"));
+  if (!file) {
+    messages.ShowError(fmt::format("cannot write {}: {}", path, std::strerror(errno)));
+    return kExitFailed;
+  }
+  output.SetTable(file.get(), TableLayout{settings.dynSeparator, settings.dynTitles != 0, settings.dynQuotes != 0});
+  output.SetProgress(command.showProgress, endTime);
+  std::vector<double> times = OutputTimes(endTime, points, settings.outputTimeZero);
+  output.SetTableTimes(times);
+  if (command.heatmapAt) {
+    times.insert(std::upper_bound(times.begin(), times.end(), *command.heatmapAt), *command.heatmapAt);
+    times.erase(std::unique(times.begin(), times.end()), times.end());
+  }
+  CatchInterrupt();
+  if (!output.WriteHeader()) {
+    messages.ShowError(fmt::format("cannot write {}: {}", path, std::strerror(errno)));
+    return kExitFailed;
+  }
+  const TimeCourseOutcome outcome = RunTimeCourse(model, times, integration, output);
+  output.EndProgress();
+  if (command.statistics) {
+    const double perStep =
+        outcome.rateSeconds / std::max<double>(1.0, static_cast<double>(outcome.rateEvaluations) * model.stepCount);
+    messages.Show(Severity::Note,
+                  fmt::format("{} solver, {} internal steps, {} rate evaluations, {} Jacobians, {} linear iterations; "
+                              "{:.3f} s of {:.3f} s in rates and derivatives ({:.1f} ns per step and evaluation)",
+                              outcome.solver == LinearSolverKind::Krylov ? "krylov" : "direct",
+                              outcome.internalSteps, outcome.rateEvaluations, outcome.jacobianEvaluations,
+                              outcome.linearIterations, outcome.rateSeconds, outcome.runSeconds, perStep * 1e9));
+  }
+  int status = 0;
+  if (outcome.status == TimeCourseOutcome::Status::RecordFailed) {
+    messages.ShowError(fmt::format("cannot write {}: {} (stopped at time {})", path, std::strerror(output.WriteErrno()),
+                                   outcome.time));
+    status = kExitFailed;
+  } else if (outcome.status != TimeCourseOutcome::Status::Completed) {
+    messages.ShowError(DescribeFailure(outcome, model));
+    status = kExitFailed;
+  }
+  if (file.get() != stdout && std::fclose(file.release()) != 0 && status == 0) {
+    messages.ShowError(fmt::format("cannot write {}: {}", path, std::strerror(errno)));
+    status = kExitFailed;
+  }
+  // Pictures of what was computed, also after a run that stopped early.
+  for (const std::string& error : output.DrawPictures()) {
+    messages.ShowError(error);
+    status = kExitFailed;
+  }
+  return status;
+}
+
+}  // namespace plexa::cli

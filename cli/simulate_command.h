@@ -1,0 +1,41 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace plexa::cli {
+
+class StderrMessageSink;
+
+// plexa simulate MODEL [options]. Every option left out takes its value from
+// the model file's simulation settings.
+struct SimulateCommand {
+  std::string model;
+  std::optional<double> endTime;
+  std::optional<int> points;
+  std::optional<double> relativeTolerance;
+  std::optional<double> absoluteTolerance;
+  // "-" is standard output; the default is the file's DynamicsFile beside
+  // the model file.
+  std::optional<std::string> output;
+  std::vector<std::string> species;
+  long maxSteps = 1000000;
+  std::string solver = "auto";
+  std::string heatmap;
+  std::string heatmapOut;
+  std::optional<double> heatmapAt;
+  std::vector<std::string> plot;
+  std::string plotOut;
+  // A note with the solver's counts at the end.
+  bool statistics = false;
+  // Show the simulated time on standard error.
+  bool showProgress = false;
+};
+
+// 0 when the whole time course was written; 1 when the file did not load,
+// an output could not be written or the run stopped early (a rate not
+// finite, a solver failure, Ctrl-C); 2 for a usage error.
+int RunSimulate(const SimulateCommand& command, StderrMessageSink& messages);
+
+}  // namespace plexa::cli

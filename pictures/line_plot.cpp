@@ -1,0 +1,141 @@
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <limits>
+
+#include "pictures/canvas.h"
+#include "pictures/pictures.h"
+
+namespace plexa::pictures {
+namespace {
+
+constexpr int kWidth = 860;
+constexpr int kHeight = 540;
+constexpr double kLeft = 90, kRight = 200, kTop = 60, kBottom = 70;
+// Series beyond this many are drawn but left out of the legend.
+constexpr std::size_t kLegendEntries = 20;
+
+// A qualitative palette whose neighbours are easy to tell apart.
+constexpr std::array<unsigned, 10> kPalette = {0x1f77b4, 0xff7f0e, 0x2ca02c, 0xd62728, 0x9467bd,
+                                               0x8c564b, 0xe377c2, 0x7f7f7f, 0xbcbd22, 0x17becf};
+
+void SetColour(cairo_t* cairo, std::size_t index) {
+  const unsigned rgb = kPalette[index % kPalette.size()];
+  cairo_set_source_rgb(cairo, ((rgb >> 16) & 0xff) / 255.0, ((rgb >> 8) & 0xff) / 255.0, (rgb & 0xff) / 255.0);
+}
+
+struct Range {
+  double low = std::numeric_limits<double>::infinity();
+  double high = -std::numeric_limits<double>::infinity();
+
+  void Include(double value) {
+    if (!std::isfinite(value)) return;
+    low = std::min(low, value);
+    high = std::max(high, value);
+  }
+  // An empty or flat range gets some width, so every point has a place.
+  void Widen() {
+    if (low > high) low = 0, high = 1;
+    if (low == high) {
+      const double pad = low == 0 ? 1 : std::fabs(low) * 0.1;
+      low -= pad;
+      high += pad;
+    }
+  }
+  // A margin of 5 % keeps lines at the ends off the frame.
+  void Pad() {
+    const double pad = (high - low) * 0.05;
+    low -= pad;
+    high += pad;
+  }
+};
+
+}  // namespace
+
+std::optional<std::string> SaveLinePlot(const LinePlot& plot, const std::string& path) {
+  detail::Canvas canvas(path, kWidth, kHeight);
+  if (canvas.Error()) return canvas.Error();
+  cairo_t* cairo = canvas.Context();
+  Range xRange, yRange;
+  for (const Series& series : plot.series) {
+    for (double x : series.x) xRange.Include(x);
+    for (double y : series.y) yRange.Include(y);
+  }
+  xRange.Widen();
+  yRange.Widen();
+  yRange.Pad();
+  const double width = kWidth - kLeft - kRight, height = kHeight - kTop - kBottom;
+  auto px = [&](double x) { return kLeft + width * (x - xRange.low) / (xRange.high - xRange.low); };
+  auto py = [&](double y) { return kTop + height * (1 - (y - yRange.low) / (yRange.high - yRange.low)); };
+
+  cairo_set_line_width(cairo, 1);
+  for (const double tick : NiceTicks(xRange.low, xRange.high, 8)) {
+    cairo_set_source_rgb(cairo, 0.9, 0.9, 0.9);
+    cairo_move_to(cairo, px(tick), kTop);
+    cairo_line_to(cairo, px(tick), kTop + height);
+    cairo_stroke(cairo);
+    cairo_set_source_rgb(cairo, 0, 0, 0);
+    canvas.Text(detail::TickLabel(tick), px(tick), kTop + height + 18, 12, 0.5);
+  }
+  for (const double tick : NiceTicks(yRange.low, yRange.high, 6)) {
+    cairo_set_source_rgb(cairo, 0.9, 0.9, 0.9);
+    cairo_move_to(cairo, kLeft, py(tick));
+    cairo_line_to(cairo, kLeft + width, py(tick));
+    cairo_stroke(cairo);
+    cairo_set_source_rgb(cairo, 0, 0, 0);
+    canvas.Text(detail::TickLabel(tick), kLeft - 8, py(tick) + 4, 12, 1);
+  }
+  cairo_set_source_rgb(cairo, 0, 0, 0);
+  cairo_rectangle(cairo, kLeft, kTop, width, height);
+  cairo_stroke(cairo);
+  canvas.Text(plot.title, kWidth / 2.0, 35, 18, 0.5, true);
+  canvas.Text(plot.xLabel, kLeft + width / 2, kHeight - 22, 14, 0.5);
+  cairo_save(cairo);
+  cairo_translate(cairo, 24, kTop + height / 2);
+  cairo_rotate(cairo, -M_PI / 2);
+  canvas.Text(plot.yLabel, 0, 0, 14, 0.5);
+  cairo_restore(cairo);
+
+  cairo_save(cairo);
+  cairo_rectangle(cairo, kLeft, kTop, width, height);
+  cairo_clip(cairo);
+  cairo_set_line_width(cairo, 2);
+  for (std::size_t s = 0; s < plot.series.size(); ++s) {
+    const Series& series = plot.series[s];
+    SetColour(cairo, s);
+    bool drawing = false;
+    for (std::size_t i = 0; i < std::min(series.x.size(), series.y.size()); ++i) {
+      // A value that is not finite breaks the line.
+      if (!std::isfinite(series.x[i]) || !std::isfinite(series.y[i])) {
+        drawing = false;
+        continue;
+      }
+      if (drawing) {
+        cairo_line_to(cairo, px(series.x[i]), py(series.y[i]));
+      } else {
+        cairo_move_to(cairo, px(series.x[i]), py(series.y[i]));
+      }
+      drawing = true;
+    }
+    cairo_stroke(cairo);
+  }
+  cairo_restore(cairo);
+
+  const double legendX = kLeft + width + 20;
+  for (std::size_t s = 0; s < std::min(plot.series.size(), kLegendEntries); ++s) {
+    const double y = kTop + 10 + 20 * static_cast<double>(s);
+    SetColour(cairo, s);
+    cairo_set_line_width(cairo, 3);
+    cairo_move_to(cairo, legendX, y - 4);
+    cairo_line_to(cairo, legendX + 24, y - 4);
+    cairo_stroke(cairo);
+    cairo_set_source_rgb(cairo, 0, 0, 0);
+    canvas.Text(plot.series[s].name, legendX + 32, y, 12);
+  }
+  if (plot.series.size() > kLegendEntries) {
+    canvas.Text("...", legendX + 32, kTop + 10 + 20 * static_cast<double>(kLegendEntries), 12);
+  }
+  return canvas.Finish();
+}
+
+}  // namespace plexa::pictures

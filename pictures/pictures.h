@@ -1,0 +1,57 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+// Pictures of numbers, drawn with Cairo and saved as PNG or SVG by the file
+// name's extension (".png", ".svg", in any letter case). Nothing here knows
+// where the numbers come from.
+namespace plexa::pictures {
+
+// A rows x columns field of values, drawn as coloured cells with a colour
+// bar. The colour scale runs from low to high (viridis); values outside it
+// take its end colours, and NaN cells are left grey.
+struct Heatmap {
+  int rows = 0;
+  int columns = 0;
+  // Row by row, rows * columns values.
+  std::vector<double> values;
+  double low = 0;
+  double high = 1;
+  std::string title;
+  // Beside the colour bar, e.g. the unit.
+  std::string scaleLabel;
+};
+
+struct Series {
+  std::string name;
+  std::vector<double> x;
+  std::vector<double> y;
+};
+
+// Lines through the points of each series, with axes, ticks, labels and a
+// legend.
+struct LinePlot {
+  std::string title;
+  std::string xLabel;
+  std::string yLabel;
+  std::vector<Series> series;
+};
+
+// Each returns an error message, or nothing when the file was written.
+std::optional<std::string> SaveHeatmap(const Heatmap& heatmap, const std::string& path);
+std::optional<std::string> SaveLinePlot(const LinePlot& plot, const std::string& path);
+
+// The viridis colour at fraction t of the scale (clamped to 0 .. 1), as red,
+// green and blue in 0 .. 1.
+struct Colour {
+  double red, green, blue;
+};
+Colour Viridis(double t);
+
+// Ticks for an axis from low to high: about count values that are 1, 2 or 5
+// times a power of ten apart, all inside [low, high].
+std::vector<double> NiceTicks(double low, double high, int count);
+
+}  // namespace plexa::pictures

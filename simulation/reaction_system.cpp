@@ -1,0 +1,173 @@
+#include "simulation/reaction_system.h"
+
+#include <algorithm>
+#include <cmath>
+#include <atomic>
+#include <limits>
+
+#include "model/formula_node.h"
+#include "model/kinetic_type.h"
+#include "model/model.h"
+#include "model/user_formula.h"
+#include "simulation/parallel_for.h"
+#include "simulation/step_rates.h"
+
+namespace plexa {
+namespace {
+
+// Loops over fewer steps or rows than this run on the calling thread.
+constexpr int64_t kParallelMinimum = 1 << 15;
+
+// The metabolites a step's rate law reads: every substrate, product and
+// modifier of a built-in law, and for a formula the ones its tokens name.
+std::vector<int32_t> MetabolitesReadBy(const Step& step) {
+  std::vector<int32_t> read;
+  auto add = [&read](int32_t metabolite) {
+    if (std::find(read.begin(), read.end(), metabolite) == read.end()) read.push_back(metabolite);
+  };
+  const KineticType* type = step.kineticType;
+  if (type != nullptr && type->formula != nullptr) {
+    for (const FormulaNode& node : type->formula->nodes) {
+      if (node.index < 0) continue;
+      if (node.kind == token::Substrate && node.index < step.substrateCount) add(step.substrates[node.index]);
+      if (node.kind == token::Product && node.index < step.productCount) add(step.products[node.index]);
+      if (node.kind == token::Modifier && node.index < step.modifierCount) add(step.modifiers[node.index]);
+    }
+    return read;
+  }
+  for (int32_t i = 0; i < step.substrateCount; ++i) add(step.substrates[i]);
+  for (int32_t i = 0; i < step.productCount; ++i) add(step.products[i]);
+  for (int32_t i = 0; i < step.modifierCount; ++i) add(step.modifiers[i]);
+  return read;
+}
+
+}  // namespace
+
+ReactionSystem::ReactionSystem(const Model& model)
+    : model_(model),
+      independentCount_(model.independentCount),
+      internalCount_(model.internalCount),
+      amounts_(InitialAmounts(model)),
+      initialAmounts_(amounts_),
+      rates_(model.stepCount),
+      massAction_(model) {
+  CollectReads();
+  CollectRows();
+  CollectRelations();
+  double meanSize = 0;
+  for (int32_t p = 0; p < internalCount_; ++p) meanSize += std::fabs(amounts_[p]);
+  meanSize = internalCount_ > 0 ? meanSize / internalCount_ : 1;
+  if (meanSize == 0) meanSize = 1;
+  typicalAmount_.resize(internalCount_);
+  for (int32_t p = 0; p < internalCount_; ++p) typicalAmount_[p] = std::max(std::fabs(amounts_[p]), meanSize);
+}
+
+void ReactionSystem::CollectReads() {
+  readStart_.reserve(model_.stepCount + 1);
+  readStart_.push_back(0);
+  for (int32_t j = 0; j < model_.stepCount; ++j) {
+    for (int32_t metabolite : MetabolitesReadBy(model_.steps[j])) {
+      const int32_t position = model_.rowPosition[metabolite];
+      if (position < internalCount_) readPosition_.push_back(position);
+    }
+    readStart_.push_back(static_cast<int64_t>(readPosition_.size()));
+  }
+  rateDerivative_.assign(readPosition_.size(), 0.0);
+}
+
+void ReactionSystem::CollectRows() {
+  rowStart_.reserve(independentCount_ + 1);
+  rowStart_.push_back(0);
+  for (int32_t i = 0; i < independentCount_; ++i) {
+    for (const SparseEntry& entry : model_.stoichiometry.Row(model_.rowOrder[i])) {
+      if (entry.column < model_.stepCount) rowTerms_.push_back({entry.column, entry.value});
+    }
+    rowStart_.push_back(static_cast<int64_t>(rowTerms_.size()));
+  }
+}
+
+void ReactionSystem::CollectRelations() {
+  const int32_t dependents = internalCount_ - independentCount_;
+  relationStart_.reserve(dependents + 1);
+  relationStart_.push_back(0);
+  totals_.resize(dependents);
+  for (int32_t d = independentCount_; d < internalCount_; ++d) {
+    double total = amounts_[d];
+    for (const SparseEntry& entry : model_.conservationMatrix.Row(d)) {
+      if (entry.column >= independentCount_) continue;
+      relationTerms_.push_back({entry.column, entry.value});
+      total += entry.value * amounts_[entry.column];
+    }
+    totals_[d - independentCount_] = total;
+    relationStart_.push_back(static_cast<int64_t>(relationTerms_.size()));
+  }
+}
+
+double ReactionSystem::RateOf(int32_t step, const double* amounts) const {
+  const int32_t record = massAction_.RecordOf(step);
+  return static_cast<double>(record >= 0 ? massAction_.Rate(record, amounts) : StepRate(model_, amounts, step));
+}
+
+void ReactionSystem::InitialState(double* y) const {
+  std::copy(initialAmounts_.begin(), initialAmounts_.begin() + independentCount_, y);
+}
+
+void ReactionSystem::SetState(const double* y) {
+  std::copy(y, y + independentCount_, amounts_.begin());
+  for (int32_t d = independentCount_; d < internalCount_; ++d) {
+    double amount = totals_[d - independentCount_];
+    for (const Term* term = RelationBegin(d); term != RelationEnd(d); ++term) amount -= term->coefficient * y[term->index];
+    amounts_[d] = amount;
+  }
+}
+
+int32_t ReactionSystem::ComputeRates() {
+  const int32_t steps = model_.stepCount;
+  std::atomic<int32_t> firstNotFinite{steps};
+  detail::ParallelFor(steps, kParallelMinimum, [&](int64_t begin, int64_t end) {
+    int32_t bad = steps;
+    for (int64_t j = begin; j < end; ++j) {
+      const double rate = RateOf(static_cast<int32_t>(j), amounts_.data());
+      rates_[j] = rate;
+      if (!std::isfinite(rate) && bad == steps) bad = static_cast<int32_t>(j);
+    }
+    int32_t seen = firstNotFinite.load();
+    while (bad < seen && !firstNotFinite.compare_exchange_weak(seen, bad)) {
+    }
+  });
+  const int32_t bad = firstNotFinite.load();
+  return bad < steps ? bad : -1;
+}
+
+void ReactionSystem::Derivatives(double* dydt) const {
+  detail::ParallelFor(independentCount_, kParallelMinimum, [&](int64_t begin, int64_t end) {
+    for (int64_t i = begin; i < end; ++i) {
+      double sum = 0;
+      for (const Term* term = RowBegin(static_cast<int32_t>(i)); term != RowEnd(static_cast<int32_t>(i)); ++term) {
+        sum += term->coefficient * rates_[term->index];
+      }
+      dydt[i] = sum;
+    }
+  });
+}
+
+void ReactionSystem::ComputeRateDerivatives() {
+  const double relativeStep = std::sqrt(std::numeric_limits<double>::epsilon());
+  detail::ParallelFor(model_.stepCount, kParallelMinimum, [&](int64_t begin, int64_t end) {
+    // Each thread perturbs a copy of its own.
+    std::vector<double> work = amounts_;
+    for (int64_t j = begin; j < end; ++j) {
+      for (int64_t e = readStart_[j]; e < readStart_[j + 1]; ++e) {
+        const int32_t position = readPosition_[e];
+        const double saved = work[position];
+        const double h = relativeStep * std::max(std::fabs(saved), typicalAmount_[position]);
+        work[position] = saved + h;
+        const double perturbed = RateOf(static_cast<int32_t>(j), work.data());
+        work[position] = saved;
+        rateDerivative_[e] = (perturbed - rates_[j]) / ((saved + h) - saved);
+      }
+    }
+  });
+}
+
+}  // namespace plexa

@@ -1,0 +1,61 @@
+#include "simulation/reduced_jacobian.h"
+
+#include <algorithm>
+
+#include "simulation/reaction_system.h"
+
+namespace plexa {
+
+template <typename Visit>
+void ReducedJacobian::ForEachEntry(int32_t row, Visit visit) const {
+  const int32_t q = system_.IndependentCount();
+  for (const auto* term = system_.RowBegin(row); term != system_.RowEnd(row); ++term) {
+    for (int64_t e = system_.ReadStart(term->index); e < system_.ReadStart(term->index + 1); ++e) {
+      const int32_t p = system_.ReadPosition(e);
+      if (p < q) {
+        visit(p, term->coefficient, e);
+        continue;
+      }
+      for (const auto* relation = system_.RelationBegin(p); relation != system_.RelationEnd(p); ++relation) {
+        visit(relation->index, -term->coefficient * relation->coefficient, e);
+      }
+    }
+  }
+}
+
+ReducedJacobian::ReducedJacobian(const ReactionSystem& system) : system_(system) {
+  const int32_t q = system.IndependentCount();
+  placeOfColumn_.assign(q, -1);
+  rowStart_.reserve(q + 1);
+  rowStart_.push_back(0);
+  for (int32_t i = 0; i < q; ++i) {
+    const auto rowBegin = static_cast<int64_t>(columns_.size());
+    // The diagonal is always present: the solver factors I - gamma * J.
+    placeOfColumn_[i] = rowBegin;
+    columns_.push_back(i);
+    ForEachEntry(i, [&](int32_t k, double, int64_t) {
+      if (placeOfColumn_[k] >= 0) return;
+      placeOfColumn_[k] = 0;
+      columns_.push_back(k);
+    });
+    std::sort(columns_.begin() + rowBegin, columns_.end());
+    for (auto c = columns_.begin() + rowBegin; c != columns_.end(); ++c) placeOfColumn_[*c] = -1;
+    rowStart_.push_back(static_cast<int64_t>(columns_.size()));
+  }
+}
+
+void ReducedJacobian::Fill(double* values) {
+  const int32_t q = system_.IndependentCount();
+  for (int32_t i = 0; i < q; ++i) {
+    for (int64_t place = rowStart_[i]; place < rowStart_[i + 1]; ++place) {
+      placeOfColumn_[columns_[place]] = place;
+      values[place] = 0;
+    }
+    ForEachEntry(i, [&](int32_t k, double coefficient, int64_t e) {
+      values[placeOfColumn_[k]] += coefficient * system_.RateDerivative(e);
+    });
+    for (int64_t place = rowStart_[i]; place < rowStart_[i + 1]; ++place) placeOfColumn_[columns_[place]] = -1;
+  }
+}
+
+}  // namespace plexa

@@ -1,0 +1,33 @@
+#include "simulation/step_rates.h"
+
+#include <limits>
+
+#include "model/kinetic_type.h"
+#include "model/model.h"
+
+namespace plexa {
+
+std::vector<double> InitialAmounts(const Model& model) {
+  if (model.stepCount <= 0) return {};
+  std::vector<double> amounts(model.metaboliteCount);
+  for (int32_t m = 0; m < model.metaboliteCount; ++m) {
+    const Metabolite& metabolite = model.metabolites[m];
+    amounts[model.rowPosition[m]] = metabolite.concentration * model.compartments[metabolite.compartment].volume;
+  }
+  return amounts;
+}
+
+long double StepRate(const Model& model, const double* amounts, int32_t stepIndex) {
+  const KineticType* type = model.steps[stepIndex].kineticType;
+  if (type == nullptr || type->rate == nullptr) return std::numeric_limits<long double>::quiet_NaN();
+  return type->rate(model, amounts, stepIndex);
+}
+
+std::vector<double> InitialRates(const Model& model) {
+  const std::vector<double> amounts = InitialAmounts(model);
+  std::vector<double> rates(model.stepCount);
+  for (int32_t s = 0; s < model.stepCount; ++s) rates[s] = static_cast<double>(StepRate(model, amounts.data(), s));
+  return rates;
+}
+
+}  // namespace plexa

@@ -1,0 +1,346 @@
+#include "simulation/time_course.h"
+
+#include <cvode/cvode.h>
+#include <nvector/nvector_pthreads.h>
+#include <nvector/nvector_serial.h>
+#include <sundials/sundials_context.h>
+#include <sunlinsol/sunlinsol_klu.h>
+#include <sunlinsol/sunlinsol_spgmr.h>
+#include <sunmatrix/sunmatrix_sparse.h>
+
+#include <fmt/format.h>
+
+#include <algorithm>
+#include <chrono>
+#include <memory>
+
+#include "model/model.h"
+#include "simulation/parallel_for.h"
+#include "simulation/reaction_system.h"
+#include "simulation/reduced_jacobian.h"
+#include "simulation/unit_block_preconditioner.h"
+
+namespace plexa {
+namespace {
+
+using Status = TimeCourseOutcome::Status;
+
+// Return values of the callbacks: CVODE retries with a smaller step after a
+// positive one and gives up after a negative one.
+constexpr int kRecoverable = 1;
+constexpr int kUnrecoverable = -1;
+
+using Clock = std::chrono::steady_clock;
+double SecondsSince(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
+
+// Vectors at least this long have their operations (the norms and dot
+// products of the error test and of GMRES) split over the hardware threads;
+// below it, starting the threads costs more than the loop.
+constexpr sunindextype kThreadedVectorLength = 1 << 17;
+
+// After this many internal steps in a row that each met a rate that is not
+// finite, the run stops. The solver recovers from such a rate by shortening
+// the step, so a state whose rates are about to become NaN for good (a
+// square root of an amount running out) would otherwise be approached by
+// ever shorter steps without end.
+constexpr int kStepsWithRatesNotFinite = 5;
+
+struct ContextDeleter {
+  void operator()(SUNContext context) const { SUNContext_Free(&context); }
+};
+struct VectorDeleter {
+  void operator()(N_Vector vector) const { N_VDestroy(vector); }
+};
+struct MatrixDeleter {
+  void operator()(SUNMatrix matrix) const { SUNMatDestroy(matrix); }
+};
+struct SolverDeleter {
+  void operator()(SUNLinearSolver solver) const { SUNLinSolFree(solver); }
+};
+struct CvodeDeleter {
+  void operator()(void* memory) const { CVodeFree(&memory); }
+};
+
+using ContextPtr = std::unique_ptr<std::remove_pointer_t<SUNContext>, ContextDeleter>;
+using VectorPtr = std::unique_ptr<std::remove_pointer_t<N_Vector>, VectorDeleter>;
+using MatrixPtr = std::unique_ptr<std::remove_pointer_t<SUNMatrix>, MatrixDeleter>;
+using SolverPtr = std::unique_ptr<std::remove_pointer_t<SUNLinearSolver>, SolverDeleter>;
+using CvodePtr = std::unique_ptr<void, CvodeDeleter>;
+
+// One integration: the system, the solver's objects and what the callbacks
+// found.
+class Integration {
+ public:
+  Integration(const Model& model, const IntegrationSettings& settings, TimeCourseObserver& observer)
+      : system_(model), settings_(settings), observer_(observer) {}
+
+  TimeCourseOutcome Run(const std::vector<double>& times);
+
+ private:
+  TimeCourseOutcome RunSteps(const std::vector<double>& times);
+  static int RightHandSide(double t, N_Vector y, N_Vector dydt, void* self);
+  static void KeepSolverMessage(int code, const char* module, const char* function, char* message, void* self);
+  static int DirectJacobian(double t, N_Vector y, N_Vector fy, SUNMatrix jacobian, void* self, N_Vector,
+                            N_Vector, N_Vector);
+  static int PreconditionerSetup(double t, N_Vector y, N_Vector fy, int jacobianOk, int* jacobianCurrent,
+                                 double gamma, void* self);
+  static int PreconditionerSolve(double t, N_Vector y, N_Vector fy, N_Vector r, N_Vector z, double gamma,
+                                 double delta, int side, void* self);
+
+  // Direct or Krylov, as asked for or by the model's size; the Krylov
+  // solver's preconditioner is made here, as its blocks decide.
+  LinearSolverKind ChooseSolver();
+  bool SetUp(LinearSolverKind solver);
+  // Rates at y into the system; false when one is not finite.
+  bool EvaluateRates(double t, const double* y);
+  bool RecordAt(double time, N_Vector y);
+  // The outcome of a run that ends early.
+  TimeCourseOutcome Stop(Status status, double time, std::string detail = {});
+  // The outcome after the solver returned a failure flag.
+  TimeCourseOutcome Failure(int flag, double time);
+
+  ReactionSystem system_;
+  const IntegrationSettings& settings_;
+  TimeCourseObserver& observer_;
+  TimeCourseOutcome outcome_;
+  ContextPtr context_;
+  VectorPtr state_;
+  VectorPtr interpolated_;
+  MatrixPtr matrix_;
+  SolverPtr linearSolver_;
+  CvodePtr cvode_;
+  std::unique_ptr<ReducedJacobian> jacobian_;
+  std::unique_ptr<UnitBlockPreconditioner> preconditioner_;
+  bool interrupted_ = false;
+  // The last step whose rate was not finite, and when; how often that
+  // happened.
+  int32_t badStep_ = -1;
+  double badTime_ = 0;
+  int64_t notFiniteEvents_ = 0;
+  // The text of the solver's last error.
+  std::string solverMessage_;
+};
+
+LinearSolverKind Integration::ChooseSolver() {
+  const LinearSolverKind requested = settings_.solver;
+  if (requested == LinearSolverKind::Direct) return requested;
+  if (requested == LinearSolverKind::Automatic && system_.IndependentCount() <= kDirectSolverLimit) {
+    return LinearSolverKind::Direct;
+  }
+  preconditioner_ = std::make_unique<UnitBlockPreconditioner>(system_);
+  if (preconditioner_->LargestBlock() <= kLargestUnitBlock || requested == LinearSolverKind::Krylov) {
+    return LinearSolverKind::Krylov;
+  }
+  preconditioner_.reset();
+  return LinearSolverKind::Direct;
+}
+
+bool Integration::SetUp(LinearSolverKind solver) {
+  SUNContext context = nullptr;
+  if (SUNContext_Create(nullptr, &context) != 0) return false;
+  context_.reset(context);
+  const sunindextype size = system_.IndependentCount();
+  const int threads = detail::HardwareThreads();
+  auto newVector = [&] {
+    if (size < kThreadedVectorLength || threads == 1) return N_VNew_Serial(size, context);
+    return N_VNew_Pthreads(size, threads, context);
+  };
+  state_.reset(newVector());
+  interpolated_.reset(newVector());
+  cvode_.reset(CVodeCreate(CV_BDF, context));
+  if (!state_ || !interpolated_ || !cvode_) return false;
+  system_.InitialState(N_VGetArrayPointer(state_.get()));
+  void* cvode = cvode_.get();
+  if (CVodeInit(cvode, RightHandSide, 0.0, state_.get()) != CV_SUCCESS) return false;
+  if (CVodeSetUserData(cvode, this) != CV_SUCCESS) return false;
+  // The solver's own messages would go to standard error; the outcome
+  // reports a failure instead, and warnings are not the user's business.
+  if (CVodeSetErrHandlerFn(cvode, KeepSolverMessage, this) != CV_SUCCESS) return false;
+  if (CVodeSStolerances(cvode, settings_.relativeTolerance, settings_.absoluteTolerance) != CV_SUCCESS) return false;
+  if (CVodeSetMaxOrd(cvode, settings_.maxOrder) != CV_SUCCESS) return false;
+  // The step limit is counted over the whole run (see Run).
+  if (CVodeSetMaxNumSteps(cvode, -1) != CV_SUCCESS) return false;
+  outcome_.solver = solver;
+  if (solver == LinearSolverKind::Krylov) {
+    linearSolver_.reset(SUNLinSol_SPGMR(state_.get(), SUN_PREC_LEFT, 0, context));
+    if (!linearSolver_) return false;
+    if (CVodeSetLinearSolver(cvode, linearSolver_.get(), nullptr) != CVLS_SUCCESS) return false;
+    return CVodeSetPreconditioner(cvode, PreconditionerSetup, PreconditionerSolve) == CVLS_SUCCESS;
+  }
+  jacobian_ = std::make_unique<ReducedJacobian>(system_);
+  matrix_.reset(SUNSparseMatrix(size, size, jacobian_->NonzeroCount(), CSR_MAT, context));
+  if (!matrix_) return false;
+  std::copy(jacobian_->RowStart().begin(), jacobian_->RowStart().end(), SUNSparseMatrix_IndexPointers(matrix_.get()));
+  std::copy(jacobian_->Columns().begin(), jacobian_->Columns().end(), SUNSparseMatrix_IndexValues(matrix_.get()));
+  linearSolver_.reset(SUNLinSol_KLU(state_.get(), matrix_.get(), context));
+  if (!linearSolver_) return false;
+  if (CVodeSetLinearSolver(cvode, linearSolver_.get(), matrix_.get()) != CVLS_SUCCESS) return false;
+  return CVodeSetJacFn(cvode, DirectJacobian) == CVLS_SUCCESS;
+}
+
+void Integration::KeepSolverMessage(int code, const char*, const char*, char* message, void* self) {
+  if (code < 0) static_cast<Integration*>(self)->solverMessage_ = message;
+}
+
+bool Integration::EvaluateRates(double t, const double* y) {
+  const Clock::time_point start = Clock::now();
+  system_.SetState(y);
+  ++outcome_.rateEvaluations;
+  const int32_t bad = system_.ComputeRates();
+  outcome_.rateSeconds += SecondsSince(start);
+  if (bad < 0) return true;
+  badStep_ = bad;
+  badTime_ = t;
+  ++notFiniteEvents_;
+  return false;
+}
+
+int Integration::RightHandSide(double t, N_Vector y, N_Vector dydt, void* self) {
+  auto& run = *static_cast<Integration*>(self);
+  if (run.observer_.StopRequested()) {
+    run.interrupted_ = true;
+    return kUnrecoverable;
+  }
+  // A rate that is not finite may come from a trial state of too long a
+  // step; a shorter one may avoid it (see kStepsWithRatesNotFinite).
+  if (!run.EvaluateRates(t, N_VGetArrayPointer(y))) return kRecoverable;
+  const Clock::time_point start = Clock::now();
+  run.system_.Derivatives(N_VGetArrayPointer(dydt));
+  run.outcome_.rateSeconds += SecondsSince(start);
+  return 0;
+}
+
+int Integration::DirectJacobian(double t, N_Vector y, N_Vector, SUNMatrix jacobian, void* self, N_Vector, N_Vector,
+                                N_Vector) {
+  auto& run = *static_cast<Integration*>(self);
+  if (!run.EvaluateRates(t, N_VGetArrayPointer(y))) return kRecoverable;
+  run.system_.ComputeRateDerivatives();
+  ++run.outcome_.jacobianEvaluations;
+  // The solver may have compressed the matrix; the pattern is fixed, so it
+  // is written back each time.
+  std::copy(run.jacobian_->RowStart().begin(), run.jacobian_->RowStart().end(),
+            SUNSparseMatrix_IndexPointers(jacobian));
+  std::copy(run.jacobian_->Columns().begin(), run.jacobian_->Columns().end(), SUNSparseMatrix_IndexValues(jacobian));
+  run.jacobian_->Fill(SUNSparseMatrix_Data(jacobian));
+  return 0;
+}
+
+int Integration::PreconditionerSetup(double t, N_Vector y, N_Vector, int jacobianOk, int* jacobianCurrent,
+                                     double gamma, void* self) {
+  auto& run = *static_cast<Integration*>(self);
+  if (!jacobianOk) {
+    if (!run.EvaluateRates(t, N_VGetArrayPointer(y))) return kRecoverable;
+    run.system_.ComputeRateDerivatives();
+    ++run.outcome_.jacobianEvaluations;
+  }
+  *jacobianCurrent = !jacobianOk;
+  return run.preconditioner_->Setup(gamma) ? 0 : kRecoverable;
+}
+
+int Integration::PreconditionerSolve(double, N_Vector, N_Vector, N_Vector r, N_Vector z, double, double, int,
+                                     void* self) {
+  auto& run = *static_cast<Integration*>(self);
+  run.preconditioner_->Solve(N_VGetArrayPointer(r), N_VGetArrayPointer(z));
+  return 0;
+}
+
+bool Integration::RecordAt(double time, N_Vector y) {
+  system_.SetState(N_VGetArrayPointer(y));
+  return observer_.Record(time, system_.Amounts());
+}
+
+TimeCourseOutcome Integration::Stop(Status status, double time, std::string detail) {
+  outcome_.status = status;
+  outcome_.time = time;
+  outcome_.detail = std::move(detail);
+  if (status == Status::RateNotFinite) {
+    outcome_.step = badStep_;
+    outcome_.time = badTime_;
+  }
+  return outcome_;
+}
+
+TimeCourseOutcome Integration::Failure(int flag, double time) {
+  if (interrupted_) return Stop(Status::Interrupted, time);
+  const bool fromRates = flag == CV_RHSFUNC_FAIL || flag == CV_FIRST_RHSFUNC_ERR || flag == CV_REPTD_RHSFUNC_ERR ||
+                         flag == CV_UNREC_RHSFUNC_ERR || flag == CV_LSETUP_FAIL || flag == CV_CONV_FAILURE;
+  if (badStep_ >= 0 && fromRates) return Stop(Status::RateNotFinite, time);
+  std::string detail = CVodeGetReturnFlagName(flag);
+  if (!solverMessage_.empty()) detail += " (" + solverMessage_ + ")";
+  return Stop(Status::SolverFailed, time, std::move(detail));
+}
+
+TimeCourseOutcome Integration::Run(const std::vector<double>& times) {
+  const Clock::time_point start = Clock::now();
+  TimeCourseOutcome outcome = RunSteps(times);
+  outcome.runSeconds = SecondsSince(start);
+  long iterations = 0;
+  if (cvode_ && CVodeGetNumLinIters(cvode_.get(), &iterations) == CV_SUCCESS) outcome.linearIterations = iterations;
+  return outcome;
+}
+
+TimeCourseOutcome Integration::RunSteps(const std::vector<double>& times) {
+  outcome_.solver = ChooseSolver();
+  // The initial state must have finite rates before anything is integrated.
+  std::vector<double> initial(system_.IndependentCount());
+  system_.InitialState(initial.data());
+  if (!EvaluateRates(0, initial.data())) return Stop(Status::RateNotFinite, 0);
+  const bool nothingToIntegrate = system_.IndependentCount() == 0;
+  if (!nothingToIntegrate && outcome_.solver == LinearSolverKind::Krylov &&
+      preconditioner_->LargestBlock() > kLargestUnitBlock) {
+    return Stop(Status::SolverFailed, 0,
+                fmt::format("a unit holds {} independent metabolites, more than the Krylov solver's {}",
+                            preconditioner_->LargestBlock(), kLargestUnitBlock));
+  }
+  if (!nothingToIntegrate && !SetUp(outcome_.solver)) {
+    return Stop(Status::SolverFailed, 0, "the solver could not be set up (out of memory?)");
+  }
+  if (!nothingToIntegrate && !times.empty()) CVodeSetStopTime(cvode_.get(), times.back());
+  double reached = 0;
+  int stepsMeetingNotFinite = 0;
+  for (const double time : times) {
+    if (nothingToIntegrate || time <= 0) {
+      if (!observer_.Record(time, system_.Amounts())) return Stop(Status::RecordFailed, time);
+      continue;
+    }
+    while (reached < time) {
+      if (outcome_.internalSteps >= settings_.maxSteps) {
+        return Stop(Status::SolverFailed, reached, "the step limit was reached");
+      }
+      const int64_t eventsBefore = notFiniteEvents_;
+      const int flag = CVode(cvode_.get(), time, state_.get(), &reached, CV_ONE_STEP);
+      if (flag < 0) return Failure(flag, reached);
+      ++outcome_.internalSteps;
+      stepsMeetingNotFinite = notFiniteEvents_ > eventsBefore ? stepsMeetingNotFinite + 1 : 0;
+      if (stepsMeetingNotFinite >= kStepsWithRatesNotFinite) return Stop(Status::RateNotFinite, reached);
+      observer_.Progress(reached);
+      if (observer_.StopRequested()) return Stop(Status::Interrupted, reached);
+    }
+    if (CVodeGetDky(cvode_.get(), time, 0, interpolated_.get()) != CV_SUCCESS) {
+      return Stop(Status::SolverFailed, reached, "no interpolated state at the output time");
+    }
+    if (!RecordAt(time, interpolated_.get())) return Stop(Status::RecordFailed, time);
+    // A long step can pass many output times without a step in between.
+    if (observer_.StopRequested()) return Stop(Status::Interrupted, time);
+  }
+  outcome_.time = times.empty() ? 0 : times.back();
+  return outcome_;
+}
+
+}  // namespace
+
+TimeCourseOutcome RunTimeCourse(const Model& model, const std::vector<double>& times,
+                                const IntegrationSettings& settings, TimeCourseObserver& observer) {
+  // Without steps the model was never analysed and its amounts have no
+  // positions to be handed over by.
+  if (model.stepCount <= 0) {
+    TimeCourseOutcome outcome;
+    outcome.status = TimeCourseOutcome::Status::SolverFailed;
+    outcome.detail = "the model has no steps";
+    return outcome;
+  }
+  Integration integration(model, settings, observer);
+  return integration.Run(times);
+}
+
+}  // namespace plexa

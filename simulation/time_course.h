@@ -1,0 +1,84 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace plexa {
+
+class Model;
+
+// How the Newton iteration of the BDF method solves its linear systems.
+enum class LinearSolverKind {
+  // Direct up to kDirectSolverLimit independent metabolites, Krylov above.
+  Automatic,
+  // Sparse LU (KLU) of the reduced Jacobian.
+  Direct,
+  // GMRES, preconditioned with the block-diagonal Jacobian of the units.
+  Krylov,
+};
+
+// Up to this many independent metabolites the sparse direct solver is as
+// fast as GMRES with the unit blocks or faster; above it GMRES is, and by
+// far (docs/SIMULATION.md has the measurements). A model whose units hold
+// more independent metabolites than kLargestUnitBlock (their blocks are
+// dense) stays with the direct solver whatever its size, and is refused by
+// the Krylov solver.
+inline constexpr int32_t kDirectSolverLimit = 8192;
+inline constexpr int32_t kLargestUnitBlock = 200;
+
+struct IntegrationSettings {
+  double relativeTolerance = 1e-6;
+  double absoluteTolerance = 1e-12;
+  int32_t maxOrder = 5;
+  // The most internal steps of the whole run; more is a solver failure.
+  int64_t maxSteps = 1000000;
+  LinearSolverKind solver = LinearSolverKind::Automatic;
+};
+
+// Receives the time course as it is computed.
+class TimeCourseObserver {
+ public:
+  virtual ~TimeCourseObserver() = default;
+  // The state at one requested time: the amount of every metabolite,
+  // indexed by analysis position (rowPosition). Returning false ends the run
+  // (RecordFailed).
+  virtual bool Record(double time, const std::vector<double>& amounts) = 0;
+  // The time the integration has reached, after every internal step.
+  virtual void Progress(double /*time*/) {}
+  // Polled during the integration; true ends the run (Interrupted).
+  virtual bool StopRequested() { return false; }
+};
+
+struct TimeCourseOutcome {
+  enum class Status { Completed, RateNotFinite, SolverFailed, Interrupted, RecordFailed };
+  Status status = Status::Completed;
+  // The time the integration had reached when it ended.
+  double time = 0;
+  // RateNotFinite: the step whose rate was NaN or infinite.
+  int32_t step = -1;
+  // SolverFailed: what the solver reported.
+  std::string detail;
+  LinearSolverKind solver = LinearSolverKind::Direct;
+  int64_t internalSteps = 0;
+  // Evaluations of every step's rate: the right-hand side, and the base
+  // point of each Jacobian.
+  int64_t rateEvaluations = 0;
+  int64_t jacobianEvaluations = 0;
+  int64_t linearIterations = 0;
+  // Wall time spent evaluating rates and derivatives, and in the whole run.
+  double rateSeconds = 0;
+  double runSeconds = 0;
+};
+
+// Integrates the rate equations of model (analysed; a model without steps
+// is refused as a solver failure) with the
+// BDF method and Newton iteration from time 0 through each of times
+// (ascending, none negative), and hands the state at each to the observer;
+// a time of 0 gets the initial state. The state between output times is
+// interpolated by the method's own polynomial, and the integration never
+// steps past the last time.
+TimeCourseOutcome RunTimeCourse(const Model& model, const std::vector<double>& times,
+                                 const IntegrationSettings& settings, TimeCourseObserver& observer);
+
+}  // namespace plexa

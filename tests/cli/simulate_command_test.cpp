@@ -1,0 +1,267 @@
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "support/model_files.h"
+#include "support/plexa_program.h"
+
+namespace plexa {
+namespace {
+
+namespace fs = std::filesystem;
+namespace sections = testing::model_sections;
+using testing::ReadWholeFile;
+
+std::vector<std::string> Lines(const std::string& text) {
+  std::vector<std::string> lines;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  return lines;
+}
+
+std::vector<std::string> Fields(const std::string& line, char separator) {
+  std::vector<std::string> fields;
+  std::istringstream in(line);
+  for (std::string field; std::getline(in, field, separator);) fields.push_back(field);
+  return fields;
+}
+
+class SimulateCommandTest : public testing::PlexaProgramTest {
+ protected:
+  void CopyExample(const char* name) { fs::copy_file(Example(name), folder_ / name); }
+};
+
+TEST_F(SimulateCommandTest, RatesAndInfoShowTheInitialRates) {
+  WriteFile("user.zym", testing::ModelFileWith(sections::kUserDecay));
+  testing::CommandResult result = Run("rates user.zym");
+  ASSERT_EQ(result.exitCode, 0) << result.err;
+  // The user-defined law reads the amount: 0.3 * (1 mM * 2 ml).
+  EXPECT_EQ(result.out, "R1\t0.59999999999999998\n");
+  result = Run("rates '" + Example("exchange.zym").string() + "'");
+  EXPECT_EQ(result.out, "R1\t1\n");
+  result = Run("info user.zym");
+  EXPECT_NE(result.out.find("  R1  A -> B  [First order]  rate 0.59999999999999998\n"), std::string::npos);
+  result = Run("info --json user.zym");
+  EXPECT_NE(result.out.find("\"initialRate\": 0.6"), std::string::npos);
+  result = Run("rates missing.zym");
+  EXPECT_EQ(result.exitCode, 1);
+  EXPECT_EQ(result.err, "error: cannot load missing.zym: No such file or directory\n");
+}
+
+// Without options every choice comes from the file: 200 intervals of
+// [0, 100] with the row at time 0, tab separated with titles, written to
+// the file's DynamicsFile beside the model.
+TEST_F(SimulateCommandTest, DefaultsComeFromTheFileSettings) {
+  CopyExample("exchange.zym");
+  const testing::CommandResult result = Run("simulate exchange.zym");
+  ASSERT_EQ(result.exitCode, 0) << result.err;
+  EXPECT_EQ(result.out, "");
+  const std::vector<std::string> lines = Lines(ReadWholeFile(folder_ / "exchange.dyn"));
+  ASSERT_EQ(lines.size(), 202u);
+  EXPECT_EQ(lines[0], "time\tA\tB");
+  EXPECT_EQ(lines[1], "0\t1\t0");
+  EXPECT_EQ(Fields(lines[2], '\t')[0], "0.5");
+  const std::vector<std::string> last = Fields(lines.back(), '\t');
+  EXPECT_EQ(last[0], "100");
+  EXPECT_NEAR(std::stod(last[1]), 1.0 / 3, 1e-6);
+}
+
+TEST_F(SimulateCommandTest, OptionsOverrideTheFile) {
+  testing::CommandResult result =
+      Run("simulate '" + Example("exchange.zym").string() + "' --end 2 --points 0 --rtol 1e-10 --atol 1e-14 --out -");
+  ASSERT_EQ(result.exitCode, 0) << result.err;
+  std::vector<std::string> lines = Lines(result.out);
+  ASSERT_EQ(lines.size(), 2u);
+  const std::vector<std::string> end = Fields(lines[1], '\t');
+  EXPECT_EQ(end[0], "2");
+  EXPECT_NEAR(std::stod(end[1]), 1.0 / 3 + 2.0 / 3 * std::exp(-3.0), 1e-8);
+
+  // Layout from the file: a comma, quoted names, no time 0.
+  std::string text = ReadWholeFile(Example("exchange.zym"));
+  for (const auto& [from, to] : {std::pair{"DynSeparator=9", "DynSeparator=44"},
+                                 {"DynQuotes=0", "DynQuotes=1"}, {"OutputTimeZero=1", "OutputTimeZero=0"}}) {
+    text.replace(text.find(from), std::string(from).size(), to);
+  }
+  WriteFile("quoted.zym", text);
+  result = Run("simulate quoted.zym --points 2 --species B --out -");
+  ASSERT_EQ(result.exitCode, 0) << result.err;
+  lines = Lines(result.out);
+  ASSERT_EQ(lines.size(), 3u);
+  EXPECT_EQ(lines[0], "\"time\",\"B\"");
+  EXPECT_EQ(Fields(lines[1], ',')[0], "50");
+}
+
+// A 3 x 3 grid of A <-> B with A mobile and scattered initial A relaxes to
+// one equilibrium in every cell: A = k2 / (k1 + k2) of the mean total.
+TEST_F(SimulateCommandTest, GridRelaxesToTheUniformEquilibrium) {
+  testing::CommandResult result = Run("build '" + Example("exchange.zym").string() +
+                                      "' grid.zym --grid 3x3 --mobile A=0.5 --scatter '[A]i=uniform:50'");
+  ASSERT_EQ(result.exitCode, 0) << result.err;
+  for (const char* solver : {"direct", "krylov"}) {
+    SCOPED_TRACE(solver);
+    result = Run(std::string("simulate grid.zym --end 60 --points 3 --species 'A_*' --out - --solver ") + solver);
+    ASSERT_EQ(result.exitCode, 0) << result.err;
+    const std::vector<std::string> lines = Lines(result.out);
+    ASSERT_EQ(lines.size(), 5u);
+    const std::vector<std::string> names = Fields(lines[0], '\t');
+    ASSERT_EQ(names.size(), 10u);
+    EXPECT_EQ(names[1], "A_1,1");
+    const std::vector<std::string> first = Fields(lines[1], '\t'), last = Fields(lines[4], '\t');
+    double total = 0, lowest = 1e9, highest = 0;
+    for (std::size_t i = 1; i < first.size(); ++i) {
+      total += std::stod(first[i]);  // B starts at 0
+      lowest = std::min(lowest, std::stod(first[i]));
+      highest = std::max(highest, std::stod(first[i]));
+    }
+    EXPECT_GT(highest - lowest, 0.05) << "the scatter gave the cells different starts";
+    const double equilibrium = total / 9 * 0.5 / 1.5;
+    for (std::size_t i = 1; i < last.size(); ++i) EXPECT_NEAR(std::stod(last[i]), equilibrium, 1e-5) << names[i];
+  }
+}
+
+TEST_F(SimulateCommandTest, PicturesOfAGrid) {
+  ASSERT_EQ(Run("build '" + Example("exchange.zym").string() + "' grid.zym --grid 2x3 --mobile A").exitCode, 0);
+  testing::CommandResult result = Run(
+      "simulate grid.zym --end 1 --points 2 --out - --heatmap A --heatmap-out a.png --plot A_1,1 'B_2,*' "
+      "--plot-out plot.svg");
+  ASSERT_EQ(result.exitCode, 0) << result.err;
+  for (const char* name : {"a_0000.png", "a_0001.png", "a_0002.png", "plot.svg"}) {
+    EXPECT_TRUE(fs::exists(folder_ / name)) << name;
+  }
+  result = Run("simulate grid.zym --end 1 --out - --heatmap B --heatmap-out b.png --heatmap-at 0.25");
+  ASSERT_EQ(result.exitCode, 0) << result.err;
+  EXPECT_TRUE(fs::exists(folder_ / "b.png"));
+  EXPECT_FALSE(fs::exists(folder_ / "b_0000.png"));
+  // A soup's units make a bar.
+  ASSERT_EQ(Run("build '" + Example("exchange.zym").string() + "' soup.zym --soup 4 --mobile A").exitCode, 0);
+  result = Run("simulate soup.zym --end 1 --out - --heatmap A --heatmap-out soup.svg --heatmap-at 1");
+  ASSERT_EQ(result.exitCode, 0) << result.err;
+  EXPECT_TRUE(fs::exists(folder_ / "soup.svg"));
+
+  struct Failure {
+    const char* options;
+    int exitCode;
+    const char* message;
+  };
+  const Failure failures[] = {
+      {"--heatmap C --heatmap-out c.png", 2, "error: --heatmap: the model has no copy of C in grid cells"},
+      {"--heatmap A", 2, "--heatmap requires --heatmap-out"},
+      {"--heatmap A --heatmap-out a.png --heatmap-at 7", 2, "error: --heatmap-at must lie between 0 and"},
+      {"--plot A_1,1 --plot-out plot.gif", 1, "error: cannot draw plot.gif: the name must end in .png or .svg"},
+  };
+  for (const Failure& failure : failures) {
+    SCOPED_TRACE(failure.options);
+    result = Run(std::string("simulate grid.zym --end 1 --out - ") + failure.options);
+    EXPECT_EQ(result.exitCode, failure.exitCode);
+    EXPECT_NE(result.err.find(failure.message), std::string::npos) << result.err;
+  }
+}
+
+TEST_F(SimulateCommandTest, UsageErrors) {
+  WriteFile("noend.zym", [] {
+    std::string text = ReadWholeFile(Example("exchange.zym"));
+    return text.replace(text.find("EndTime=1.000000e+02"), 20, "EndTime=0.000000e+00");
+  }());
+  const std::string exchange = "'" + Example("exchange.zym").string() + "' --out - ";
+  struct Case {
+    std::string arguments;
+    const char* message;
+  };
+  const Case cases[] = {
+      {"noend.zym", "error: the end time must be above 0, not 0"},
+      {exchange + "--end -1", "error: the end time must be above 0"},
+      {exchange + "--points -1", "error: --points must be 0 to 10000000"},
+      {exchange + "--points 2000000000", "error: --points must be 0 to 10000000"},
+      {exchange + "--rtol 0 --atol 0", "error: the tolerances must be 0 or more, and not both 0"},
+      {exchange + "--species 'Q*'", "error: --species: no metabolite matches 'Q*'"},
+      {exchange + "--solver lu", "error: --solver must be auto, direct or krylov"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.arguments);
+    const testing::CommandResult result = Run("simulate " + c.arguments);
+    EXPECT_EQ(result.exitCode, 2);
+    EXPECT_EQ(result.err.rfind(c.message, 0), 0u) << result.err;
+    EXPECT_EQ(result.out, "");
+  }
+}
+
+// Every early end leaves whole lines in the table, says where it stopped
+// and exits with 1.
+TEST_F(SimulateCommandTest, EarlyEndsKeepTheLinesWritten) {
+  WriteFile("root.zym", testing::ModelFileWith(sections::kRootOfNegative));
+  testing::CommandResult result = Run("simulate root.zym --end 2 --points 20 --out root.dyn");
+  EXPECT_EQ(result.exitCode, 1);
+  EXPECT_EQ(result.err.rfind("error: the rate of step ROOT is not finite at time 0.61", 0), 0u) << "[" << result.err << "]";
+  std::string table = ReadWholeFile(folder_ / "root.dyn");
+  ASSERT_FALSE(table.empty());
+  EXPECT_EQ(table.back(), '\n');
+  std::vector<std::string> lines = Lines(table);
+  EXPECT_EQ(lines.size(), 8u);  // header, 0 .. 0.6
+  for (const std::string& line : lines) EXPECT_EQ(Fields(line, '\t').size(), 3u) << line;
+
+  result = Run("simulate '" + Example("glycolysis.zym").string() + "' --max-steps 10 --out steps.dyn");
+  EXPECT_EQ(result.exitCode, 1);
+  EXPECT_EQ(result.err.rfind("error: the integration failed at time ", 0), 0u) << result.err;
+  EXPECT_NE(result.err.find(": the step limit was reached"), std::string::npos);
+  table = ReadWholeFile(folder_ / "steps.dyn");
+  EXPECT_EQ(table.back(), '\n');
+  EXPECT_GE(Lines(table).size(), 2u);
+
+  result = Run("simulate '" + Example("exchange.zym").string() + "' --out missing/x.dyn");
+  EXPECT_EQ(result.exitCode, 1);
+  EXPECT_EQ(result.err, "error: cannot write missing/x.dyn: No such file or directory\n");
+  result = Run("simulate '" + Example("exchange.zym").string() + "' --out /dev/full");
+  EXPECT_EQ(result.exitCode, 1);
+  EXPECT_EQ(result.err.rfind("error: cannot write /dev/full: No space left on device", 0), 0u) << result.err;
+}
+
+// Ctrl-C stops a run as a failure does: whole lines, the time, exit code 1.
+TEST_F(SimulateCommandTest, InterruptStopsTheRunCleanly) {
+  const fs::path table = folder_ / "long.dyn";
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    const int err = ::open((folder_ / "stderr.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    ::dup2(err, STDERR_FILENO);
+    const std::string program = std::string(PLEXA_BINARY_DIR) + "/bin/plexa";
+    const std::string model = Example("exchange.zym").string();
+    ::execl(program.c_str(), program.c_str(), "simulate", model.c_str(), "--end", "1e7", "--points", "10000000",
+            "--out", table.c_str(), static_cast<char*>(nullptr));
+    ::_exit(127);
+  }
+  // Once rows are being written the run is under way.
+  for (int wait = 0; wait < 2000 && (!fs::exists(table) || fs::file_size(table) < 4096); ++wait) ::usleep(5000);
+  ::kill(child, SIGINT);
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 1);
+  const std::string err = ReadWholeFile(folder_ / "stderr.txt");
+  EXPECT_EQ(err.rfind("error: interrupted at time ", 0), 0u) << err;
+  const std::string text = ReadWholeFile(table);
+  ASSERT_GE(text.size(), 4096u);
+  EXPECT_EQ(text.back(), '\n');
+  EXPECT_LT(Lines(text).size(), 10000002u);
+}
+
+TEST_F(SimulateCommandTest, ModelWithoutInternalMetabolitesHasNothingToIntegrate) {
+  std::string text = testing::ModelFileWith(sections::kDecay);
+  for (int i = 0; i < 2; ++i) text.replace(text.find("Type=1"), 6, "Type=0");
+  WriteFile("fixed.zym", text);
+  const testing::CommandResult result = Run("simulate fixed.zym --out out.dyn");
+  EXPECT_EQ(result.exitCode, 0);
+  EXPECT_EQ(result.err, "note: the model has no internal metabolites: there is nothing to integrate\n");
+  EXPECT_FALSE(fs::exists(folder_ / "out.dyn"));
+}
+
+}  // namespace
+}  // namespace plexa

@@ -1,0 +1,131 @@
+#include "simulation/reaction_system.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "extension/extension_builder.h"
+#include "extension/random.h"
+#include "model/model.h"
+#include "modelfile/model_document.h"
+#include "simulation/reduced_jacobian.h"
+#include "simulation/step_rates.h"
+#include "support/kinetic_types_fixture.h"
+
+namespace plexa {
+namespace {
+
+class ReactionSystemTest : public testing::BuiltInTypesTest {
+ protected:
+  // The glycolysis example on a 2 x 2 grid with mobile glucose and scattered
+  // volumes, so that rates read volumes other than 1 and transport steps
+  // join the units.
+  void BuildGlycolysisGrid() {
+    ModelDocument document;
+    ASSERT_EQ(document.Load(PLEXA_SOURCE_DIR "/examples/glycolysis.zym"), 1);
+    for (Metabolite& metabolite : document.model.metabolites) metabolite.mobile = metabolite.name == "Glc";
+    for (Compartment& compartment : document.model.compartments) {
+      compartment.volumeScatter = Scatter{ScatterDistribution::Uniform, 40};
+    }
+    ExtensionSettings settings = ExtensionSettings::StartValues();
+    settings.gridRows = settings.gridColumns = 2;
+    RandomVariates random;
+    ASSERT_TRUE(BuildExtendedModel(document.model, settings, random, model_));
+  }
+
+  Model model_;
+};
+
+// The packed mass-action records and the general path give every step the
+// rate its law gives, to the last bit, at the initial state and elsewhere.
+TEST_F(ReactionSystemTest, RatesAreThoseOfTheLaws) {
+  BuildGlycolysisGrid();
+  ReactionSystem system(model_);
+  std::vector<double> y(system.IndependentCount());
+  system.InitialState(y.data());
+  for (const double scale : {0.0, 0.01}) {
+    for (std::size_t i = 0; i < y.size(); ++i) y[i] *= 1.0 + scale * static_cast<double>(i % 7);
+    system.SetState(y.data());
+    ASSERT_EQ(system.ComputeRates(), -1);
+    for (int32_t j = 0; j < model_.stepCount; ++j) {
+      EXPECT_EQ(system.Rates()[j], static_cast<double>(StepRate(model_, system.Amounts().data(), j)))
+          << model_.steps[j].name;
+    }
+  }
+}
+
+// The derivatives are N v, and the dependent amounts keep the totals.
+TEST_F(ReactionSystemTest, DerivativesAndDependentAmounts) {
+  BuildGlycolysisGrid();
+  ReactionSystem system(model_);
+  const int32_t q = system.IndependentCount();
+  ASSERT_LT(q, system.InternalCount());
+  std::vector<double> y(q), dydt(q);
+  system.InitialState(y.data());
+  for (int32_t i = 0; i < q; ++i) y[i] *= 0.5 + 0.1 * (i % 5);
+  system.SetState(y.data());
+  system.ComputeRates();
+  system.Derivatives(dydt.data());
+  for (int32_t i = 0; i < q; ++i) {
+    double expected = 0;
+    for (const SparseEntry& entry : model_.stoichiometry.Row(model_.rowOrder[i])) {
+      expected += entry.value * system.Rates()[entry.column];
+    }
+    EXPECT_DOUBLE_EQ(dydt[i], expected) << model_.metabolites[model_.rowOrder[i]].name;
+  }
+  for (int32_t m = 0; m < model_.moietyCount; ++m) {
+    double total = 0;
+    for (const SparseEntry& entry : model_.conservationMatrix.Row(q + m)) {
+      total += entry.value * system.Amounts()[entry.column];
+    }
+    EXPECT_NEAR(total, model_.moieties[m].concentration, 1e-12 * std::abs(model_.moieties[m].concentration));
+  }
+}
+
+// The Jacobian for the direct solver against difference quotients of the
+// whole reduced right-hand side, column by column: a missing pattern entry
+// or a wrong relation term would only slow the Newton iteration, which no
+// time course would show.
+TEST_F(ReactionSystemTest, ReducedJacobianMatchesDifferenceQuotients) {
+  BuildGlycolysisGrid();
+  ReactionSystem system(model_);
+  const int32_t q = system.IndependentCount();
+  ASSERT_LT(q, system.InternalCount()) << "the relations must take part";
+  std::vector<double> y(q), base(q), shifted(q);
+  system.InitialState(y.data());
+  auto evaluate = [&](std::vector<double>& into) {
+    system.SetState(y.data());
+    system.ComputeRates();
+    system.Derivatives(into.data());
+  };
+  evaluate(base);
+  system.ComputeRateDerivatives();
+  ReducedJacobian jacobian(system);
+  std::vector<double> values(jacobian.NonzeroCount());
+  jacobian.Fill(values.data());
+  // Dense copy of the sparse Jacobian.
+  std::vector<std::vector<double>> dense(q, std::vector<double>(q, 0.0));
+  for (int32_t i = 0; i < q; ++i) {
+    for (int64_t e = jacobian.RowStart()[i]; e < jacobian.RowStart()[i + 1]; ++e) {
+      dense[i][jacobian.Columns()[e]] = values[e];
+    }
+  }
+  for (int32_t k = 0; k < q; ++k) {
+    const double saved = y[k];
+    const double h = 1e-6 * std::max(std::abs(saved), 1.0);
+    y[k] = saved + h;
+    evaluate(shifted);
+    y[k] = saved;
+    for (int32_t i = 0; i < q; ++i) {
+      const double quotient = (shifted[i] - base[i]) / h;
+      EXPECT_NEAR(dense[i][k], quotient, 1e-4 * (1 + std::abs(quotient)))
+          << model_.metabolites[model_.rowOrder[i]].name << " by " << model_.metabolites[model_.rowOrder[k]].name;
+    }
+  }
+}
+
+}  // namespace
+}  // namespace plexa
