@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "model/formula_linker.h"
+#include "model/formula_walk.h"
 #include "model/kinetic_type.h"
 #include "model/model.h"
 
@@ -27,47 +28,17 @@ class FormulaEvaluator {
   FormulaEvaluator(const std::vector<FormulaNode>& nodes, const Model& model, const double* amounts, const Step& step)
       : nodes_(nodes), model_(model), amounts_(amounts), step_(step) {}
 
-  // Evaluates bottom-up with an explicit stack: a left-associative chain of
-  // a million terms is a tree a million levels deep.
-  long double ValueOf(TokenLink top) {
-    work_.push_back({top, false});
-    while (!work_.empty()) {
-      const auto [link, childrenDone] = work_.back();
-      work_.pop_back();
-      if (childrenDone) {
-        Combine(link);
-        continue;
-      }
-      const FormulaNode* node = NodeAt(link);
-      const bool unary = node != nullptr && node->kind == token::Function;
-      const bool binary = node != nullptr && node->kind == token::Operator && IsArithmetic(node->subtype);
-      if (!unary && !binary) {
-        values_.push_back(Leaf(node));
-        continue;
-      }
-      work_.push_back({link, true});
-      if (binary) work_.push_back({node->right, false});
-      work_.push_back({node->left, false});
-    }
-    return values_.back();
+  long double ValueOf(TokenLink top) const {
+    return FoldFormula<long double>(
+        nodes_, top, [this](const FormulaNode* node) { return Leaf(node); },
+        [](const FormulaNode& node, long double operand) { return ApplyFunction(node.subtype, operand); },
+        [](const FormulaNode& node, long double left, long double right) {
+          // The operand computed first is held as a double.
+          return ApplyOperator(node.subtype, static_cast<double>(left), right);
+        });
   }
 
  private:
-  struct Work {
-    TokenLink link;
-    bool childrenDone;
-  };
-
-  static bool IsArithmetic(char subtype) {
-    return subtype == '+' || subtype == '-' || subtype == '*' || subtype == '/' || subtype == '^';
-  }
-
-  // A link to nothing, or back to the root, has no value of its own.
-  const FormulaNode* NodeAt(TokenLink link) const {
-    if (link <= RootLink || link >= static_cast<TokenLink>(nodes_.size())) return nullptr;
-    return &nodes_[link];
-  }
-
   long double Leaf(const FormulaNode* node) const {
     if (node == nullptr) return 0;
     switch (node->kind) {
@@ -94,20 +65,6 @@ class FormulaEvaluator {
     int32_t row = 0;
     if (!EntryOf(model_.rowPosition, model_.metaboliteCount, metabolite, row)) return NotANumber;
     return amounts_[row];
-  }
-
-  void Combine(TokenLink link) {
-    const FormulaNode& node = nodes_[link];
-    if (node.kind == token::Function) {
-      long double& operand = values_.back();
-      operand = ApplyFunction(node.subtype, operand);
-      return;
-    }
-    const long double right = values_.back();
-    values_.pop_back();
-    // The operand computed first is held as a double.
-    const auto left = static_cast<double>(values_.back());
-    values_.back() = ApplyOperator(node.subtype, left, right);
   }
 
   static long double ApplyFunction(char subtype, long double x) {
@@ -152,8 +109,6 @@ class FormulaEvaluator {
   const Model& model_;
   const double* amounts_;
   const Step& step_;
-  std::vector<Work> work_;
-  std::vector<long double> values_;
 };
 
 }  // namespace
