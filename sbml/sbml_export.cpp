@@ -2,11 +2,13 @@
 
 #include <sbml/SBMLTypes.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <memory>
 #include <optional>
 #include <ostream>
+#include <span>
 #include <streambuf>
 #include <utility>
 #include <vector>
@@ -188,24 +190,25 @@ class Exporter {
     reaction.setId(ids_.Make(step.name));
     reaction.setName(step.name);
     reaction.setReversible(step.reversible != 0);
-    const std::span<const int32_t> substrates(step.substrates.data(), step.substrateCount);
-    const std::span<const int32_t> products(step.products.data(), step.productCount);
-    for (const auto& [metabolite, count] : Counted(substrates)) {
-      ::SpeciesReference* reference = reaction.createReactant();
-      reference->setSpecies(speciesIds_[metabolite]);
-      reference->setStoichiometry(count);
-      reference->setConstant(true);
-    }
-    for (const auto& [metabolite, count] : Counted(products)) {
-      ::SpeciesReference* reference = reaction.createProduct();
-      reference->setSpecies(speciesIds_[metabolite]);
-      reference->setStoichiometry(count);
-      reference->setConstant(true);
-    }
+    AddReferences({step.substrates.data(), static_cast<std::size_t>(step.substrateCount)},
+                  [&reaction] { return reaction.createReactant(); });
+    AddReferences({step.products.data(), static_cast<std::size_t>(step.productCount)},
+                  [&reaction] { return reaction.createProduct(); });
     for (const auto& [metabolite, count] : Counted({step.modifiers.data(), static_cast<std::size_t>(step.modifierCount)})) {
       reaction.createModifier()->setSpecies(speciesIds_[metabolite]);
     }
     return AddKineticLaw(step, reaction, failure);
+  }
+
+  // One reference per species of list, its stoichiometry the times listed.
+  template <typename Create>
+  void AddReferences(std::span<const int32_t> list, Create create) const {
+    for (const auto& [metabolite, count] : Counted(list)) {
+      ::SpeciesReference* reference = create();
+      reference->setSpecies(speciesIds_[metabolite]);
+      reference->setStoichiometry(count);
+      reference->setConstant(true);
+    }
   }
 
   bool AddKineticLaw(const Step& step, ::Reaction& reaction, std::string& failure) {

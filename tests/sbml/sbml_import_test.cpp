@@ -38,6 +38,16 @@ std::vector<std::string> Names(const Model& model, std::span<const int32_t> meta
   return names;
 }
 
+// The folder "level-3" among the sample models of libsbml5-examples.
+std::filesystem::path Level3SamplesFolder() {
+  const std::filesystem::path models = "/usr/share/doc/libsbml5-examples/examples/sample-models";
+  std::error_code error;
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(models, error)) {
+    if (entry.is_directory() && entry.path().filename() == "level-3") return entry.path();
+  }
+  return {};
+}
+
 class SbmlImportTest : public testing::BuiltInTypesTest {
  protected:
   std::string Write(const std::string& name, const std::string& text) {
@@ -102,11 +112,12 @@ TEST_F(SbmlImportTest, ExamplesRoundTrip) {
   }
 }
 
-// The samples of the SBML specification that libSBML ships: those whose
-// reactions have kinetics the model file can hold import; the others are
-// refused with every element that stops them.
-TEST_F(SbmlImportTest, SpecificationSamples) {
-  const std::filesystem::path samples = "/usr/share/doc/libsbml5-examples/examples/sample-models/from-spec/level-3";
+// The Level 3 sample models that libSBML's examples package ships: those
+// whose reactions have kinetics the model file can hold import; the others
+// are refused with every element that stops them.
+TEST_F(SbmlImportTest, LibsbmlLevel3Samples) {
+  const std::filesystem::path samples = Level3SamplesFolder();
+  ASSERT_FALSE(samples.empty()) << "the libsbml5-examples package is missing";
   const struct {
     const char* file;
     std::vector<std::string> refusedFor;  // empty: imports
