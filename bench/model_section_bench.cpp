@@ -47,7 +47,7 @@ Model ChainModel(int32_t metabolites) {
 std::string SectionOf(const Model& model) {
   OutputBuffer out;
   WriteModelSection(out, model);
-  return out.Contents();
+  return std::string(out.Contents());
 }
 
 void PrepareTypes() {

@@ -31,7 +31,9 @@ class CompactString {
     return *this = std::move(replacement);
   }
 
-  std::string_view view() const { return text_ == nullptr ? std::string_view() : std::string_view(text_.get()); }
+  // Empty text points at a literal, never at null: copying routines may not
+  // take a null pointer even for zero bytes.
+  std::string_view view() const { return text_ == nullptr ? std::string_view("", 0) : std::string_view(text_.get()); }
   std::string str() const { return std::string(view()); }
   operator std::string_view() const { return view(); }
   operator std::string() const { return str(); }

@@ -1,39 +1,45 @@
 #include "modelfile/output_buffer.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <charconv>
+#include <utility>
 
 namespace plexa {
 
-OutputBuffer::OutputBuffer() = default;
+OutputBuffer::OutputBuffer() : data_(new char[4096]), capacity_(4096) {}
 
-OutputBuffer::OutputBuffer(std::FILE* file, std::size_t capacity) : file_(file), capacity_(capacity) {
-  buffer_.reserve(capacity_);
-}
+OutputBuffer::OutputBuffer(std::FILE* file, std::size_t capacity)
+    : file_(file), data_(new char[capacity]), capacity_(capacity) {}
 
 OutputBuffer::~OutputBuffer() {
   if (file_ != nullptr) Flush();
 }
 
-OutputBuffer& OutputBuffer::Text(std::string_view text) {
+OutputBuffer& OutputBuffer::Overflow(std::string_view text) {
   if (Failed()) return *this;
-  buffer_.append(text);
-  if (file_ != nullptr && buffer_.size() >= capacity_) WriteOut();
+  if (file_ == nullptr) {
+    Grow(size_ + text.size());
+  } else {
+    WriteOut();
+    if (Failed()) return *this;
+    // A piece as large as the buffer gains nothing from a copy.
+    if (text.size() >= capacity_) {
+      WriteToFile(text);
+      return *this;
+    }
+  }
+  std::memcpy(data_.get() + size_, text.data(), text.size());
+  size_ += text.size();
   return *this;
 }
 
-OutputBuffer& OutputBuffer::Char(char c) { return Text(std::string_view(&c, 1)); }
-
-OutputBuffer& OutputBuffer::Int(int64_t value) {
-  char digits[24];
-  const auto result = std::to_chars(digits, digits + sizeof digits, value);
-  return Text(std::string_view(digits, static_cast<std::size_t>(result.ptr - digits)));
-}
-
-OutputBuffer& OutputBuffer::Unsigned(uint64_t value) {
-  char digits[24];
-  const auto result = std::to_chars(digits, digits + sizeof digits, value);
-  return Text(std::string_view(digits, static_cast<std::size_t>(result.ptr - digits)));
+void OutputBuffer::Grow(std::size_t needed) {
+  const std::size_t capacity = std::max({needed, 2 * capacity_, std::size_t{4096}});
+  std::unique_ptr<char[]> grown(new char[capacity]);
+  std::memcpy(grown.get(), data_.get(), size_);
+  data_ = std::move(grown);
+  capacity_ = capacity;
 }
 
 // std::to_chars with a format and a precision produces what printf produces
@@ -75,17 +81,23 @@ bool OutputBuffer::Flush() {
 }
 
 void OutputBuffer::WriteOut() {
-  if (Failed() || buffer_.empty()) return;
+  if (Failed() || size_ == 0) return;
+  WriteToFile({data_.get(), size_});
+  size_ = 0;
+}
+
+void OutputBuffer::WriteToFile(std::string_view bytes) {
   errno = 0;
-  const std::size_t written = std::fwrite(buffer_.data(), 1, buffer_.size(), file_);
-  if (written != buffer_.size()) Fail(errno);
-  buffer_.clear();
+  const std::size_t written = std::fwrite(bytes.data(), 1, bytes.size(), file_);
+  if (written != bytes.size()) Fail(errno);
 }
 
 void OutputBuffer::Fail(int errorNumber) {
   errorNumber_ = errorNumber;
   cause_ = FileErrorCauseOf(errorNumber);
   if (cause_ == FileErrorCause::none) cause_ = FileErrorCause::generic;
+  size_ = 0;
+  capacity_ = 0;
 }
 
 }  // namespace plexa

@@ -18,11 +18,15 @@
 // whenever it fills and on Flush; without one everything stays in memory
 // for Contents(). The first failing write is remembered (Failed, Cause,
 // ErrorNumber) and everything after it is dropped.
+//
+// A model file is hundreds of millions of short pieces, so appending a piece
+// that fits is inline: one comparison and one copy.
 
 #include <charconv>
 #include <cstdint>
 #include <cstdio>
-#include <string>
+#include <cstring>
+#include <memory>
 #include <string_view>
 
 #include "modelfile/file_error.h"
@@ -42,10 +46,23 @@ class OutputBuffer {
   OutputBuffer(const OutputBuffer&) = delete;
   OutputBuffer& operator=(const OutputBuffer&) = delete;
 
-  OutputBuffer& Text(std::string_view text);
-  OutputBuffer& Char(char c);
-  OutputBuffer& Int(int64_t value);
-  OutputBuffer& Unsigned(uint64_t value);
+  OutputBuffer& Text(std::string_view text) {
+    if (text.size() > capacity_ - size_) return Overflow(text);
+    std::memcpy(data_.get() + size_, text.data(), text.size());
+    size_ += text.size();
+    return *this;
+  }
+  OutputBuffer& Char(char c) { return Text(std::string_view(&c, 1)); }
+  OutputBuffer& Int(int64_t value) {
+    char digits[24];
+    const auto result = std::to_chars(digits, digits + sizeof digits, value);
+    return Text(std::string_view(digits, static_cast<std::size_t>(result.ptr - digits)));
+  }
+  OutputBuffer& Unsigned(uint64_t value) {
+    char digits[24];
+    const auto result = std::to_chars(digits, digits + sizeof digits, value);
+    return Text(std::string_view(digits, static_cast<std::size_t>(result.ptr - digits)));
+  }
   OutputBuffer& Exponent(double value);
   OutputBuffer& General16(double value);
   OutputBuffer& Fixed16(double value);
@@ -61,16 +78,26 @@ class OutputBuffer {
   int ErrorNumber() const { return errorNumber_; }
 
   // What has been written, for a buffer without a file.
-  const std::string& Contents() const { return buffer_; }
+  std::string_view Contents() const { return {data_.get(), size_}; }
+  // Forgets the contents of a buffer without a file and keeps its memory.
+  void Clear() { size_ = 0; }
 
  private:
+  // Text that does not fit: to the file, or into a larger buffer.
+  OutputBuffer& Overflow(std::string_view text);
+  void Grow(std::size_t needed);
   void FormatDouble(double value, std::chars_format format, int precision);
   void WriteOut();
+  void WriteToFile(std::string_view bytes);
   void Fail(int errorNumber);
 
   std::FILE* file_ = nullptr;
+  // Never null; not initialised: only the first size_ bytes are ever read.
+  std::unique_ptr<char[]> data_;
+  std::size_t size_ = 0;
+  // 0 once a write failed, so that every later piece takes the slow path
+  // and is dropped there.
   std::size_t capacity_ = 0;
-  std::string buffer_;
   FileErrorCause cause_ = FileErrorCause::none;
   int errorNumber_ = 0;
 };

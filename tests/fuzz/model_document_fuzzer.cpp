@@ -32,7 +32,7 @@ std::optional<std::string> ParseAndWrite(std::string_view text) {
   if (document.ParseText(buffer.c_str()) != 0) return std::nullopt;
   OutputBuffer out;
   document.Write(out);
-  return out.Contents();
+  return std::string(out.Contents());
 }
 
 }  // namespace

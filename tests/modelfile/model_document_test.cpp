@@ -30,7 +30,7 @@ std::string ReadFile(const fs::path& path) {
 std::string Written(const ModelDocument& document) {
   OutputBuffer out;
   document.Write(out);
-  return out.Contents();
+  return std::string(out.Contents());
 }
 
 // Text edits that turn a file of the newest layout into one of an older

@@ -70,7 +70,7 @@ class ModelSectionTest : public testing::BuiltInTypesTest {
   std::string Written() const {
     OutputBuffer out;
     WriteModelSection(out, model);
-    return out.Contents();
+    return std::string(out.Contents());
   }
 
   Model model;

@@ -16,13 +16,13 @@ const RegistryDefaults kDefaults;
 std::string Written(const SimulationSettings& settings) {
   OutputBuffer out;
   settings.Write(out);
-  return out.Contents();
+  return std::string(out.Contents());
 }
 
 std::string Written(const PlotSettings& plot) {
   OutputBuffer out;
   plot.Write(out);
-  return out.Contents();
+  return std::string(out.Contents());
 }
 
 // Replaces the whole line that starts with key.
