@@ -14,6 +14,7 @@
 #include "model/message_sink.h"
 #include "model/model.h"
 #include "model/user_formula.h"
+#include "modelfile/concurrent_records.h"
 #include "modelfile/model_records.h"
 #include "modelfile/output_buffer.h"
 #include "modelfile/record_reader.h"
@@ -89,6 +90,13 @@ ReadResult ReadRecords(RecordReader& lines, int32_t count, std::size_t minimalBy
   return 0;
 }
 
+template <typename Record>
+void WriteRecords(OutputBuffer& out, const std::vector<Record>& records, int32_t count) {
+  WriteRecordsConcurrently(out, count, [&records](OutputBuffer& block, int64_t first, int64_t end) {
+    for (int64_t i = first; i < end; ++i) WriteRecord(block, records[i]);
+  });
+}
+
 }  // namespace
 
 void WriteModelSection(OutputBuffer& out, const Model& model) {
@@ -100,10 +108,10 @@ void WriteModelSection(OutputBuffer& out, const Model& model) {
   const std::vector<const KineticType*> userTypes = UserTypesInUse(model);
   out.Text("TotalUDKinetics=").Int(static_cast<int64_t>(userTypes.size())).Text("\n");
   for (const KineticType* type : userTypes) WriteRecord(out, *type);
-  for (int32_t i = 0; i < model.metaboliteCount; ++i) WriteRecord(out, model.metabolites[i]);
-  for (int32_t i = 0; i < model.moietyCount; ++i) WriteRecord(out, model.moieties[i]);
-  for (int32_t i = 0; i < model.stepCount; ++i) WriteRecord(out, model.steps[i]);
-  for (int32_t i = 0; i < model.compartmentCount; ++i) WriteRecord(out, model.compartments[i]);
+  WriteRecords(out, model.metabolites, model.metaboliteCount);
+  WriteRecords(out, model.moieties, model.moietyCount);
+  WriteRecords(out, model.steps, model.stepCount);
+  WriteRecords(out, model.compartments, model.compartmentCount);
   // The comments keep their CR LF line breaks; the LF before EndComments
   // ends their last line.
   out.Text("Comments\n").Text(model.comments).Text("\nEndComments\n");
