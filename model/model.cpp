@@ -3,14 +3,21 @@
 #include <algorithm>
 #include <utility>
 
+#include "model/populate_pages.h"
+
 namespace plexa {
 namespace {
 
 std::size_t SlotsFor(int32_t count) { return static_cast<std::size_t>(std::max(count, 1)); }
 
+// The pages of a large fresh array come in on both cores before the records
+// are constructed in them.
 template <typename Record>
 void Renew(std::vector<Record>& records, int32_t count) {
-  std::vector<Record> fresh(SlotsFor(count));
+  std::vector<Record> fresh;
+  fresh.reserve(SlotsFor(count));
+  PopulatePages(fresh.data(), fresh.capacity() * sizeof(Record));
+  fresh.resize(SlotsFor(count));
   records.swap(fresh);
 }
 
