@@ -5,6 +5,7 @@
 #include "extension/topologies.h"
 #include "extension/unit_replicator.h"
 #include "model/model.h"
+#include "model/run_concurrently.h"
 
 namespace plexa {
 
@@ -37,12 +38,16 @@ bool BuildExtendedModel(const Model& base, ExtensionSettings& settings, RandomVa
       break;
   }
 
-  report("building equations");
-  extended.BuildEquations();
+  // The equations are only text for the file, and the analysis never reads
+  // them: they are written on a second core while the analysis runs.
   report("building the stoichiometry");
-  extended.BuildStoichiometry(true);
-  report("analysing the structure");
-  extended.AnalyseStructure();
+  RunConcurrently(
+      [&] {
+        extended.BuildStoichiometry(true);
+        report("analysing the structure");
+        extended.AnalyseStructure();
+      },
+      [&] { extended.BuildEquations(); });
   return true;
 }
 

@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 
+#include "extension/grid_rows.h"
 #include "extension/unit_replicator.h"
 
 namespace plexa {
@@ -20,12 +21,21 @@ void Link(UnitReplicator& units, int64_t fromUnit, int64_t toUnit, int64_t r1, i
 std::string CellSuffix(int64_t row, int64_t column) { return fmt::format("_{},{}", row + 1, column + 1); }
 
 void AddGridLinks(const GridLayout& grid, UnitReplicator& units) {
-  for (int64_t r = 0; r < grid.rows; ++r) {
-    for (int64_t c = 0; c < grid.columns; ++c) {
-      if (r + 1 < grid.rows) Link(units, grid.Unit(r, c), grid.Unit(r + 1, c), r + 1, c + 1, r + 2, c + 1);
-      if (c + 1 < grid.columns) Link(units, grid.Unit(r, c), grid.Unit(r, c + 1), r + 1, c + 1, r + 1, c + 2);
+  const auto mobile = static_cast<int64_t>(units.MobileMetabolites().size());
+  // Every row but the last links each cell downwards and all but its last
+  // cell to the right; the last row only to the right.
+  auto linksBefore = [&](int64_t row) {
+    const int64_t links = row * (2 * grid.columns - 1) - (row == grid.rows ? grid.columns : 0);
+    return RowPositions{0, links * mobile};
+  };
+  FillRows(grid, units, false, linksBefore, [&](UnitReplicator& part, int64_t firstRow, int64_t endRow) {
+    for (int64_t r = firstRow; r < endRow; ++r) {
+      for (int64_t c = 0; c < grid.columns; ++c) {
+        if (r + 1 < grid.rows) Link(part, grid.Unit(r, c), grid.Unit(r + 1, c), r + 1, c + 1, r + 2, c + 1);
+        if (c + 1 < grid.columns) Link(part, grid.Unit(r, c), grid.Unit(r, c + 1), r + 1, c + 1, r + 1, c + 2);
+      }
     }
-  }
+  });
 }
 
 }  // namespace plexa

@@ -20,10 +20,11 @@ struct GridLayout {
 // "_r,c" with rows and columns counted from 1.
 std::string CellSuffix(int64_t row, int64_t column);
 
-// Calls visit(unit, suffix) for every cell, row by row.
+// Calls visit(unit, suffix) for every cell of rows firstRow to endRow-1,
+// row by row.
 template <typename Visit>
-void ForEachCell(const GridLayout& grid, Visit visit) {
-  for (int64_t r = 0; r < grid.rows; ++r) {
+void ForEachCellInRows(const GridLayout& grid, int64_t firstRow, int64_t endRow, Visit visit) {
+  for (int64_t r = firstRow; r < endRow; ++r) {
     for (int64_t c = 0; c < grid.columns; ++c) visit(grid.Unit(r, c), CellSuffix(r, c));
   }
 }

@@ -1,5 +1,6 @@
 #include "extension/unit_replicator.h"
 
+#include <algorithm>
 #include <span>
 #include <utility>
 
@@ -15,6 +16,8 @@ std::string Suffixed(const std::string& name, std::string_view suffix) {
   result.append(name).append(suffix);
   return result;
 }
+
+bool Draws(const Scatter& scatter) { return scatter.distribution != ScatterDistribution::Exact; }
 
 void ShiftIndices(std::span<int32_t> indices, int32_t count, int32_t offset) {
   for (int32_t i = 0; i < count; ++i) indices[i] += offset;
@@ -84,7 +87,38 @@ void UnitReplicator::AddTransportStep(std::string name, int64_t fromMetabolite, 
   step.products[0] = static_cast<int32_t>(toMetabolite);
 }
 
+bool UnitReplicator::ScattersVolumes() const {
+  return std::any_of(base_.compartments.begin(), base_.compartments.begin() + base_.compartmentCount,
+                     [](const Compartment& compartment) { return Draws(compartment.volumeScatter); });
+}
+
+bool UnitReplicator::ScattersConcentrations() const {
+  return std::any_of(base_.metabolites.begin(), base_.metabolites.begin() + base_.metaboliteCount,
+                     [](const Metabolite& metabolite) { return Draws(metabolite.concentrationScatter); });
+}
+
+bool UnitReplicator::ScattersParameters() const {
+  return std::any_of(base_.steps.begin(), base_.steps.begin() + base_.stepCount, [](const Step& step) {
+    return std::any_of(step.parameterScatter.begin(), step.parameterScatter.begin() + step.parameterCount, Draws);
+  });
+}
+
+UnitReplicator UnitReplicator::At(int64_t compartmentPosition, int64_t stepPosition) const {
+  UnitReplicator positioned(*this);
+  positioned.MoveTo(compartmentPosition, stepPosition);
+  return positioned;
+}
+
+void UnitReplicator::MoveTo(int64_t compartmentPosition, int64_t stepPosition) {
+  nextCompartment_ = static_cast<int32_t>(compartmentPosition);
+  nextStep_ = static_cast<int32_t>(stepPosition);
+}
+
 int32_t UnitReplicator::BaseMetaboliteCount() const { return base_.metaboliteCount; }
+
+int32_t UnitReplicator::BaseCompartmentCount() const { return base_.compartmentCount; }
+
+int32_t UnitReplicator::BaseStepCount() const { return base_.stepCount; }
 
 const std::string& UnitReplicator::BaseMetaboliteName(int32_t j) const { return base_.metabolites[j].name; }
 

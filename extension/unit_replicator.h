@@ -36,9 +36,26 @@ class UnitReplicator {
   // with k1 = k2 = rate. Transport steps are never scattered.
   void AddTransportStep(std::string name, int64_t fromMetabolite, int64_t toMetabolite, double rate);
 
+  // Whether copying compartments, metabolites or steps draws from the random
+  // source: only copies that draw nothing may be made out of order.
+  bool ScattersVolumes() const;
+  bool ScattersConcentrations() const;
+  bool ScattersParameters() const;
+
+  // Where the next compartment and the next step go.
+  int32_t NextCompartment() const { return nextCompartment_; }
+  int32_t NextStep() const { return nextStep_; }
+  // A replicator of the same models going on at other positions, so that a
+  // second thread can fill a range of its own.
+  UnitReplicator At(int64_t compartmentPosition, int64_t stepPosition) const;
+  // Goes on after a range that others filled.
+  void MoveTo(int64_t compartmentPosition, int64_t stepPosition);
+
   // Base metabolites whose mobile flag is set, in base order.
   const std::vector<int32_t>& MobileMetabolites() const { return mobile_; }
   int32_t BaseMetaboliteCount() const;
+  int32_t BaseCompartmentCount() const;
+  int32_t BaseStepCount() const;
   const std::string& BaseMetaboliteName(int32_t j) const;
   double TransportRate(int32_t j) const;
 

@@ -209,6 +209,45 @@ TEST_F(ExtensionBuilderTest, ScatteredValuesAreDrawnInRecordOrder) {
   EXPECT_EQ(random_.UniformDeviate(), replay.UniformDeviate());
 }
 
+// A grid this large is copied on two threads, except for the kinds of
+// values that draw random numbers (here with a spread of 0, which keeps the
+// base values): both ways give the same records, and the links come in the
+// order of one loop over the cells.
+TEST_F(ExtensionBuilderTest, CopiesOnTwoThreadsEqualCopiesInOrder) {
+  Model base = SmallBase();
+  base.metabolites[1].mobile = 1;
+  Model drawing = base;
+  drawing.compartments[0].volumeScatter = {ScatterDistribution::Uniform, 0};
+  drawing.metabolites[0].concentrationScatter = {ScatterDistribution::Uniform, 0};
+  drawing.steps[0].parameterScatter[0] = {ScatterDistribution::Uniform, 0};
+  const int rows = 91;
+  const int columns = 93;
+  for (const UnitTopology topology : {UnitTopology::Grid, UnitTopology::GridInSoup}) {
+    const Model concurrent = Build(base, Settings(topology, rows, columns));
+    const Model inOrder = Build(drawing, Settings(topology, rows, columns));
+    EXPECT_EQ(Names(concurrent.compartments, concurrent.compartmentCount),
+              Names(inOrder.compartments, inOrder.compartmentCount));
+    EXPECT_EQ(Names(concurrent.metabolites, concurrent.metaboliteCount),
+              Names(inOrder.metabolites, inOrder.metaboliteCount));
+    EXPECT_EQ(Names(concurrent.steps, concurrent.stepCount), Names(inOrder.steps, inOrder.stepCount));
+    EXPECT_EQ(Equations(concurrent), Equations(inOrder));
+
+    Strings links;
+    for (int r = 1; r <= rows; ++r) {
+      for (int c = 1; c <= columns; ++c) {
+        for (const char* name : {"A", "B"}) {
+          if (r < rows) links.push_back(std::to_string(r) + "," + std::to_string(c) + "<->" + std::to_string(r + 1) + "," + std::to_string(c) + " " + name);
+        }
+        for (const char* name : {"A", "B"}) {
+          if (c < columns) links.push_back(std::to_string(r) + "," + std::to_string(c) + "<->" + std::to_string(r) + "," + std::to_string(c + 1) + " " + name);
+        }
+      }
+    }
+    const Strings names = Names(concurrent.steps, concurrent.stepCount);
+    EXPECT_EQ(Strings(names.end() - static_cast<std::ptrdiff_t>(links.size()), names.end()), links);
+  }
+}
+
 // The copies keep their mobile flags, so extending an extended model moves
 // every copy: the model must be sized for all of them.
 TEST_F(ExtensionBuilderTest, ExtendingAnExtendedModelSizesForEveryMobileCopy) {
