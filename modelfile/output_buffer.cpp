@@ -1,5 +1,7 @@
 #include "modelfile/output_buffer.h"
 
+#include <fcntl.h>
+
 #include <algorithm>
 #include <cerrno>
 #include <charconv>
@@ -89,7 +91,25 @@ void OutputBuffer::WriteOut() {
 void OutputBuffer::WriteToFile(std::string_view bytes) {
   errno = 0;
   const std::size_t written = std::fwrite(bytes.data(), 1, bytes.size(), file_);
-  if (written != bytes.size()) Fail(errno);
+  if (written != bytes.size()) {
+    Fail(errno);
+    return;
+  }
+  unsentToDisk_ += written;
+  if (unsentToDisk_ >= kWritebackBytes) StartWriteback();
+}
+
+// The pages written so far start their way to the disk while the rest is
+// formatted, so that the final flush to the disk waits only for the last
+// ones. Only a regular file can do this; anything else ends the attempts.
+void OutputBuffer::StartWriteback() {
+  unsentToDisk_ = 0;
+  if (!writebackPossible_) return;
+  if (std::fflush(file_) != 0) {
+    Fail(errno);
+    return;
+  }
+  writebackPossible_ = sync_file_range(fileno(file_), 0, 0, SYNC_FILE_RANGE_WRITE) == 0;
 }
 
 void OutputBuffer::Fail(int errorNumber) {

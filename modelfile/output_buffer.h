@@ -89,7 +89,10 @@ class OutputBuffer {
   void FormatDouble(double value, std::chars_format format, int precision);
   void WriteOut();
   void WriteToFile(std::string_view bytes);
+  void StartWriteback();
   void Fail(int errorNumber);
+
+  static constexpr std::size_t kWritebackBytes = std::size_t{32} << 20;
 
   std::FILE* file_ = nullptr;
   // Never null; not initialised: only the first size_ bytes are ever read.
@@ -100,6 +103,9 @@ class OutputBuffer {
   std::size_t capacity_ = 0;
   FileErrorCause cause_ = FileErrorCause::none;
   int errorNumber_ = 0;
+  // Written to the file since the last start of a writeback.
+  std::size_t unsentToDisk_ = 0;
+  bool writebackPossible_ = true;
 };
 
 }  // namespace plexa

@@ -1,11 +1,13 @@
 #include "modelfile/output_buffer.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cmath>
 #include <cstdio>
 #include <limits>
 #include <string>
+#include <thread>
 
 namespace plexa {
 namespace {
@@ -73,6 +75,47 @@ TEST(OutputBufferTest, WritesThroughASmallBufferToAFile) {
   while ((n = std::fread(chunk, 1, sizeof chunk, file)) > 0) written.append(chunk, n);
   std::fclose(file);
   EXPECT_EQ(written, expected);
+}
+
+// Past some tens of megabytes the buffer asks the kernel to start writing
+// to the disk; a pipe cannot, and the output must go on as if nothing
+// happened.
+TEST(OutputBufferTest, LargeOutputArrivesWholeInAFileAndThroughAPipe) {
+  const std::string line = "Param0=0.5\n";
+  const int lines = 5'000'000;
+  const std::size_t expectedBytes = line.size() * lines;
+  auto writeAll = [&](std::FILE* file) {
+    OutputBuffer out(file);
+    for (int i = 0; i < lines; ++i) out.Text(line);
+    return out.Flush();
+  };
+
+  std::FILE* regular = std::tmpfile();
+  ASSERT_NE(regular, nullptr);
+  EXPECT_TRUE(writeAll(regular));
+  EXPECT_EQ(std::ftell(regular), static_cast<long>(expectedBytes));
+  std::fclose(regular);
+
+  int ends[2];
+  ASSERT_EQ(::pipe(ends), 0);
+  std::size_t received = 0;
+  bool allLines = true;
+  std::thread reader([&] {
+    std::FILE* in = ::fdopen(ends[0], "rb");
+    char chunk[4096];
+    std::size_t n = 0;
+    while ((n = std::fread(chunk, 1, sizeof chunk, in)) > 0) {
+      for (std::size_t i = 0; i < n; ++i) allLines = allLines && chunk[i] == line[(received + i) % line.size()];
+      received += n;
+    }
+    std::fclose(in);
+  });
+  std::FILE* pipeEnd = ::fdopen(ends[1], "wb");
+  EXPECT_TRUE(writeAll(pipeEnd));
+  std::fclose(pipeEnd);
+  reader.join();
+  EXPECT_EQ(received, expectedBytes);
+  EXPECT_TRUE(allLines);
 }
 
 TEST(OutputBufferTest, AFailingWriteIsReportedWithItsCause) {
