@@ -82,7 +82,7 @@ class ProgressPrinter {
 
 int RunBuild(BuildCommand& command, StderrMessageSink& messages) {
   std::FILE* report = ReportStream(command.output);
-  ModelDocument document;
+  ModelDocument& document = DocumentKeptUntilExit();
   if (!LoadDocument(document, command.base, messages, command.baseFormat)) return kExitFailed;
   fmt::print(report, "base model: {} metabolites, {} steps, {} compartments\n", document.model.metaboliteCount,
              document.model.stepCount, document.model.compartmentCount);

@@ -8,7 +8,7 @@ namespace plexa::cli {
 
 int RunConvert(const std::string& input, const std::string& output, std::optional<FileFormat> from,
                std::optional<FileFormat> to, StderrMessageSink& messages) {
-  ModelDocument document;
+  ModelDocument& document = DocumentKeptUntilExit();
   if (!LoadDocument(document, input, messages, from)) return kExitFailed;
   return SaveDocument(document, output, messages, to) ? kExitSuccess : kExitFailed;
 }

@@ -20,4 +20,6 @@ bool SaveDocument(ModelDocument& document, const std::string& path, StderrMessag
   return false;
 }
 
+ModelDocument& DocumentKeptUntilExit() { return *new ModelDocument; }
+
 }  // namespace plexa::cli

@@ -23,4 +23,10 @@ bool LoadDocument(ModelDocument& document, const std::string& path, StderrMessag
 bool SaveDocument(ModelDocument& document, const std::string& path, StderrMessageSink& messages,
                   std::optional<FileFormat> format = std::nullopt);
 
+// A new document that is never destroyed. A command's document can hold
+// gigabytes in millions of small records, and the process ends right after
+// the command: the system takes the memory back at once, while destroying
+// the records one by one would take a noticeable part of the run.
+ModelDocument& DocumentKeptUntilExit();
+
 }  // namespace plexa::cli
