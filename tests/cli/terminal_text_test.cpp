@@ -47,12 +47,20 @@ TEST(TerminalTextTest, InfoEscapesNamesOnlyOnATerminal) {
   ::tcsetattr(terminal, TCSANOW, &raw);
   std::FILE* onTerminal = ::fdopen(terminal, "w");
   PrintModelInfo(document, false, onTerminal);
-  std::fclose(onTerminal);
-  // The terminal side is closed: read until the end, which may come in
-  // several pieces on a busy machine.
+  // Read up to a mark with the terminal side still open: closing it first
+  // can lose output that has not been passed on yet, and on a busy machine
+  // the output comes in several pieces.
+  const std::string endMark = "<end of info>";
+  std::fputs(endMark.c_str(), onTerminal);
+  std::fflush(onTerminal);
   std::string shown;
   char piece[4096];
-  for (ssize_t got; (got = ::read(controller, piece, sizeof piece)) > 0;) shown.append(piece, static_cast<std::size_t>(got));
+  while (shown.find(endMark) == std::string::npos) {
+    const ssize_t got = ::read(controller, piece, sizeof piece);
+    if (got <= 0) break;
+    shown.append(piece, static_cast<std::size_t>(got));
+  }
+  std::fclose(onTerminal);
   ::close(controller);
   EXPECT_NE(shown.find("title: evil\\x1b[2Jtitle\n"), std::string::npos) << shown;
 
