@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <charconv>
+#include <cmath>
 #include <utility>
 
 namespace plexa {
@@ -53,6 +54,11 @@ OutputBuffer& OutputBuffer::Exponent(double value) {
 }
 
 OutputBuffer& OutputBuffer::General16(double value) {
+  // Whole numbers below 10^15 come out as their digits, and they are most
+  // of the values of a model (fluxes, unit concentrations and constants).
+  if (value == std::trunc(value) && std::fabs(value) < 1e15 && !(value == 0 && std::signbit(value))) {
+    return Int(static_cast<int64_t>(value));
+  }
   FormatDouble(value, (std::chars_format::general), 16);
   return *this;
 }
