@@ -1,9 +1,11 @@
 #include "extension/grid_cells.h"
 
+#include <fmt/compile.h>
 #include <fmt/format.h>
 
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "extension/grid_rows.h"
 #include "extension/unit_replicator.h"
@@ -15,7 +17,8 @@ void CopyCellCompartments(const GridLayout& grid, UnitReplicator& units) {
   FillRows(
       grid, units, units.ScattersVolumes(), [&](int64_t row) { return RowPositions{row * perRow, 0}; },
       [&](UnitReplicator& part, int64_t firstRow, int64_t endRow) {
-        ForEachCellInRows(grid, firstRow, endRow, [&](int64_t, const std::string& suffix) { part.CopyCompartments(suffix); });
+        ForEachCellInRows(grid, firstRow, endRow,
+                          [&](int64_t, const std::string& suffix) { part.CopyCompartments(suffix); });
       });
 }
 
@@ -47,9 +50,9 @@ void AddExternalLinks(const GridLayout& grid, UnitReplicator& units) {
       [&](UnitReplicator& part, int64_t firstRow, int64_t endRow) {
         ForEachCellInRows(grid, firstRow, endRow, [&](int64_t unit, const std::string& suffix) {
           for (int32_t j : part.MobileMetabolites()) {
-            part.AddTransportStep(
-                fmt::format("ext<->{} {}", std::string_view(suffix).substr(1), part.BaseMetaboliteName(j)), j,
-                unit * M + j, part.TransportRate(j));
+            std::string name = fmt::format(FMT_COMPILE("ext<->{} {}"), std::string_view(suffix).substr(1),
+                                           part.BaseMetaboliteName(j));
+            part.AddTransportStep(std::move(name), j, unit * M + j, part.TransportRate(j));
           }
         });
       });

@@ -1,5 +1,6 @@
 #include "extension/grid_links.h"
 
+#include <fmt/compile.h>
 #include <fmt/format.h>
 
 #include "extension/grid_rows.h"
@@ -11,14 +12,14 @@ namespace {
 void Link(UnitReplicator& units, int64_t fromUnit, int64_t toUnit, int64_t r1, int64_t c1, int64_t r2, int64_t c2) {
   const int64_t M = units.BaseMetaboliteCount();
   for (int32_t j : units.MobileMetabolites()) {
-    units.AddTransportStep(fmt::format("{},{}<->{},{} {}", r1, c1, r2, c2, units.BaseMetaboliteName(j)),
+    units.AddTransportStep(fmt::format(FMT_COMPILE("{},{}<->{},{} {}"), r1, c1, r2, c2, units.BaseMetaboliteName(j)),
                            fromUnit * M + j, toUnit * M + j, units.TransportRate(j));
   }
 }
 
 }  // namespace
 
-std::string CellSuffix(int64_t row, int64_t column) { return fmt::format("_{},{}", row + 1, column + 1); }
+std::string CellSuffix(int64_t row, int64_t column) { return fmt::format(FMT_COMPILE("_{},{}"), row + 1, column + 1); }
 
 void AddGridLinks(const GridLayout& grid, UnitReplicator& units) {
   const auto mobile = static_cast<int64_t>(units.MobileMetabolites().size());

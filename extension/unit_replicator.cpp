@@ -27,6 +27,9 @@ void ShiftIndices(std::span<int32_t> indices, int32_t count, int32_t offset) {
 
 UnitReplicator::UnitReplicator(const Model& base, Model& extended, RandomVariates& random)
     : base_(base), extended_(extended), random_(random) {
+  // Looked up once: a grid has millions of transport steps.
+  transportStep_.Setup("", "", "Mass action (reversible)", 1, 1, 0, 0, 1);
+  transportStep_.SetParameterCount(2);
   for (int32_t j = 0; j < base.metaboliteCount; ++j) {
     if (base.metabolites[j].mobile) mobile_.push_back(j);
   }
@@ -79,8 +82,8 @@ void UnitReplicator::CopySteps(int64_t unit, std::string_view suffix) {
 
 void UnitReplicator::AddTransportStep(std::string name, int64_t fromMetabolite, int64_t toMetabolite, double rate) {
   Step& step = extended_.steps[nextStep_++];
-  step.Setup(std::move(name), "", "Mass action (reversible)", 1, 1, 0, 0, 1);
-  step.SetParameterCount(2);
+  step.CopyFrom(transportStep_);
+  step.name = std::move(name);
   step.parameters[0] = rate;
   step.parameters[1] = rate;
   step.substrates[0] = static_cast<int32_t>(fromMetabolite);

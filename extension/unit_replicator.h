@@ -5,6 +5,8 @@
 #include <string_view>
 #include <vector>
 
+#include "model/step.h"
+
 namespace plexa {
 
 class Model;
@@ -64,6 +66,8 @@ class UnitReplicator {
   Model& extended_;
   RandomVariates& random_;
   std::vector<int32_t> mobile_;
+  // Every transport step before its name, metabolites and rates.
+  Step transportStep_;
   int32_t nextCompartment_ = 0;
   int32_t nextStep_ = 0;
 };

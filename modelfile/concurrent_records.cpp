@@ -25,7 +25,10 @@ constexpr int64_t kSlots = 4;
 class OrderedBlocks {
  public:
   OrderedBlocks(OutputBuffer& out, int64_t count, const RecordRangeWriter& writeRange)
-      : out_(out), count_(count), blockCount_((count + kRecordsPerBlock - 1) / kRecordsPerBlock), writeRange_(writeRange) {}
+      : out_(out),
+        count_(count),
+        blockCount_((count + kRecordsPerBlock - 1) / kRecordsPerBlock),
+        writeRange_(writeRange) {}
 
   void Run() {
     std::thread helper;

@@ -232,14 +232,18 @@ TEST_F(ExtensionBuilderTest, CopiesOnTwoThreadsEqualCopiesInOrder) {
     EXPECT_EQ(Names(concurrent.steps, concurrent.stepCount), Names(inOrder.steps, inOrder.stepCount));
     EXPECT_EQ(Equations(concurrent), Equations(inOrder));
 
+    auto link = [](int r1, int c1, int r2, int c2, const char* name) {
+      return std::to_string(r1) + "," + std::to_string(c1) + "<->" + std::to_string(r2) + "," + std::to_string(c2) +
+             " " + name;
+    };
     Strings links;
     for (int r = 1; r <= rows; ++r) {
       for (int c = 1; c <= columns; ++c) {
         for (const char* name : {"A", "B"}) {
-          if (r < rows) links.push_back(std::to_string(r) + "," + std::to_string(c) + "<->" + std::to_string(r + 1) + "," + std::to_string(c) + " " + name);
+          if (r < rows) links.push_back(link(r, c, r + 1, c, name));
         }
         for (const char* name : {"A", "B"}) {
-          if (c < columns) links.push_back(std::to_string(r) + "," + std::to_string(c) + "<->" + std::to_string(r) + "," + std::to_string(c + 1) + " " + name);
+          if (c < columns) links.push_back(link(r, c, r, c + 1, name));
         }
       }
     }
