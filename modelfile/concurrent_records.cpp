@@ -3,11 +3,9 @@
 #include <algorithm>
 #include <array>
 #include <condition_variable>
-#include <exception>
 #include <mutex>
-#include <system_error>
-#include <thread>
 
+#include "model/run_concurrently.h"
 #include "modelfile/output_buffer.h"
 
 namespace plexa {
@@ -30,25 +28,16 @@ class OrderedBlocks {
         blockCount_((count + kRecordsPerBlock - 1) / kRecordsPerBlock),
         writeRange_(writeRange) {}
 
+  // Either thread stops the other when it fails: each could otherwise
+  // wait forever for a block or a slot. The writing thread also stops the
+  // other when it is done.
   void Run() {
-    std::thread helper;
-    try {
-      helper = std::thread([this] { FormatBlocks(); });
-    } catch (const std::system_error&) {
-      // No second thread to be had: the same bytes, one after the other.
-      writeRange_(out_, 0, count_);
-      return;
-    }
-    std::exception_ptr failure;
-    try {
-      WriteBlocks();
-    } catch (...) {
-      failure = std::current_exception();
-    }
-    Stop();
-    helper.join();
-    if (!failure) failure = helperFailure_;
-    if (failure) std::rethrow_exception(failure);
+    RunConcurrently(
+        [this] {
+          StoppingOnFailure([this] { WriteBlocks(); });
+          Stop();
+        },
+        [this] { StoppingOnFailure([this] { FormatBlocks(); }); });
   }
 
  private:
@@ -70,21 +59,16 @@ class OrderedBlocks {
   }
 
   void FormatBlocks() {
-    try {
-      std::unique_lock lock(mutex_);
-      while (!stop_) {
-        const int64_t block = ClaimBlock();
-        if (block >= 0) {
-          Format(block, lock);
-        } else if (nextToClaim_ >= blockCount_) {
-          return;
-        } else {
-          changed_.wait(lock);
-        }
+    std::unique_lock lock(mutex_);
+    while (!stop_) {
+      const int64_t block = ClaimBlock();
+      if (block >= 0) {
+        Format(block, lock);
+      } else if (nextToClaim_ >= blockCount_) {
+        return;
+      } else {
+        changed_.wait(lock);
       }
-    } catch (...) {
-      helperFailure_ = std::current_exception();
-      Stop();
     }
   }
 
@@ -109,6 +93,16 @@ class OrderedBlocks {
     }
   }
 
+  template <typename Work>
+  void StoppingOnFailure(Work work) {
+    try {
+      work();
+    } catch (...) {
+      Stop();
+      throw;
+    }
+  }
+
   void Stop() {
     std::lock_guard lock(mutex_);
     stop_ = true;
@@ -126,7 +120,6 @@ class OrderedBlocks {
   int64_t nextToClaim_ = 0;
   int64_t nextToWrite_ = 0;
   bool stop_ = false;
-  std::exception_ptr helperFailure_;
 };
 
 }  // namespace
