@@ -65,6 +65,11 @@ convert() {
                "convert of the exchange grid file", plexa, s[1], s[2] / 1048576, bytes / 1e6 / s[1], ref,
                s[1] / (ref > 0 ? ref : 0.01) }'
       rm -f "$out/model.zym"
+      # The load and the save apart, by the timing program built beside plexa.
+      local split="${plexa%/*}/load_save_bench"
+      [[ -x "$split" ]] && printf '%-34s %-24s %s\n' "  load and save apart" "$plexa" \
+        "$(GLIBC_TUNABLES=glibc.malloc.hugetlb=1 "$split" "$out/grid.zym" "$out/model.zym")"
+      rm -f "$out/model.zym"
     done
   done
 }
