@@ -20,6 +20,7 @@
 namespace plexa {
 
 class OutputBuffer;
+class TextBuffer;
 
 void WriteRecord(OutputBuffer& out, const Compartment& record);
 ReadResult ReadRecord(ReadCursor& cursor, Compartment& record);
@@ -64,8 +65,9 @@ ReadResult ReadRecord(ReadCursor& cursor, OutputItem& record);
 // 3.21107 or lower, which hold 1 + TotalMetabolites unused lines after
 // TotalCompartments. User-defined kinetic types that the section defines go
 // into the process-wide database. The read model ends with its
-// stoichiometry and structural analysis.
+// stoichiometry and structural analysis. Given the buffer that holds the
+// text, the reader gives back the lines of the records it has read.
 void WriteModelSection(OutputBuffer& out, const Model& model);
-ReadResult ReadModelSection(ReadCursor& cursor, Model& model, bool oldLayout);
+ReadResult ReadModelSection(ReadCursor& cursor, Model& model, bool oldLayout, TextBuffer* text = nullptr);
 
 }  // namespace plexa
