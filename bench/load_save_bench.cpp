@@ -53,6 +53,15 @@ double PeakGigabytes() {
   return static_cast<double>(usage.ru_maxrss) / (1024.0 * 1024.0);
 }
 
+// User and system seconds of the process so far; on a shared machine they
+// vary less than the wall time.
+double CpuSeconds() {
+  struct rusage usage {};
+  ::getrusage(RUSAGE_SELF, &usage);
+  const auto seconds = [](const timeval& time) { return static_cast<double>(time.tv_sec) + time.tv_usec / 1e6; };
+  return seconds(usage.ru_utime) + seconds(usage.ru_stime);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -72,7 +81,9 @@ int main(int argc, char** argv) {
   const double readSeconds = Seconds([&] { read = ReadThrough(input); });
   ModelDocument document;
   int loaded = 0;
+  const double cpuBefore = CpuSeconds();
   const double loadSeconds = Seconds([&] { loaded = document.Load(input); });
+  const double loadCpuSeconds = CpuSeconds() - cpuBefore;
   if (!read || !loaded) {
     std::fprintf(stderr, "cannot load %s\n", input.c_str());
     return 1;
@@ -87,9 +98,9 @@ int main(int argc, char** argv) {
   }
 
   const double megabytes = static_cast<double>(std::filesystem::file_size(input)) / 1e6;
-  std::printf("file %.0f MB: read (reference) %.2f s %.0f MB/s | load %.2f s %.0f MB/s, ratio %.1f x, peak %.2f GB"
+  std::printf("file %.0f MB: read (reference) %.2f s %.0f MB/s | load %.2f s (cpu %.2f s) %.0f MB/s, ratio %.1f x, peak %.2f GB"
               " | save %.2f s %.0f MB/s, ratio %.1f x\n",
-              megabytes, readSeconds, megabytes / readSeconds, loadSeconds, megabytes / loadSeconds,
+              megabytes, readSeconds, megabytes / readSeconds, loadSeconds, loadCpuSeconds, megabytes / loadSeconds,
               loadSeconds / readSeconds, loadPeak, saveSeconds, megabytes / saveSeconds, saveSeconds / readSeconds);
   return 0;
 }
