@@ -175,7 +175,10 @@ ReadResult ReadModelSection(ReadCursor& cursor, Model& model, bool oldLayout, Te
   const auto readMetabolite = [compartmentTotal](Metabolite& record, ReadCursor& at) {
     return ReadRecord(at, record, compartmentTotal);
   };
-  const auto readStep = [metaboliteTotal](Step& record, ReadCursor& at) { return ReadRecord(at, record, metaboliteTotal); };
+  LastStepType lastStepType;
+  const auto readStep = [metaboliteTotal, &lastStepType](Step& record, ReadCursor& at) {
+    return ReadRecord(at, record, metaboliteTotal, lastStepType);
+  };
   const auto readCompartment = [](Compartment& record, ReadCursor& at) { return ReadRecord(at, record); };
   const RecordText recordText{lines.Position() + std::strlen(lines.Position()), text};
   ReadResult failed =

@@ -24,6 +24,8 @@ class RecordReader {
 
   // LineValue of the current line, then the next line.
   bool Value(std::string& value) { return LineValue(position_, value) && Advance(); }
+  // The same without a copy; value views the text.
+  bool Value(std::string_view& value) { return LineValueView(position_, value) && Advance(); }
 
   // Scans the current line, expecting one stored value per argument (the
   // CheckFields messages name this line), then moves to the next line.
