@@ -32,7 +32,9 @@ class RecordReader {
   template <typename... Values>
   bool Scan(std::string_view pattern, Values&... values) {
     const int count = ScanLine(position_, pattern, values...);
-    return CheckFields(count, static_cast<int>(sizeof...(Values)), line_) == 0 && Advance();
+    constexpr int expected = static_cast<int>(sizeof...(Values));
+    // CheckFields only for the messages: a line read in full needs no call.
+    return (count == expected || CheckFields(count, expected, line_) == 0) && Advance();
   }
 
   // Moves to the next line without reading the current one.
