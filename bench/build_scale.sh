@@ -6,7 +6,9 @@
 # the copy; for a convert, reading the file with cat. The ratio to the
 # reference is the figure to compare across machines. Targets: a build at
 # most 8 x its reference and its peak at most 1.3 x the file it writes; a
-# convert loads at least 150 MB/s and saves at least 700 MB/s.
+# convert loads at least 150 MB/s and saves at least 700 MB/s; after each
+# convert, load_save_bench (when built beside plexa) times the load and the
+# save apart against a read of the same file.
 # BENCH_ALL=1 adds the eighteen-species grid of 1024 x 1024 (about 6 GB
 # written). With more than one program given, each case runs them in turn,
 # so a before/after comparison sees the same load on a shared machine;
