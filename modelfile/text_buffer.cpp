@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdint>
 #include <new>
@@ -34,7 +35,8 @@ int TextBuffer::ReadFrom(int fd) {
   // Memory that cannot be had fails as any other allocation does.
   if (!Reserve(FirstCapacity(fd))) throw std::bad_alloc();
   for (;;) {
-    if (capacity_ - size_ < kExtraBytes && !Reserve(2 * capacity_)) throw std::bad_alloc();
+    const bool full = capacity_ - size_ < kExtraBytes;
+    if (full && !Reserve(std::max(2 * capacity_, kFirstStreamStep))) throw std::bad_alloc();
     const ssize_t got = ::read(fd, bytes_ + size_, capacity_ - size_ - 2);
     if (got == 0) break;
     if (got > 0) {
