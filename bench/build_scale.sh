@@ -6,7 +6,9 @@
 # the copy; for a convert, reading the file with cat. The ratio to the
 # reference is the figure to compare across machines. Targets: a build at
 # most 8 x its reference and its peak at most 1.3 x the file it writes; a
-# convert loads at least 150 MB/s and saves at least 700 MB/s.
+# convert loads at least 150 MB/s and saves at least 700 MB/s; after each
+# convert, load_save_bench (when built beside plexa) times the load and the
+# save apart against a read of the same file.
 # BENCH_ALL=1 adds the eighteen-species grid of 1024 x 1024 (about 6 GB
 # written). With more than one program given, each case runs them in turn,
 # so a before/after comparison sees the same load on a shared machine;
@@ -64,6 +66,11 @@ convert() {
         printf "%-34s %-24s %7.2f s %6.2f GB peak (%.0f MB/s) | cat %6.2f s | ratio %5.1f x\n",
                "convert of the exchange grid file", plexa, s[1], s[2] / 1048576, bytes / 1e6 / s[1], ref,
                s[1] / (ref > 0 ? ref : 0.01) }'
+      rm -f "$out/model.zym"
+      # The load and the save apart, by the timing program built beside plexa.
+      local split="${plexa%/*}/load_save_bench"
+      [[ -x "$split" ]] && printf '%-34s %-24s %s\n' "  load and save apart" "$plexa" \
+        "$(GLIBC_TUNABLES=glibc.malloc.hugetlb=1 "$split" "$out/grid.zym" "$out/model.zym")"
       rm -f "$out/model.zym"
     done
   done

@@ -99,8 +99,11 @@ void BM_ReadStepRecords(benchmark::State& state) {
   for (auto _ : state) {
     ReadCursor cursor{buffer.c_str(), 1};
     Step step;
+    LastStepType lastType;
     for (int32_t i = 0; i < model.stepCount; ++i) {
-      if (ReadRecord(cursor, step, model.metaboliteCount) != 0) state.SkipWithError("a step did not read back");
+      if (ReadRecord(cursor, step, model.metaboliteCount, lastType) != 0) {
+        state.SkipWithError("a step did not read back");
+      }
     }
     benchmark::DoNotOptimize(step.parameters.data());
   }

@@ -7,6 +7,7 @@
 #include <limits>
 #include <stdexcept>
 #include <string>
+#include <utility>
 
 namespace plexa {
 namespace {
@@ -99,6 +100,19 @@ struct Conversion {
   std::size_t length = 0;  // characters of the pattern it takes, '%' included
 };
 
+// The kind of the conversion whose letters start rest ("hd", "d", "u",
+// "lf", "le", "lg") and how many letters it has; 0 letters for any other.
+std::pair<ScanTarget::Kind, std::size_t> ConversionLetters(std::string_view rest) {
+  using Kind = ScanTarget::Kind;
+  const char first = rest.empty() ? '\0' : rest[0];
+  const char second = rest.size() < 2 ? '\0' : rest[1];
+  if (first == 'd') return {Kind::Int32, 1};
+  if (first == 'u') return {Kind::UInt32, 1};
+  if (first == 'h' && second == 'd') return {Kind::Int16, 2};
+  if (first == 'l' && (second == 'f' || second == 'e' || second == 'g')) return {Kind::Double, 2};
+  return {Kind::Int32, 0};
+}
+
 Conversion ParseConversion(std::string_view pattern, std::size_t at) {
   Conversion conversion;
   std::size_t i = at + 1;
@@ -106,22 +120,11 @@ Conversion ParseConversion(std::string_view pattern, std::size_t at) {
     conversion.suppressed = true;
     ++i;
   }
-  std::string_view rest = pattern.substr(i);
-  using Kind = ScanTarget::Kind;
-  struct Form {
-    std::string_view text;
-    Kind kind;
-  };
-  static constexpr Form forms[] = {{"hd", Kind::Int16},   {"d", Kind::Int32},     {"u", Kind::UInt32},
-                                   {"lf", Kind::Double},  {"le", Kind::Double},   {"lg", Kind::Double}};
-  for (const Form& form : forms) {
-    if (rest.starts_with(form.text)) {
-      conversion.kind = form.kind;
-      conversion.length = i - at + form.text.size();
-      return conversion;
-    }
-  }
-  throw std::logic_error("unsupported scan pattern: " + std::string(pattern));
+  const auto [kind, letters] = ConversionLetters(pattern.substr(i));
+  if (letters == 0) throw std::logic_error("unsupported scan pattern: " + std::string(pattern));
+  conversion.kind = kind;
+  conversion.length = i - at + letters;
+  return conversion;
 }
 
 // Converts one number at in (blanks already skipped) and stores it unless

@@ -5,16 +5,16 @@
 #include <string>
 
 #include "modelfile/file_error.h"
+#include "modelfile/text_buffer.h"
 
 namespace plexa {
 
 enum class ReadOutcome { Read, NotOpened, Failed };
 
-// Reads the file at path to its end. A regular file is read with one read
-// into a buffer of its size; a pipe, a FIFO or a terminal, whose size is
-// unknown, in growing steps. On NotOpened and Failed, errorNumber is the
-// errno of the failing call; on Failed, cause says why.
-ReadOutcome ReadWholeFile(const std::string& path, std::string& bytes, FileErrorCause& cause, int& errorNumber);
+// Reads the file at path to its end (TextBuffer::ReadFrom). On NotOpened and
+// Failed, errorNumber is the errno of the failing call; on Failed, cause
+// says why and the text is empty.
+ReadOutcome ReadWholeFile(const std::string& path, TextBuffer& text, FileErrorCause& cause, int& errorNumber);
 
 // Writes one file: Open, write to File(), Commit. Whenever a step fails, the
 // writer remembers the first cause and errno and releases what it holds;

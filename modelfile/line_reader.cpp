@@ -27,10 +27,17 @@ const char* NextLine(const char* position) {
 }
 
 bool LineValue(const char* position, std::string& value) {
+  std::string_view view;
+  if (!LineValueView(position, view)) return false;
+  value.assign(view);
+  return true;
+}
+
+bool LineValueView(const char* position, std::string_view& value) {
   const char* equals = position;
   while (*equals != '=' && *equals != '\n' && *equals != '\0') ++equals;
   if (*equals != '=') return false;
-  value.assign(LineView(equals + 1));
+  value = LineView(equals + 1);
   return true;
 }
 

@@ -40,6 +40,9 @@ const char* NextLine(const char* position);
 // The key before the '=' is not compared.
 bool LineValue(const char* position, std::string& value);
 
+// As LineValue, without copying: value views the text.
+bool LineValueView(const char* position, std::string_view& value);
+
 // The characters from position up to the first CR or LF.
 void LineText(const char* position, std::string& text);
 

@@ -19,6 +19,7 @@
 #include "modelfile/output_buffer.h"
 #include "modelfile/parse_errors.h"
 #include "modelfile/record_reader.h"
+#include "modelfile/text_buffer.h"
 
 namespace plexa {
 namespace {
@@ -82,7 +83,7 @@ int ModelDocument::Reset() {
 
 int ModelDocument::Load(const std::string& filePath) {
   Reset();
-  std::string text;
+  TextBuffer text;
   FileErrorCause cause = FileErrorCause::none;
   int errorNumber = 0;
   switch (ReadWholeFile(filePath, text, cause, errorNumber)) {
@@ -96,9 +97,7 @@ int ModelDocument::Load(const std::string& filePath) {
     case ReadOutcome::Read:
       break;
   }
-  // The readers rely on a final LF; std::string adds the NUL.
-  text.push_back('\n');
-  if (const ReadResult stopped = ParseText(text.c_str())) {
+  if (const ReadResult stopped = ParseText(text.Text(), &text)) {
     Reset();
     failure = fmt::format("reading stopped at line {}", stopped);
     return 0;
@@ -138,7 +137,7 @@ void ModelDocument::Write(OutputBuffer& out) const {
   tasks.Write(out);
 }
 
-ReadResult ModelDocument::ParseText(const char* text) {
+ReadResult ModelDocument::ParseText(const char* text, TextBuffer* buffer) {
   ReadCursor cursor{text, 1};
   RecordReader versionLine(cursor);
   int32_t major = 0;
@@ -156,7 +155,7 @@ ReadResult ModelDocument::ParseText(const char* text) {
   if (ReadResult failed = settings.Read(cursor, fileVersion, ProcessDefaults())) return ErrorInLine(failed);
   // A failure inside the model section names the section's first line.
   const int32_t titleLine = cursor.line;
-  if (const ReadResult failed = ReadModelSection(cursor, model, fileVersion <= kOldModelLayoutUpTo)) {
+  if (const ReadResult failed = ReadModelSection(cursor, model, fileVersion <= kOldModelLayoutUpTo, buffer)) {
     ErrorInLine(titleLine);
     return failed;
   }

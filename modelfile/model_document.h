@@ -13,6 +13,7 @@ namespace plexa {
 
 class FileWriter;
 class OutputBuffer;
+class TextBuffer;
 
 // Everything one model file holds: the kinetic model, the simulation and
 // plot settings and the task sections. Load reads a file of any supported
@@ -50,11 +51,13 @@ class ModelDocument {
   // The whole file in the newest layout, as Save writes it.
   void Write(OutputBuffer& out) const;
 
-  // Parses a text buffer prepared by Load (the file's bytes, an added LF and
-  // the terminating NUL). Returns 0 or the line where reading stopped (for a
-  // model section, the line inside it, while the message names the
+  // Parses a text buffer prepared as Load prepares it (the file's bytes, an
+  // added LF and the terminating NUL). Given the buffer that holds text, the
+  // model section gives back the lines it has passed
+  // (TextBuffer::ReleaseBefore). Returns 0 or the line where reading stopped
+  // (for a model section, the line inside it, while the message names the
   // section's first line).
-  ReadResult ParseText(const char* text);
+  ReadResult ParseText(const char* text, TextBuffer* buffer = nullptr);
 
   Model model;
   SimulationSettings settings;

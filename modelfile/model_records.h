@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "model/compartment.h"
+#include "model/interned_string.h"
 #include "model/kinetic_type.h"
 #include "model/metabolite.h"
 #include "model/model.h"
@@ -20,6 +21,7 @@
 namespace plexa {
 
 class OutputBuffer;
+class TextBuffer;
 
 void WriteRecord(OutputBuffer& out, const Compartment& record);
 ReadResult ReadRecord(ReadCursor& cursor, Compartment& record);
@@ -29,12 +31,21 @@ ReadResult ReadRecord(ReadCursor& cursor, Compartment& record);
 void WriteRecord(OutputBuffer& out, const Metabolite& record);
 ReadResult ReadRecord(ReadCursor& cursor, Metabolite& record, int32_t compartmentTotal);
 
+// The kinetic type of the step read last. The steps of an extended model
+// repeat a few types, so the reader of a section's steps keeps it: a step
+// of the same type as the one before then needs no search of the database.
+// It is only valid while the database stays as it is.
+struct LastStepType {
+  InternedString name;
+  const KineticType* type = nullptr;
+};
+
 // A step; its flux is always written as 0. The reader refuses a kinetic type
 // missing from the database, negative counts and metabolite indices outside
 // 0 .. metaboliteTotal-1, each with a message naming the step; the step is
 // changed only by a successful read.
 void WriteRecord(OutputBuffer& out, const Step& record);
-ReadResult ReadRecord(ReadCursor& cursor, Step& record, int32_t metaboliteTotal);
+ReadResult ReadRecord(ReadCursor& cursor, Step& record, int32_t metaboliteTotal, LastStepType& last);
 
 // A user-defined kinetic type, ending with its formula. A read type is
 // user-defined, owns its linked formula and rates by it; a record whose
@@ -64,8 +75,9 @@ ReadResult ReadRecord(ReadCursor& cursor, OutputItem& record);
 // 3.21107 or lower, which hold 1 + TotalMetabolites unused lines after
 // TotalCompartments. User-defined kinetic types that the section defines go
 // into the process-wide database. The read model ends with its
-// stoichiometry and structural analysis.
+// stoichiometry and structural analysis. Given the buffer that holds the
+// text, the reader gives back the lines of the records it has read.
 void WriteModelSection(OutputBuffer& out, const Model& model);
-ReadResult ReadModelSection(ReadCursor& cursor, Model& model, bool oldLayout);
+ReadResult ReadModelSection(ReadCursor& cursor, Model& model, bool oldLayout, TextBuffer* text = nullptr);
 
 }  // namespace plexa

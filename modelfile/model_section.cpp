@@ -18,6 +18,7 @@
 #include "modelfile/model_records.h"
 #include "modelfile/output_buffer.h"
 #include "modelfile/record_reader.h"
+#include "modelfile/text_buffer.h"
 
 namespace plexa {
 namespace {
@@ -62,30 +63,35 @@ bool StoreUserType(std::unique_ptr<KineticType> type) {
   return false;
 }
 
-// Reads count records of one kind in file order. The list grows with the
-// records actually read, so a count far beyond what the text holds fails
-// where the text runs out instead of allocating for the count.
 // The smallest number of bytes one record of each kind takes in the file.
-// Reserving count records, but never more than the rest of the text can
-// hold, saves the copies of a growing list.
 constexpr std::size_t MinimalMetaboliteBytes = 39;  // "=\nConcentration=0\nCompartment=0\nType=0\n"
 constexpr std::size_t MinimalStepBytes = 74;
 constexpr std::size_t MinimalCompartmentBytes = 11;  // "=\nVolume=1\n"
 
+// Where the record lists of the section lie: the end of the text, and the
+// buffer to give the read lines back to, if any.
+struct RecordText {
+  const char* end;
+  TextBuffer* buffer;
+};
+
+// Reads count records of one kind in file order, each into its place in
+// the list. The list is reserved for count records, but never for more than
+// the rest of the text can hold, so a count far beyond what the text holds
+// fails where the text runs out instead of allocating for the count.
 template <typename Record, typename ReadOne>
-ReadResult ReadRecords(RecordReader& lines, int32_t count, std::size_t minimalBytes, std::vector<Record>& records,
-                       ReadOne readOne) {
+ReadResult ReadRecords(RecordReader& lines, const RecordText& text, int32_t count, std::size_t minimalBytes,
+                       std::vector<Record>& records, ReadOne readOne) {
   records.clear();
-  if (count > 0) {
-    const std::size_t remaining = std::strlen(lines.Position());
-    records.reserve(std::min(static_cast<std::size_t>(count), remaining / minimalBytes));
-  }
+  if (count <= 0) return 0;
+  const auto remaining = static_cast<std::size_t>(text.end - lines.Position());
+  records.reserve(std::min(static_cast<std::size_t>(count), remaining / minimalBytes));
   for (int32_t i = 0; i < count; ++i) {
-    Record record;
+    Record& record = records.emplace_back();
     ReadCursor recordCursor = lines.Cursor();
     if (const ReadResult failed = readOne(record, recordCursor)) return failed;
     lines.Resume(recordCursor);
-    records.push_back(std::move(record));
+    if (text.buffer != nullptr) text.buffer->ReleaseBefore(lines.Position());
   }
   return 0;
 }
@@ -117,7 +123,7 @@ void WriteModelSection(OutputBuffer& out, const Model& model) {
   out.Text("Comments\n").Text(model.comments).Text("\nEndComments\n");
 }
 
-ReadResult ReadModelSection(ReadCursor& cursor, Model& model, bool oldLayout) {
+ReadResult ReadModelSection(ReadCursor& cursor, Model& model, bool oldLayout, TextBuffer* text) {
   RecordReader lines(cursor);
   std::string newTitle;
   int32_t metaboliteTotal = 0;
@@ -177,13 +183,21 @@ ReadResult ReadModelSection(ReadCursor& cursor, Model& model, bool oldLayout) {
   const auto readMetabolite = [compartmentTotal](Metabolite& record, ReadCursor& at) {
     return ReadRecord(at, record, compartmentTotal);
   };
-  const auto readStep = [metaboliteTotal](Step& record, ReadCursor& at) { return ReadRecord(at, record, metaboliteTotal); };
+  LastStepType lastStepType;
+  const auto readStep = [metaboliteTotal, &lastStepType](Step& record, ReadCursor& at) {
+    return ReadRecord(at, record, metaboliteTotal, lastStepType);
+  };
   const auto readCompartment = [](Compartment& record, ReadCursor& at) { return ReadRecord(at, record); };
-  ReadResult failed = ReadRecords(lines, metaboliteTotal, MinimalMetaboliteBytes, readMetabolites, readMetabolite);
-  if (failed == 0) failed = ReadRecords(lines, moietyTotal, MinimalMetaboliteBytes, readMoieties, readMetabolite);
-  if (failed == 0) failed = ReadRecords(lines, stepTotal, MinimalStepBytes, readSteps, readStep);
+  const RecordText recordText{lines.Position() + std::strlen(lines.Position()), text};
+  ReadResult failed =
+      ReadRecords(lines, recordText, metaboliteTotal, MinimalMetaboliteBytes, readMetabolites, readMetabolite);
   if (failed == 0) {
-    failed = ReadRecords(lines, compartmentTotal, MinimalCompartmentBytes, readCompartments, readCompartment);
+    failed = ReadRecords(lines, recordText, moietyTotal, MinimalMetaboliteBytes, readMoieties, readMetabolite);
+  }
+  if (failed == 0) failed = ReadRecords(lines, recordText, stepTotal, MinimalStepBytes, readSteps, readStep);
+  if (failed == 0) {
+    failed =
+        ReadRecords(lines, recordText, compartmentTotal, MinimalCompartmentBytes, readCompartments, readCompartment);
   }
   if (failed != 0) return failed;
 

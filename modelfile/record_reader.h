@@ -24,13 +24,17 @@ class RecordReader {
 
   // LineValue of the current line, then the next line.
   bool Value(std::string& value) { return LineValue(position_, value) && Advance(); }
+  // The same without a copy; value views the text.
+  bool Value(std::string_view& value) { return LineValueView(position_, value) && Advance(); }
 
   // Scans the current line, expecting one stored value per argument (the
   // CheckFields messages name this line), then moves to the next line.
   template <typename... Values>
   bool Scan(std::string_view pattern, Values&... values) {
     const int count = ScanLine(position_, pattern, values...);
-    return CheckFields(count, static_cast<int>(sizeof...(Values)), line_) == 0 && Advance();
+    constexpr int expected = static_cast<int>(sizeof...(Values));
+    // CheckFields only for the messages: a line read in full needs no call.
+    return (count == expected || CheckFields(count, expected, line_) == 0) && Advance();
   }
 
   // Moves to the next line without reading the current one.

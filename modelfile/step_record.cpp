@@ -1,12 +1,12 @@
-#include <algorithm>
 #include <span>
-#include <string>
-#include <vector>
+#include <string_view>
 
 #include <fmt/format.h>
 
+#include "model/interned_string.h"
 #include "model/kinetic_type_database.h"
 #include "model/message_sink.h"
+#include "model/small_array.h"
 #include "model/step.h"
 #include "modelfile/model_records.h"
 #include "modelfile/output_buffer.h"
@@ -18,7 +18,7 @@ namespace {
 // One list of metabolite indices of a step, as the file names it.
 struct IndexList {
   const char* writeKey;    // "Subs", followed by the position
-  const char* readPattern;  // "Subs%*d=%d\n"
+  std::string_view readPattern;  // "Subs%*d=%d\n"
   const char* role;        // in messages: "substrate"
 };
 
@@ -32,10 +32,12 @@ void WriteIndices(OutputBuffer& out, const IndexList& list, std::span<const int3
 
 void Refuse(const std::string& message) { Messages().Show(Severity::Warning, message); }
 
+using IndexArray = SmallArray<int32_t, 2>;
+
 // Reads count indices, one per line. The list grows with the lines read, so
 // a count the text cannot hold costs no memory before it fails.
 bool ReadIndices(RecordReader& lines, const IndexList& list, int32_t count, int32_t metaboliteTotal,
-                 const std::string& stepName, std::vector<int32_t>& indices) {
+                 std::string_view stepName, IndexArray& indices) {
   for (int32_t i = 0; i < count; ++i) {
     int32_t index = 0;
     if (!lines.Scan(list.readPattern, index)) return false;
@@ -55,12 +57,23 @@ bool ReadIndices(RecordReader& lines, const IndexList& list, int32_t count, int3
 }
 
 // Scans one count of the step and refuses a negative one.
-bool ReadCount(RecordReader& lines, const char* pattern, const char* what, const std::string& stepName,
+bool ReadCount(RecordReader& lines, std::string_view pattern, const char* what, std::string_view stepName,
                int32_t& count) {
   if (!lines.Scan(pattern, count)) return false;
   if (count >= 0) return true;
   Refuse(fmt::format("Error: the file specifies a negative number of {} for {}.\nLoad aborted.", what, stepName));
   return false;
+}
+
+// The values read, in an array that keeps at least one slot (holding 0), as
+// every array of a step does.
+template <typename T>
+void StoreWithOneSlotAtLeast(const SmallArray<T, 2>& values, SmallArray<T, 2>& slots) {
+  if (values.empty()) {
+    slots.assign(1, T{});
+  } else {
+    slots.assign(values.begin(), values.end());
+  }
 }
 
 }  // namespace
@@ -82,15 +95,19 @@ void WriteRecord(OutputBuffer& out, const Step& record) {
   for (int32_t i = 0; i < record.parameterCount; ++i) out.Text("Param").Int(i).Char('=').General16(record.parameters[i]).Text("\n");
 }
 
-ReadResult ReadRecord(ReadCursor& cursor, Step& record, int32_t metaboliteTotal) {
+ReadResult ReadRecord(ReadCursor& cursor, Step& record, int32_t metaboliteTotal, LastStepType& last) {
   RecordReader lines(cursor);
-  std::string stepName;
-  std::string stepEquation;
-  std::string typeName;
+  std::string_view stepName;
+  std::string_view stepEquation;
+  std::string_view typeName;
   if (!lines.Value(stepName) || !lines.Value(stepEquation) || !lines.Value(typeName)) return lines.FailedAt();
-  if (ProcessKineticTypes().Lookup(typeName) == nullptr) {
-    Refuse("Error: the file specifies a kinetic type that does not exist in the database\nLoad aborted.");
-    return lines.FailedAt();
+  if (last.type == nullptr || last.name != typeName) {
+    const KineticType* type = ProcessKineticTypes().Lookup(typeName);
+    if (type == nullptr) {
+      Refuse("Error: the file specifies a kinetic type that does not exist in the database\nLoad aborted.");
+      return lines.FailedAt();
+    }
+    last = {InternedString(typeName), type};
   }
   double stepFlux = 0;
   int32_t isReversible = 0;
@@ -106,10 +123,10 @@ ReadResult ReadRecord(ReadCursor& cursor, Step& record, int32_t metaboliteTotal)
     return lines.FailedAt();
   }
 
-  std::vector<int32_t> substrateIndices;
-  std::vector<int32_t> productIndices;
-  std::vector<int32_t> modifierIndices;
-  std::vector<double> parameterValues;
+  IndexArray substrateIndices;
+  IndexArray productIndices;
+  IndexArray modifierIndices;
+  SmallArray<double, 2> parameterValues;
   if (!ReadIndices(lines, SubstrateList, substrateTotal, metaboliteTotal, stepName, substrateIndices) ||
       !ReadIndices(lines, ProductList, productTotal, metaboliteTotal, stepName, productIndices) ||
       !ReadIndices(lines, ModifierList, modifierTotal, metaboliteTotal, stepName, modifierIndices)) {
@@ -122,15 +139,21 @@ ReadResult ReadRecord(ReadCursor& cursor, Step& record, int32_t metaboliteTotal)
   }
 
   // Every count is now backed by lines of the file; size the step for them.
-  record.Setup(std::move(stepName), std::move(stepEquation), std::move(typeName), substrateTotal, productTotal,
-        modifierTotal, stepFlux, static_cast<int16_t>(isReversible));
-  record.SetParameterCount(parameterTotal);
-  record.SetModifierCount(modifierTotal);
-  std::copy(substrateIndices.begin(), substrateIndices.end(), record.substrates.begin());
-  std::copy(productIndices.begin(), productIndices.end(), record.products.begin());
-  std::copy(modifierIndices.begin(), modifierIndices.end(), record.modifiers.begin());
-  std::copy(parameterValues.begin(), parameterValues.end(), record.parameters.begin());
-  std::fill(record.parameterScatter.begin(), record.parameterScatter.end(), Scatter{ScatterDistribution::Exact, 10.0});
+  record.name.assign(stepName);
+  record.equation = stepEquation;
+  record.kineticTypeName = last.name;
+  record.kineticType = last.type;
+  record.flux = stepFlux;
+  record.reversible = static_cast<int16_t>(isReversible);
+  record.substrateCount = substrateTotal;
+  record.productCount = productTotal;
+  record.modifierCount = modifierTotal;
+  record.parameterCount = parameterTotal;
+  StoreWithOneSlotAtLeast(substrateIndices, record.substrates);
+  StoreWithOneSlotAtLeast(productIndices, record.products);
+  StoreWithOneSlotAtLeast(modifierIndices, record.modifiers);
+  StoreWithOneSlotAtLeast(parameterValues, record.parameters);
+  record.parameterScatter.assign(record.parameters.size(), Scatter{ScatterDistribution::Exact, 10.0});
   return lines.Finish(cursor);
 }
 

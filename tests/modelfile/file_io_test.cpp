@@ -233,22 +233,27 @@ TEST_F(FileIoTest, ReadWholeFileReadsStreamsToTheirEnd) {
     ::close(fd);
   });
   for (const fs::path& path : {folder_ / "file", fifo}) {
-    std::string bytes;
+    TextBuffer read;
     FileErrorCause cause = FileErrorCause::none;
     int errorNumber = -1;
-    EXPECT_EQ(ReadWholeFile(path.string(), bytes, cause, errorNumber), ReadOutcome::Read) << path;
+    EXPECT_EQ(ReadWholeFile(path.string(), read, cause, errorNumber), ReadOutcome::Read) << path;
     EXPECT_EQ(errorNumber, 0);
-    EXPECT_EQ(bytes, text) << path;
+    EXPECT_EQ(std::string_view(read.Text(), read.Size()), text) << path;
+    // The readers rely on the added LF and the NUL after the bytes.
+    EXPECT_EQ(std::string(read.Text() + read.Size()), "\n") << path;
   }
   writer.join();
 
-  std::string bytes = "left over";
+  // A failed read leaves no text behind.
+  TextBuffer read;
   FileErrorCause cause = FileErrorCause::none;
   int errorNumber = 0;
-  EXPECT_EQ(ReadWholeFile(folder_.string(), bytes, cause, errorNumber), ReadOutcome::Failed);
+  ASSERT_EQ(ReadWholeFile((folder_ / "file").string(), read, cause, errorNumber), ReadOutcome::Read);
+  EXPECT_EQ(ReadWholeFile(folder_.string(), read, cause, errorNumber), ReadOutcome::Failed);
   EXPECT_EQ(cause, FileErrorCause::accessDenied);
   EXPECT_EQ(errorNumber, EISDIR);
-  EXPECT_EQ(bytes, "");
+  EXPECT_EQ(read.Size(), 0u);
+  EXPECT_STREQ(read.Text(), "\n");
 }
 
 }  // namespace

@@ -244,6 +244,56 @@ TEST_F(ModelDocumentTest, FailedLoadLeavesTheDocumentReset) {
   EXPECT_EQ(document.model.stepCount, 0);
 }
 
+// A load gives back the lines of a large file as it passes them; it must
+// still read, and fail, exactly as the same text parsed in memory: the same
+// messages, the same line.
+TEST_F(ModelDocumentTest, LargeFilesLoadAsTheirTextParses) {
+  const std::string base = ReadFile(PLEXA_SOURCE_DIR "/examples/exchange.zym");
+  const std::size_t stepStart = base.find("\nStep=R1\n") + 1;
+  const std::size_t stepEnd = base.find("\nCompartment=cell\n") + 1;
+  const int stepTotal = 100000;  // about 20 MB of steps, many pages to give back
+  std::string steps;
+  for (int i = 0; i < stepTotal; ++i) steps += base.substr(stepStart, stepEnd - stepStart);
+  const std::string large = FileText(base.substr(0, stepStart) + steps + base.substr(stepEnd))
+                                .ReplaceLine("TotalSteps=", "TotalSteps=" + std::to_string(stepTotal))
+                                .Text();
+  const std::size_t lastStep = large.rfind("\nStep=R1\n") + 1;
+  const std::string lastSubstrate = "Subs0=0\n";
+  const std::size_t lastSubstrateAt = large.find(lastSubstrate, lastStep);
+  const struct Case {
+    const char* name;
+    std::string text;
+    bool fails;
+  } cases[] = {
+      {"intact", large, false},
+      {"bad index in the last step",
+       large.substr(0, lastSubstrateAt) + "Subs0=7\n" + large.substr(lastSubstrateAt + lastSubstrate.size()), true},
+      {"cut in the last step", large.substr(0, lastSubstrateAt + 3), true},
+      {"cut after the steps", large.substr(0, large.find("Compartment=cell")), true},
+  };
+
+  const testing::TemporaryFolder folder("plexa-large-");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    messages_.messages.clear();
+    ModelDocument parsed;
+    const ReadResult stopped = Parse(parsed, c.text);
+    EXPECT_EQ(stopped != 0, c.fails);
+    const std::vector<std::string> parseMessages = messages_.Texts();
+
+    messages_.messages.clear();
+    std::ofstream(folder / "large.zym", std::ios::binary) << c.text;
+    ModelDocument loaded;
+    EXPECT_EQ(loaded.Load((folder / "large.zym").string()), stopped == 0 ? 1 : 0);
+    EXPECT_EQ(messages_.Texts(), parseMessages);
+    if (stopped != 0) {
+      EXPECT_EQ(loaded.failure, "reading stopped at line " + std::to_string(stopped));
+    } else {
+      EXPECT_EQ(Written(loaded), Written(parsed));
+    }
+  }
+}
+
 TEST_F(ModelDocumentTest, SaveWritesTheFileAndNamesItsDirectory) {
   const testing::TemporaryFolder folder("plexa-save-");
   ModelDocument document;
