@@ -76,10 +76,51 @@ double SecondsSince(std::chrono::steady_clock::time_point start) {
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
+// FNV-1a over everything the analysis derives, so that runs of two versions
+// show at a glance whether their results are bit for bit the same.
+class Digest {
+ public:
+  void Add(const void* data, std::size_t size) {
+    const auto* bytes = static_cast<const unsigned char*>(data);
+    for (std::size_t i = 0; i < size; ++i) hash_ = (hash_ ^ bytes[i]) * 1099511628211ULL;
+  }
+  template <typename T>
+  void AddAll(const std::vector<T>& values) {
+    Add(values.data(), values.size() * sizeof(T));
+  }
+  void AddRows(const SparseMatrix& matrix) {
+    for (int32_t row = 0; row < matrix.Rows(); ++row) {
+      const auto entries = matrix.Row(row);
+      const auto size = static_cast<int64_t>(entries.size());
+      Add(&size, sizeof size);
+      Add(entries.data(), entries.size_bytes());
+    }
+  }
+  unsigned long long Value() const { return hash_; }
+
+ private:
+  unsigned long long hash_ = 14695981039346656037ULL;
+};
+
+unsigned long long ResultsDigest(const Model& model) {
+  Digest digest;
+  digest.AddAll(model.rowOrder);
+  digest.AddAll(model.columnOrder);
+  digest.AddRows(model.eliminationFactors);
+  digest.AddRows(model.conservationMatrix);
+  for (int32_t m = 0; m < model.metaboliteCount; ++m) digest.Add(&model.metabolites[m].type, sizeof(MetaboliteType));
+  for (int32_t m = 0; m < model.moietyCount; ++m) {
+    digest.Add(model.moieties[m].name.data(), model.moieties[m].name.size());
+    digest.Add(&model.moieties[m].concentration, sizeof(double));
+  }
+  return digest.Value();
+}
+
 void PrintModel(const char* name, const Model& model, const Timing& timing) {
   std::printf("%s: %d metabolites, %d steps, rank %d, %d moieties; build %.2f s, analysis %.2f s\n", name,
               model.metaboliteCount, model.stepCount, model.independentCount, model.moietyCount, timing.built,
               timing.analysed);
+  std::printf("results digest %016llx\n", ResultsDigest(model));
 }
 
 // A network replicated in memory, the stoichiometry built directly.

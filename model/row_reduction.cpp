@@ -77,8 +77,10 @@ class RowReduction {
   bool SearchZeroRows();
   void Eliminate(int32_t pivotRow, int32_t r);
   void UpdateRow(int32_t row, double factor, int32_t r);
+  void UpdateRowInPlace(int32_t row, double factor, int32_t r);
   void UpdateRowWithHubs(int32_t row, double factor, int32_t r);
-  void StoreRow(int32_t row, bool nonzero);
+  void StoreRow(int32_t row, bool nonzero, uint8_t ownership);
+  void NoteIfZero(int32_t row, bool nonzero);
   void SwapKeys(int32_t a, int32_t b);
   void SwapColumns(int32_t positionA, int32_t positionB);
   RowReductionResult Finish(int32_t rank);
@@ -87,7 +89,14 @@ class RowReduction {
   const std::vector<int32_t>& inputRows_;
   int32_t rowCount_;
   int32_t columnCount_;
-  // A row is read from the input until its first update.
+  // A row is read from the input until its first update. An owned row is
+  // clean once the plain update has written it: every entry it holds in a
+  // column at position r or later is above the tolerance, and it holds no
+  // column past columnCount_, so a later update keeps its untouched entries
+  // as they are and may edit the row in place.
+  static constexpr uint8_t kInput = 0;
+  static constexpr uint8_t kOwned = 1;
+  static constexpr uint8_t kOwnedClean = 2;
   std::vector<SparseRow> rows_;
   std::vector<uint8_t> owned_;
   // The row may hold entries left in columns already eliminated (an update
@@ -171,7 +180,7 @@ void RowReduction::FindHubs(int32_t threshold) {
     std::optional<SparseRow> rest = hubs_.TryAdd(row, Entries(row), threshold);
     if (!rest) continue;
     rows_[row] = std::move(*rest);
-    owned_[row] = 1;
+    owned_[row] = kOwned;
   }
   hubs_.Seal();
   newDefaults_.assign(hubs_.Count(), 0.0f);
@@ -203,7 +212,7 @@ void RowReduction::CloseColumn(int32_t r, bool eliminated) {
                                  [](const SparseEntry& entry, int32_t wanted) { return entry.column < wanted; });
       copy.insert(at, SparseEntry{column, (*defaults)[hub]});
       rows_[row] = std::move(copy);
-      owned_[row] = 1;
+      owned_[row] = kOwned;
       columnRows_.Add(column, row);
     }
   }
@@ -364,22 +373,29 @@ void RowReduction::Eliminate(int32_t pivotRow, int32_t r) {
   }
   // Nothing reads a pivot row again.
   SparseRow().swap(rows_[pivotRow]);
-  owned_[pivotRow] = 1;
+  owned_[pivotRow] = kOwned;
   hubs_.Forget(pivotRow);
 }
 
-void RowReduction::StoreRow(int32_t row, bool nonzero) {
+void RowReduction::StoreRow(int32_t row, bool nonzero, uint8_t ownership) {
   SparseRow& stored = rows_[row];
   if (merged_.size() * 2 < stored.capacity()) SparseRow().swap(stored);
   stored.assign(merged_.begin(), merged_.end());
-  owned_[row] = 1;
-  if (!nonzero && !isZero_[row]) {
-    isZero_[row] = 1;
-    pendingZeros_.push_back(row);
-  }
+  owned_[row] = ownership;
+  NoteIfZero(row, nonzero);
+}
+
+void RowReduction::NoteIfZero(int32_t row, bool nonzero) {
+  if (nonzero || isZero_[row]) return;
+  isZero_[row] = 1;
+  pendingZeros_.push_back(row);
 }
 
 void RowReduction::UpdateRow(int32_t row, double factor, int32_t r) {
+  if (owned_[row] == kOwnedClean) {
+    UpdateRowInPlace(row, factor, r);
+    return;
+  }
   const std::span<const SparseEntry> entries = Entries(row);
   const int32_t pivotColumn = columnAt_[r];
   merged_.clear();
@@ -415,7 +431,62 @@ void RowReduction::UpdateRow(int32_t row, double factor, int32_t r) {
     nonzero = true;
   }
   for (; a < aEnd && entries[a].column < columnCount_; ++a) keepUntouched(entries[a]);
-  StoreRow(row, nonzero);
+  StoreRow(row, nonzero, kOwnedClean);
+}
+
+// UpdateRow for a clean row: only the span from the first to the last
+// column of the pivot tail is rebuilt, its untouched stretches copied as
+// blocks, and the entries behind it move only when the span changes length.
+// A long row updated by many short pivot rows (the elimination front of a
+// grid) thus costs about the pivot tail's length per update, not its own.
+void RowReduction::UpdateRowInPlace(int32_t row, double factor, int32_t r) {
+  SparseRow& entries = rows_[row];
+  const int32_t pivotColumn = columnAt_[r];
+  const auto byColumn = [](const SparseEntry& entry, int32_t wanted) { return entry.column < wanted; };
+  merged_.clear();
+  bool nonzero = false;
+  std::size_t first = entries.size();
+  if (!pivotTail_.empty()) {
+    first = static_cast<std::size_t>(
+        std::lower_bound(entries.begin(), entries.end(), pivotTail_.front().column, byColumn) - entries.begin());
+  }
+  std::size_t a = first;
+  for (const SparseEntry& pivotEntry : pivotTail_) {
+    const int32_t column = pivotEntry.column;
+    const auto at = static_cast<std::size_t>(
+        std::lower_bound(entries.begin() + static_cast<std::ptrdiff_t>(a), entries.end(), column, byColumn) -
+        entries.begin());
+    merged_.insert(merged_.end(), entries.begin() + static_cast<std::ptrdiff_t>(a),
+                   entries.begin() + static_cast<std::ptrdiff_t>(at));
+    a = at;
+    float value;
+    if (a == entries.size() || column < entries[a].column) {
+      value = Updated(0.0f, factor, pivotEntry.value);
+      if (value != 0.0f) columnRows_.Add(column, row);
+    } else {
+      value = Updated(entries[a].value, factor, pivotEntry.value);
+      ++a;
+    }
+    if (value == 0.0f) continue;
+    if (column == pivotColumn) mayHoldResidue_[row] = 1;
+    merged_.push_back(SparseEntry{column, value});
+    nonzero = true;
+  }
+  const auto begin = entries.begin() + static_cast<std::ptrdiff_t>(first);
+  const std::size_t replaced = a - first;
+  if (merged_.size() > replaced) {
+    entries.insert(begin + static_cast<std::ptrdiff_t>(replaced), merged_.size() - replaced, SparseEntry{});
+  } else {
+    entries.erase(begin + static_cast<std::ptrdiff_t>(merged_.size()), begin + static_cast<std::ptrdiff_t>(replaced));
+  }
+  std::copy(merged_.begin(), merged_.end(), entries.begin() + static_cast<std::ptrdiff_t>(first));
+  // Only residues in columns before position r may lie within the
+  // tolerance.
+  if (!nonzero) {
+    nonzero = std::any_of(entries.begin(), entries.end(),
+                          [](const SparseEntry& entry) { return AboveTolerance(entry.value); });
+  }
+  NoteIfZero(row, nonzero);
 }
 
 // As UpdateRow, where the pivot row or the updated row holds defaults. In a
@@ -498,7 +569,7 @@ void RowReduction::UpdateRowWithHubs(int32_t row, double factor, int32_t r) {
     if (liveAfter > exceptions_[h]) nonzero = true;
   }
   hubs_.SetDefaults(row, newDefaults_);
-  StoreRow(row, nonzero);
+  StoreRow(row, nonzero, kOwned);
 }
 
 void RowReduction::SwapKeys(int32_t a, int32_t b) {
