@@ -11,13 +11,15 @@
 // eighteen-species example extended by the builder, the slowest real case.
 // Each run also times the same case with a sixteenth of the units and
 // prints the growth exponent between the two, which should stay at most
-// 1.15 whatever the machine.
+// 1.15 whatever the machine, the memory the analysis adds to what the model
+// holds when it starts, and a digest of the results for comparing versions.
 
 #include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -70,7 +72,39 @@ BaseNetwork TwentyMetabolites() {
 struct Timing {
   double built = 0;
   double analysed = 0;
+  // Resident memory when the analysis starts and the peak while it runs.
+  int64_t residentAtStart = 0;
+  int64_t peakDuringAnalysis = 0;
 };
+
+// A field of /proc/self/status in KiB, or -1 where there is none.
+int64_t StatusKiB(const char* field) {
+  std::FILE* status = std::fopen("/proc/self/status", "r");
+  if (status == nullptr) return -1;
+  char line[256];
+  int64_t value = -1;
+  const std::size_t length = std::strlen(field);
+  while (std::fgets(line, sizeof line, status) != nullptr) {
+    if (std::strncmp(line, field, length) == 0 && line[length] == ':') {
+      value = std::atoll(line + length + 1);
+      break;
+    }
+  }
+  std::fclose(status);
+  return value;
+}
+
+// Starts measuring the analysis's memory: the kernel's peak resident size
+// restarts from the current one.
+void StartAnalysisMemory(Timing& timing) {
+  if (std::FILE* clear = std::fopen("/proc/self/clear_refs", "w")) {
+    std::fputs("5", clear);
+    std::fclose(clear);
+  }
+  timing.residentAtStart = StatusKiB("VmRSS");
+}
+
+void EndAnalysisMemory(Timing& timing) { timing.peakDuringAnalysis = StatusKiB("VmHWM"); }
 
 double SecondsSince(std::chrono::steady_clock::time_point start) {
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
@@ -120,6 +154,9 @@ void PrintModel(const char* name, const Model& model, const Timing& timing) {
   std::printf("%s: %d metabolites, %d steps, rank %d, %d moieties; build %.2f s, analysis %.2f s\n", name,
               model.metaboliteCount, model.stepCount, model.independentCount, model.moietyCount, timing.built,
               timing.analysed);
+  std::printf("analysis memory: resident %.0f MB at its start, peak %.0f MB while it runs (%+.0f MB)\n",
+              static_cast<double>(timing.residentAtStart) / 1024, static_cast<double>(timing.peakDuringAnalysis) / 1024,
+              static_cast<double>(timing.peakDuringAnalysis - timing.residentAtStart) / 1024);
   std::printf("results digest %016llx\n", ResultsDigest(model));
 }
 
@@ -129,9 +166,11 @@ Timing RunReplicated(BaseNetwork (*base)(), const Replication& replication, Mode
   BuildReplicatedModel(base(), replication, model);
   Timing timing;
   timing.built = SecondsSince(start);
+  StartAnalysisMemory(timing);
   start = std::chrono::steady_clock::now();
   model.AnalyseStructure();
   timing.analysed = SecondsSince(start);
+  EndAnalysisMemory(timing);
   return timing;
 }
 
@@ -152,14 +191,19 @@ Timing RunShippedBranchedGrid(const Replication& replication, Model& model) {
   settings.gridRows = static_cast<uint32_t>(replication.rows);
   settings.gridColumns = static_cast<uint32_t>(replication.columns);
   RandomVariates random;
+  Timing timing;
   const auto start = std::chrono::steady_clock::now();
   auto analysisStart = start;
   BuildExtendedModel(document.model, settings, random, model, [&](std::string_view phase) {
-    if (phase == "analysing the structure") analysisStart = std::chrono::steady_clock::now();
+    if (phase != "analysing the structure") return;
+    StartAnalysisMemory(timing);
+    analysisStart = std::chrono::steady_clock::now();
   });
   const auto end = std::chrono::steady_clock::now();
-  return {std::chrono::duration<double>(analysisStart - start).count(),
-          std::chrono::duration<double>(end - analysisStart).count()};
+  EndAnalysisMemory(timing);
+  timing.built = std::chrono::duration<double>(analysisStart - start).count();
+  timing.analysed = std::chrono::duration<double>(end - analysisStart).count();
+  return timing;
 }
 
 struct Case {

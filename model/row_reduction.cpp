@@ -5,6 +5,7 @@
 #include <deque>
 #include <optional>
 #include <span>
+#include <type_traits>
 #include <utility>
 
 #include "model/column_lists.h"
@@ -83,6 +84,7 @@ class RowReduction {
   void NoteIfZero(int32_t row, bool nonzero);
   void SwapKeys(int32_t a, int32_t b);
   void SwapColumns(int32_t positionA, int32_t positionB);
+  void ReleaseWorkingMemory();
   RowReductionResult Finish(int32_t rank);
 
   const SparseMatrix& matrix_;
@@ -587,34 +589,71 @@ void RowReduction::SwapColumns(int32_t positionA, int32_t positionB) {
   columnPosition_[columnAt_[positionB]] = positionB;
 }
 
+// The working structures go before the result is allocated, so that the
+// two never add up at the peak; the key arrays become the row order and its
+// inverse.
+void RowReduction::ReleaseWorkingMemory() {
+  const auto release = [](auto& vector) { std::remove_reference_t<decltype(vector)>().swap(vector); };
+  release(rows_);
+  release(owned_);
+  release(mayHoldResidue_);
+  release(columnPosition_);
+  release(isPivot_);
+  release(isZero_);
+  release(pendingZeros_);
+  release(visited_);
+  release(columnEntries_);
+  release(pivotTail_);
+  release(merged_);
+  release(pivotDefaults_);
+  release(newDefaults_);
+  release(exceptions_);
+  columnRows_ = ColumnLists({});
+  liveKeys_ = FenwickTree(0, 0);
+  hubs_ = HubColumns(0);
+}
+
 RowReductionResult RowReduction::Finish(int32_t rank) {
+  ReleaseWorkingMemory();
   RowReductionResult result;
   result.rank = rank;
-  result.rowOrder.reserve(rows_.size());
+  // The rows still holding keys in key order, then the zero blocks, the
+  // latest first.
+  std::vector<int32_t>& order = rowAtKey_;
+  std::size_t placed = 0;
   for (int32_t key = 0; key < rowCount_; ++key) {
-    if (rowAtKey_[key] >= 0) result.rowOrder.push_back(rowAtKey_[key]);
+    if (order[key] >= 0) order[placed++] = order[key];
   }
   for (auto block = zeroBlocks_.rbegin(); block != zeroBlocks_.rend(); ++block) {
-    result.rowOrder.insert(result.rowOrder.end(), block->begin(), block->end());
+    std::copy(block->begin(), block->end(), order.begin() + static_cast<std::ptrdiff_t>(placed));
+    placed += block->size();
+    std::vector<int32_t>().swap(*block);
   }
-  result.columnOrder = std::move(columnAt_);
-  std::vector<int32_t> positionOf(rows_.size());
-  for (int32_t position = 0; position < rowCount_; ++position) positionOf[result.rowOrder[position]] = position;
+  std::vector<int32_t>& positionOf = keyOf_;
+  for (int32_t position = 0; position < rowCount_; ++position) positionOf[order[position]] = position;
+
+  // Each row's entries fill from its end: first the unit diagonal, then the
+  // factors from the latest step back, so each row comes out sorted by
+  // column and start[p] ends as the row's first entry.
   std::vector<int64_t>& start = result.factorStart;
-  start.assign(rows_.size() + 1, 0);
-  for (const Factor& factor : factors_) ++start[positionOf[factor.row] + 1];
-  for (int32_t position = 0; position < rowCount_; ++position) start[position + 1] += start[position] + 1;
-  result.factorEntries.resize(static_cast<std::size_t>(start[rowCount_]));
-  // The log runs in step order, so each row comes out sorted by column.
-  std::vector<int64_t> next(start.begin(), start.end() - 1);
-  while (!factors_.empty()) {
-    const Factor& factor = factors_.front();
-    result.factorEntries[next[positionOf[factor.row]]++] = SparseEntry{factor.step, factor.value};
-    factors_.pop_front();
-  }
+  start.assign(static_cast<std::size_t>(rowCount_) + 1, 0);
+  for (const Factor& factor : factors_) ++start[positionOf[factor.row]];
+  int64_t total = 0;
   for (int32_t position = 0; position < rowCount_; ++position) {
-    result.factorEntries[next[position]] = SparseEntry{position, 1.0f};
+    total += start[position] + 1;
+    start[position] = total;
   }
+  start[rowCount_] = total;
+  std::vector<SparseEntry>& entries = result.factorEntries;
+  entries.resize(static_cast<std::size_t>(total));
+  for (int32_t position = 0; position < rowCount_; ++position) entries[--start[position]] = SparseEntry{position, 1.0f};
+  while (!factors_.empty()) {
+    const Factor& factor = factors_.back();
+    entries[--start[positionOf[factor.row]]] = SparseEntry{factor.step, factor.value};
+    factors_.pop_back();
+  }
+  result.rowOrder = std::move(rowAtKey_);
+  result.columnOrder = std::move(columnAt_);
   return result;
 }
 
