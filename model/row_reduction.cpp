@@ -64,7 +64,9 @@ class RowReduction {
   };
 
   std::span<const SparseEntry> Entries(int32_t row) const {
-    return owned_[row] ? std::span<const SparseEntry>(rows_[row]) : matrix_.Row(inputRows_[row]);
+    const int32_t slot = slotOf_[row];
+    if (slot >= 0) return slots_[slot];
+    return owned_[row] == kInput ? matrix_.Row(inputRows_[row]) : std::span<const SparseEntry>();
   }
   void FindHubs(int32_t threshold);
   int32_t LiveHub(int32_t column) const { return hubs_.LiveHub(column); }
@@ -80,6 +82,11 @@ class RowReduction {
   void UpdateRow(int32_t row, double factor, int32_t r);
   void UpdateRowInPlace(int32_t row, double factor, int32_t r);
   void UpdateRowWithHubs(int32_t row, double factor, int32_t r);
+  // The row's own entries, from a free slot if it has none yet; callers
+  // mark the row owned.
+  SparseRow& OwnRow(int32_t row);
+  // Gives a pivot row's slot back; it reads as empty from then on.
+  void ReleaseRow(int32_t row);
   void StoreRow(int32_t row, bool nonzero, uint8_t ownership);
   void NoteIfZero(int32_t row, bool nonzero);
   void SwapKeys(int32_t a, int32_t b);
@@ -99,8 +106,13 @@ class RowReduction {
   static constexpr uint8_t kInput = 0;
   static constexpr uint8_t kOwned = 1;
   static constexpr uint8_t kOwnedClean = 2;
-  std::vector<SparseRow> rows_;
   std::vector<uint8_t> owned_;
+  // Owned rows live in slots, which pivot rows give back: at any time only
+  // a small part of the rows holds entries of its own, and a slot index per
+  // row costs a sixth of a vector per row.
+  std::vector<int32_t> slotOf_;
+  std::vector<SparseRow> slots_;
+  std::vector<int32_t> freeSlots_;
   // The row may hold entries left in columns already eliminated (an update
   // that did not cancel to within the tolerance).
   std::vector<uint8_t> mayHoldResidue_;
@@ -149,8 +161,8 @@ RowReduction::RowReduction(const SparseMatrix& matrix, const std::vector<int32_t
       inputRows_(rows),
       rowCount_(static_cast<int32_t>(rows.size())),
       columnCount_(columnCount),
-      rows_(rows.size()),
-      owned_(rows.size(), 0),
+      owned_(rows.size(), kInput),
+      slotOf_(rows.size(), -1),
       mayHoldResidue_(rows.size(), 0),
       columnRows_(CountColumns(matrix, rows, columnCount)),
       columnAt_(columnCount),
@@ -181,7 +193,7 @@ void RowReduction::FindHubs(int32_t threshold) {
   for (int32_t row = 0; row < rowCount_; ++row) {
     std::optional<SparseRow> rest = hubs_.TryAdd(row, Entries(row), threshold);
     if (!rest) continue;
-    rows_[row] = std::move(*rest);
+    OwnRow(row) = std::move(*rest);
     owned_[row] = kOwned;
   }
   hubs_.Seal();
@@ -213,7 +225,7 @@ void RowReduction::CloseColumn(int32_t r, bool eliminated) {
       auto at = std::lower_bound(copy.begin(), copy.end(), column,
                                  [](const SparseEntry& entry, int32_t wanted) { return entry.column < wanted; });
       copy.insert(at, SparseEntry{column, (*defaults)[hub]});
-      rows_[row] = std::move(copy);
+      OwnRow(row) = std::move(copy);
       owned_[row] = kOwned;
       columnRows_.Add(column, row);
     }
@@ -374,13 +386,34 @@ void RowReduction::Eliminate(int32_t pivotRow, int32_t r) {
     }
   }
   // Nothing reads a pivot row again.
-  SparseRow().swap(rows_[pivotRow]);
-  owned_[pivotRow] = kOwned;
+  ReleaseRow(pivotRow);
   hubs_.Forget(pivotRow);
 }
 
+SparseRow& RowReduction::OwnRow(int32_t row) {
+  int32_t& slot = slotOf_[row];
+  if (slot >= 0) return slots_[slot];
+  if (freeSlots_.empty()) {
+    slot = static_cast<int32_t>(slots_.size());
+    slots_.emplace_back();
+  } else {
+    slot = freeSlots_.back();
+    freeSlots_.pop_back();
+  }
+  return slots_[slot];
+}
+
+void RowReduction::ReleaseRow(int32_t row) {
+  owned_[row] = kOwned;
+  int32_t& slot = slotOf_[row];
+  if (slot < 0) return;
+  SparseRow().swap(slots_[slot]);
+  freeSlots_.push_back(slot);
+  slot = -1;
+}
+
 void RowReduction::StoreRow(int32_t row, bool nonzero, uint8_t ownership) {
-  SparseRow& stored = rows_[row];
+  SparseRow& stored = OwnRow(row);
   if (merged_.size() * 2 < stored.capacity()) SparseRow().swap(stored);
   stored.assign(merged_.begin(), merged_.end());
   owned_[row] = ownership;
@@ -442,7 +475,7 @@ void RowReduction::UpdateRow(int32_t row, double factor, int32_t r) {
 // A long row updated by many short pivot rows (the elimination front of a
 // grid) thus costs about the pivot tail's length per update, not its own.
 void RowReduction::UpdateRowInPlace(int32_t row, double factor, int32_t r) {
-  SparseRow& entries = rows_[row];
+  SparseRow& entries = slots_[slotOf_[row]];
   const int32_t pivotColumn = columnAt_[r];
   const auto byColumn = [](const SparseEntry& entry, int32_t wanted) { return entry.column < wanted; };
   merged_.clear();
@@ -594,7 +627,9 @@ void RowReduction::SwapColumns(int32_t positionA, int32_t positionB) {
 // inverse.
 void RowReduction::ReleaseWorkingMemory() {
   const auto release = [](auto& vector) { std::remove_reference_t<decltype(vector)>().swap(vector); };
-  release(rows_);
+  release(slotOf_);
+  release(slots_);
+  release(freeSlots_);
   release(owned_);
   release(mayHoldResidue_);
   release(columnPosition_);
