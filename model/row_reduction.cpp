@@ -11,6 +11,7 @@
 #include "model/column_lists.h"
 #include "model/fenwick_tree.h"
 #include "model/hub_columns.h"
+#include "model/row_splice.h"
 #include "model/zero_row_shuffle.h"
 
 namespace plexa {
@@ -65,7 +66,7 @@ class RowReduction {
 
   std::span<const SparseEntry> Entries(int32_t row) const {
     const int32_t slot = slotOf_[row];
-    if (slot >= 0) return slots_[slot];
+    if (slot >= 0) return std::span<const SparseEntry>(slots_[slot]).subspan(slotFront_[slot]);
     return owned_[row] == kInput ? matrix_.Row(inputRows_[row]) : std::span<const SparseEntry>();
   }
   void FindHubs(int32_t threshold);
@@ -112,6 +113,9 @@ class RowReduction {
   // row costs a sixth of a vector per row.
   std::vector<int32_t> slotOf_;
   std::vector<SparseRow> slots_;
+  // A slot's entries start at its front; the room before it lets an update
+  // drop or add entries at the head without moving the rest.
+  std::vector<int32_t> slotFront_;
   std::vector<int32_t> freeSlots_;
   // The row may hold entries left in columns already eliminated (an update
   // that did not cancel to within the tolerance).
@@ -148,6 +152,7 @@ class RowReduction {
   std::vector<ColumnEntry> columnEntries_;
   SparseRow pivotTail_;
   SparseRow merged_;
+  std::vector<RowEdit> edits_;
 
   HubColumns hubs_;
   std::vector<float> pivotDefaults_;
@@ -392,14 +397,15 @@ void RowReduction::Eliminate(int32_t pivotRow, int32_t r) {
 
 SparseRow& RowReduction::OwnRow(int32_t row) {
   int32_t& slot = slotOf_[row];
-  if (slot >= 0) return slots_[slot];
-  if (freeSlots_.empty()) {
+  if (slot < 0 && freeSlots_.empty()) {
     slot = static_cast<int32_t>(slots_.size());
     slots_.emplace_back();
-  } else {
+    slotFront_.push_back(0);
+  } else if (slot < 0) {
     slot = freeSlots_.back();
     freeSlots_.pop_back();
   }
+  slotFront_[slot] = 0;
   return slots_[slot];
 }
 
@@ -469,56 +475,46 @@ void RowReduction::UpdateRow(int32_t row, double factor, int32_t r) {
   StoreRow(row, nonzero, kOwnedClean);
 }
 
-// UpdateRow for a clean row: only the span from the first to the last
-// column of the pivot tail is rebuilt, its untouched stretches copied as
-// blocks, and the entries behind it move only when the span changes length.
-// A long row updated by many short pivot rows (the elimination front of a
-// grid) thus costs about the pivot tail's length per update, not its own.
+// UpdateRow for a clean row, edited in place: values change where they
+// stand, and only entries that appear or cancel move others. A long row
+// updated by many short pivot rows (the elimination front of a grid) thus
+// costs about the pivot tail's length per update, not its own.
 void RowReduction::UpdateRowInPlace(int32_t row, double factor, int32_t r) {
-  SparseRow& entries = slots_[slotOf_[row]];
+  const int32_t slot = slotOf_[row];
+  SparseRow& buffer = slots_[slot];
+  const std::span<SparseEntry> entries = std::span<SparseEntry>(buffer).subspan(slotFront_[slot]);
   const int32_t pivotColumn = columnAt_[r];
   const auto byColumn = [](const SparseEntry& entry, int32_t wanted) { return entry.column < wanted; };
-  merged_.clear();
+  edits_.clear();
   bool nonzero = false;
-  std::size_t first = entries.size();
-  if (!pivotTail_.empty()) {
-    first = static_cast<std::size_t>(
-        std::lower_bound(entries.begin(), entries.end(), pivotTail_.front().column, byColumn) - entries.begin());
-  }
-  std::size_t a = first;
+  std::size_t a = 0;
   for (const SparseEntry& pivotEntry : pivotTail_) {
     const int32_t column = pivotEntry.column;
-    const auto at = static_cast<std::size_t>(
+    a = static_cast<std::size_t>(
         std::lower_bound(entries.begin() + static_cast<std::ptrdiff_t>(a), entries.end(), column, byColumn) -
         entries.begin());
-    merged_.insert(merged_.end(), entries.begin() + static_cast<std::ptrdiff_t>(a),
-                   entries.begin() + static_cast<std::ptrdiff_t>(at));
-    a = at;
-    float value;
     if (a == entries.size() || column < entries[a].column) {
-      value = Updated(0.0f, factor, pivotEntry.value);
-      if (value != 0.0f) columnRows_.Add(column, row);
+      const float value = Updated(0.0f, factor, pivotEntry.value);
+      if (value == 0.0f) continue;
+      columnRows_.Add(column, row);
+      edits_.push_back(RowEdit{a, true, SparseEntry{column, value}});
     } else {
-      value = Updated(entries[a].value, factor, pivotEntry.value);
-      ++a;
+      const float value = Updated(entries[a].value, factor, pivotEntry.value);
+      if (value == 0.0f) {
+        edits_.push_back(RowEdit{a++, false, SparseEntry{}});
+        continue;
+      }
+      entries[a++].value = value;
     }
-    if (value == 0.0f) continue;
     if (column == pivotColumn) mayHoldResidue_[row] = 1;
-    merged_.push_back(SparseEntry{column, value});
     nonzero = true;
   }
-  const auto begin = entries.begin() + static_cast<std::ptrdiff_t>(first);
-  const std::size_t replaced = a - first;
-  if (merged_.size() > replaced) {
-    entries.insert(begin + static_cast<std::ptrdiff_t>(replaced), merged_.size() - replaced, SparseEntry{});
-  } else {
-    entries.erase(begin + static_cast<std::ptrdiff_t>(merged_.size()), begin + static_cast<std::ptrdiff_t>(replaced));
-  }
-  std::copy(merged_.begin(), merged_.end(), entries.begin() + static_cast<std::ptrdiff_t>(first));
+  SpliceRow(buffer, slotFront_[slot], edits_);
   // Only residues in columns before position r may lie within the
   // tolerance.
   if (!nonzero) {
-    nonzero = std::any_of(entries.begin(), entries.end(),
+    const auto updated = std::span<const SparseEntry>(buffer).subspan(slotFront_[slot]);
+    nonzero = std::any_of(updated.begin(), updated.end(),
                           [](const SparseEntry& entry) { return AboveTolerance(entry.value); });
   }
   NoteIfZero(row, nonzero);
@@ -629,6 +625,8 @@ void RowReduction::ReleaseWorkingMemory() {
   const auto release = [](auto& vector) { std::remove_reference_t<decltype(vector)>().swap(vector); };
   release(slotOf_);
   release(slots_);
+  release(slotFront_);
+  release(edits_);
   release(freeSlots_);
   release(owned_);
   release(mayHoldResidue_);
