@@ -20,6 +20,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -75,6 +76,10 @@ struct Timing {
   // Resident memory when the analysis starts and the peak while it runs.
   int64_t residentAtStart = 0;
   int64_t peakDuringAnalysis = 0;
+  // Processor time of the analysis: on a shared machine the wall time also
+  // counts the time other processes take.
+  std::clock_t processorAtStart = 0;
+  double analysedProcessor = 0;
 };
 
 // A field of /proc/self/status in KiB, or -1 where there is none.
@@ -94,9 +99,10 @@ int64_t StatusKiB(const char* field) {
   return value;
 }
 
-// Starts measuring the analysis's memory: the kernel's peak resident size
-// restarts from the current one.
-void StartAnalysisMemory(Timing& timing) {
+// Starts measuring the analysis's memory and processor time: the kernel's
+// peak resident size restarts from the current one.
+void StartMeasuringAnalysis(Timing& timing) {
+  timing.processorAtStart = std::clock();
   if (std::FILE* clear = std::fopen("/proc/self/clear_refs", "w")) {
     std::fputs("5", clear);
     std::fclose(clear);
@@ -104,7 +110,10 @@ void StartAnalysisMemory(Timing& timing) {
   timing.residentAtStart = StatusKiB("VmRSS");
 }
 
-void EndAnalysisMemory(Timing& timing) { timing.peakDuringAnalysis = StatusKiB("VmHWM"); }
+void EndMeasuringAnalysis(Timing& timing) {
+  timing.analysedProcessor = static_cast<double>(std::clock() - timing.processorAtStart) / CLOCKS_PER_SEC;
+  timing.peakDuringAnalysis = StatusKiB("VmHWM");
+}
 
 double SecondsSince(std::chrono::steady_clock::time_point start) {
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
@@ -151,9 +160,9 @@ unsigned long long ResultsDigest(const Model& model) {
 }
 
 void PrintModel(const char* name, const Model& model, const Timing& timing) {
-  std::printf("%s: %d metabolites, %d steps, rank %d, %d moieties; build %.2f s, analysis %.2f s\n", name,
-              model.metaboliteCount, model.stepCount, model.independentCount, model.moietyCount, timing.built,
-              timing.analysed);
+  std::printf("%s: %d metabolites, %d steps, rank %d, %d moieties; build %.2f s, analysis %.2f s (processor %.2f s)\n",
+              name, model.metaboliteCount, model.stepCount, model.independentCount, model.moietyCount, timing.built,
+              timing.analysed, timing.analysedProcessor);
   std::printf("analysis memory: resident %.0f MB at its start, peak %.0f MB while it runs (%+.0f MB)\n",
               static_cast<double>(timing.residentAtStart) / 1024, static_cast<double>(timing.peakDuringAnalysis) / 1024,
               static_cast<double>(timing.peakDuringAnalysis - timing.residentAtStart) / 1024);
@@ -166,11 +175,11 @@ Timing RunReplicated(BaseNetwork (*base)(), const Replication& replication, Mode
   BuildReplicatedModel(base(), replication, model);
   Timing timing;
   timing.built = SecondsSince(start);
-  StartAnalysisMemory(timing);
+  StartMeasuringAnalysis(timing);
   start = std::chrono::steady_clock::now();
   model.AnalyseStructure();
   timing.analysed = SecondsSince(start);
-  EndAnalysisMemory(timing);
+  EndMeasuringAnalysis(timing);
   return timing;
 }
 
@@ -196,11 +205,11 @@ Timing RunShippedBranchedGrid(const Replication& replication, Model& model) {
   auto analysisStart = start;
   BuildExtendedModel(document.model, settings, random, model, [&](std::string_view phase) {
     if (phase != "analysing the structure") return;
-    StartAnalysisMemory(timing);
+    StartMeasuringAnalysis(timing);
     analysisStart = std::chrono::steady_clock::now();
   });
   const auto end = std::chrono::steady_clock::now();
-  EndAnalysisMemory(timing);
+  EndMeasuringAnalysis(timing);
   timing.built = std::chrono::duration<double>(analysisStart - start).count();
   timing.analysed = std::chrono::duration<double>(end - analysisStart).count();
   return timing;
@@ -272,9 +281,12 @@ int Run(int argc, char** argv) {
     const double unitRatio = static_cast<double>(UnitCount(replication)) / static_cast<double>(UnitCount(small));
     if (unitRatio > 1 && smallTiming.analysed > 0) {
       const double exponent = std::log(timing.analysed / smallTiming.analysed) / std::log(unitRatio);
-      std::printf("reference, the same case with %lld units: analysis %.3f s; growth units^%.2f (target at most "
-                  "units^1.15)\n",
-                  static_cast<long long>(UnitCount(small)), smallTiming.analysed, exponent);
+      const double processorExponent =
+          std::log(timing.analysedProcessor / smallTiming.analysedProcessor) / std::log(unitRatio);
+      std::printf("reference, the same case with %lld units: analysis %.3f s (processor %.3f s); growth units^%.2f, "
+                  "by processor time units^%.2f (target at most units^1.15)\n",
+                  static_cast<long long>(UnitCount(small)), smallTiming.analysed, smallTiming.analysedProcessor,
+                  exponent, processorExponent);
     }
     return 0;
   }

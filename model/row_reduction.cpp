@@ -19,10 +19,34 @@ namespace {
 
 bool AboveTolerance(float value) { return std::fabs(value) > kZeroTolerance; }
 
+// The column searched for is most often the row's first: the columns
+// before it are eliminated and hold no entries.
 const SparseEntry* FindEntry(std::span<const SparseEntry> row, int32_t column) {
-  auto found = std::lower_bound(row.begin(), row.end(), column,
+  if (row.empty() || row.front().column > column) return nullptr;
+  if (row.front().column == column) return &row.front();
+  auto found = std::lower_bound(row.begin() + 1, row.end(), column,
                                 [](const SparseEntry& entry, int32_t wanted) { return entry.column < wanted; });
   return found != row.end() && found->column == column ? &*found : nullptr;
+}
+
+// The first index from `from` on whose column is not below `column`,
+// searched with growing steps from `from`: an update walks a row with a
+// pivot tail of k entries in about k times the logarithm of the distance
+// between them, not of the row's length.
+std::size_t SeekColumn(std::span<const SparseEntry> row, std::size_t from, int32_t column) {
+  std::size_t step = 1;
+  std::size_t low = from;
+  std::size_t high = from;
+  while (high < row.size() && row[high].column < column) {
+    low = high + 1;
+    high += step;
+    step *= 2;
+  }
+  high = std::min(high, row.size());
+  const auto found = std::lower_bound(row.begin() + static_cast<std::ptrdiff_t>(low),
+                                      row.begin() + static_cast<std::ptrdiff_t>(high), column,
+                                      [](const SparseEntry& entry, int32_t wanted) { return entry.column < wanted; });
+  return static_cast<std::size_t>(found - row.begin());
 }
 
 // The row update of the elimination, rounded to float and cleaned of values
@@ -117,6 +141,9 @@ class RowReduction {
   // drop or add entries at the head without moving the rest.
   std::vector<int32_t> slotFront_;
   std::vector<int32_t> freeSlots_;
+  // A slot keeps up to this many entries' room for its next row: rows come
+  // and go by the million, and most are short.
+  static constexpr std::size_t kKeptCapacity = 64;
   // The row may hold entries left in columns already eliminated (an update
   // that did not cancel to within the tolerance).
   std::vector<uint8_t> mayHoldResidue_;
@@ -413,14 +440,19 @@ void RowReduction::ReleaseRow(int32_t row) {
   owned_[row] = kOwned;
   int32_t& slot = slotOf_[row];
   if (slot < 0) return;
-  SparseRow().swap(slots_[slot]);
+  SparseRow& entries = slots_[slot];
+  if (entries.capacity() > kKeptCapacity) {
+    SparseRow().swap(entries);
+  } else {
+    entries.clear();
+  }
   freeSlots_.push_back(slot);
   slot = -1;
 }
 
 void RowReduction::StoreRow(int32_t row, bool nonzero, uint8_t ownership) {
   SparseRow& stored = OwnRow(row);
-  if (merged_.size() * 2 < stored.capacity()) SparseRow().swap(stored);
+  if (merged_.size() * 2 < stored.capacity() && stored.capacity() > kKeptCapacity) SparseRow().swap(stored);
   stored.assign(merged_.begin(), merged_.end());
   owned_[row] = ownership;
   NoteIfZero(row, nonzero);
@@ -484,15 +516,12 @@ void RowReduction::UpdateRowInPlace(int32_t row, double factor, int32_t r) {
   SparseRow& buffer = slots_[slot];
   const std::span<SparseEntry> entries = std::span<SparseEntry>(buffer).subspan(slotFront_[slot]);
   const int32_t pivotColumn = columnAt_[r];
-  const auto byColumn = [](const SparseEntry& entry, int32_t wanted) { return entry.column < wanted; };
   edits_.clear();
   bool nonzero = false;
   std::size_t a = 0;
   for (const SparseEntry& pivotEntry : pivotTail_) {
     const int32_t column = pivotEntry.column;
-    a = static_cast<std::size_t>(
-        std::lower_bound(entries.begin() + static_cast<std::ptrdiff_t>(a), entries.end(), column, byColumn) -
-        entries.begin());
+    a = SeekColumn(entries, a, column);
     if (a == entries.size() || column < entries[a].column) {
       const float value = Updated(0.0f, factor, pivotEntry.value);
       if (value == 0.0f) continue;
