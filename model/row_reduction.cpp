@@ -89,9 +89,12 @@ class RowReduction {
   };
 
   std::span<const SparseEntry> Entries(int32_t row) const {
-    const int32_t slot = slotOf_[row];
-    if (slot >= 0) return std::span<const SparseEntry>(slots_[slot]).subspan(slotFront_[slot]);
-    return owned_[row] == kInput ? matrix_.Row(inputRows_[row]) : std::span<const SparseEntry>();
+    const RowState& state = state_[row];
+    if (state.slot >= 0) {
+      const Slot& slot = slots_[state.slot];
+      return std::span<const SparseEntry>(slot.buffer).subspan(slot.front);
+    }
+    return state.owned == kInput ? matrix_.Row(inputRows_[row]) : std::span<const SparseEntry>();
   }
   void FindHubs(int32_t threshold);
   int32_t LiveHub(int32_t column) const { return hubs_.LiveHub(column); }
@@ -131,22 +134,33 @@ class RowReduction {
   static constexpr uint8_t kInput = 0;
   static constexpr uint8_t kOwned = 1;
   static constexpr uint8_t kOwnedClean = 2;
-  std::vector<uint8_t> owned_;
-  // Owned rows live in slots, which pivot rows give back: at any time only
-  // a small part of the rows holds entries of its own, and a slot index per
-  // row costs a sixth of a vector per row.
-  std::vector<int32_t> slotOf_;
-  std::vector<SparseRow> slots_;
+  // Everything the reduction keeps per row, side by side: collecting a
+  // column reads most of it for each row the column lists, and rows are
+  // met in no order that a cache could follow.
+  struct RowState {
+    // Owned rows live in slots, which pivot rows give back: at any time
+    // only a small part of the rows holds entries of its own.
+    int32_t slot = -1;
+    uint32_t visited = 0;
+    uint8_t owned = kInput;
+    // The row may hold entries left in columns already eliminated (an
+    // update that did not cancel to within the tolerance).
+    uint8_t mayHoldResidue = 0;
+    uint8_t isPivot = 0;
+    uint8_t isZero = 0;
+  };
+  std::vector<RowState> state_;
   // A slot's entries start at its front; the room before it lets an update
   // drop or add entries at the head without moving the rest.
-  std::vector<int32_t> slotFront_;
+  struct Slot {
+    SparseRow buffer;
+    int32_t front = 0;
+  };
+  std::vector<Slot> slots_;
   std::vector<int32_t> freeSlots_;
   // A slot keeps up to this many entries' room for its next row: rows come
   // and go by the million, and most are short.
   static constexpr std::size_t kKeptCapacity = 64;
-  // The row may hold entries left in columns already eliminated (an update
-  // that did not cancel to within the tolerance).
-  std::vector<uint8_t> mayHoldResidue_;
   // A step passed without a pivot leaves its column uneliminated: from then
   // on any row may hold entries in earlier columns.
   bool passedWithoutPivot_ = false;
@@ -165,8 +179,6 @@ class RowReduction {
   std::vector<int32_t> keyOf_;
   std::vector<int32_t> rowAtKey_;
   FenwickTree liveKeys_;
-  std::vector<uint8_t> isPivot_;
-  std::vector<uint8_t> isZero_;
   // Zero rows that still hold their keys.
   std::vector<int32_t> pendingZeros_;
   // Zero rows sent to the end, one block per zero-row search; each block
@@ -174,7 +186,6 @@ class RowReduction {
   std::vector<std::vector<int32_t>> zeroBlocks_;
   // Key of position r: every smaller key in use belongs to a pivot.
   int32_t cursor_ = 0;
-  std::vector<uint32_t> visited_;
   uint32_t visit_ = 0;
   std::vector<ColumnEntry> columnEntries_;
   SparseRow pivotTail_;
@@ -193,18 +204,13 @@ RowReduction::RowReduction(const SparseMatrix& matrix, const std::vector<int32_t
       inputRows_(rows),
       rowCount_(static_cast<int32_t>(rows.size())),
       columnCount_(columnCount),
-      owned_(rows.size(), kInput),
-      slotOf_(rows.size(), -1),
-      mayHoldResidue_(rows.size(), 0),
+      state_(rows.size()),
       columnRows_(CountColumns(matrix, rows, columnCount)),
       columnAt_(columnCount),
       columnPosition_(columnCount),
       keyOf_(rows.size()),
       rowAtKey_(rows.size()),
       liveKeys_(static_cast<int64_t>(rows.size()), 1),
-      isPivot_(rows.size(), 0),
-      isZero_(rows.size(), 0),
-      visited_(rows.size(), 0),
       hubs_(columnCount) {
   for (int32_t column = 0; column < columnCount_; ++column) {
     columnAt_[column] = column;
@@ -226,7 +232,7 @@ void RowReduction::FindHubs(int32_t threshold) {
     std::optional<SparseRow> rest = hubs_.TryAdd(row, Entries(row), threshold);
     if (!rest) continue;
     OwnRow(row) = std::move(*rest);
-    owned_[row] = kOwned;
+    state_[row].owned = kOwned;
   }
   hubs_.Seal();
   newDefaults_.assign(hubs_.Count(), 0.0f);
@@ -250,7 +256,7 @@ void RowReduction::CloseColumn(int32_t r, bool eliminated) {
   if (!eliminated) {
     for (const int32_t row : hubs_.Holders(hub)) {
       const std::vector<float>* defaults = DefaultsOf(row);
-      if (isPivot_[row] || defaults == nullptr || (*defaults)[hub] == 0.0f) continue;
+      if (state_[row].isPivot || defaults == nullptr || (*defaults)[hub] == 0.0f) continue;
       if (FindEntry(Entries(row), column) != nullptr) continue;
       const auto entries = Entries(row);
       SparseRow copy(entries.begin(), entries.end());
@@ -258,7 +264,7 @@ void RowReduction::CloseColumn(int32_t r, bool eliminated) {
                                  [](const SparseEntry& entry, int32_t wanted) { return entry.column < wanted; });
       copy.insert(at, SparseEntry{column, (*defaults)[hub]});
       OwnRow(row) = std::move(copy);
-      owned_[row] = kOwned;
+      state_[row].owned = kOwned;
       columnRows_.Add(column, row);
     }
   }
@@ -310,10 +316,10 @@ void RowReduction::CollectColumn(int32_t column) {
   ++visit_;
   columnEntries_.clear();
   columnRows_.Prune(column, [this, column](int32_t row) {
-    if (isPivot_[row] || visited_[row] == visit_) return false;
+    if (state_[row].isPivot || state_[row].visited == visit_) return false;
     const SparseEntry* entry = FindEntry(Entries(row), column);
     if (entry == nullptr) return false;
-    visited_[row] = visit_;
+    state_[row].visited = visit_;
     if (entry->value != 0.0f) columnEntries_.push_back(ColumnEntry{row, entry->value});
     return true;
   });
@@ -324,10 +330,10 @@ void RowReduction::CollectColumn(int32_t column) {
   std::size_t kept = 0;
   for (const int32_t row : holders) {
     const std::vector<float>* defaults = DefaultsOf(row);
-    if (isPivot_[row] || defaults == nullptr || (*defaults)[hub] == 0.0f) continue;
+    if (state_[row].isPivot || defaults == nullptr || (*defaults)[hub] == 0.0f) continue;
     holders[kept++] = row;
-    if (visited_[row] == visit_) continue;
-    visited_[row] = visit_;
+    if (state_[row].visited == visit_) continue;
+    state_[row].visited = visit_;
     columnEntries_.push_back(ColumnEntry{row, (*defaults)[hub]});
   }
   holders.resize(kept);
@@ -391,12 +397,12 @@ bool RowReduction::SearchZeroRows() {
 }
 
 void RowReduction::Eliminate(int32_t pivotRow, int32_t r) {
-  isPivot_[pivotRow] = 1;
+  state_[pivotRow].isPivot = 1;
   const float pivot = ValueAt(pivotRow, columnAt_[r]);
   if (AboveTolerance(pivot)) {
     // Only columns from r on take part; a row without residue has no other.
     pivotTail_.clear();
-    const bool mayBeEarlier = mayHoldResidue_[pivotRow] || passedWithoutPivot_;
+    const bool mayBeEarlier = state_[pivotRow].mayHoldResidue || passedWithoutPivot_;
     for (const SparseEntry& entry : Entries(pivotRow)) {
       if (entry.column >= columnCount_) break;
       if (!mayBeEarlier || columnPosition_[entry.column] >= r) pivotTail_.push_back(entry);
@@ -423,24 +429,23 @@ void RowReduction::Eliminate(int32_t pivotRow, int32_t r) {
 }
 
 SparseRow& RowReduction::OwnRow(int32_t row) {
-  int32_t& slot = slotOf_[row];
+  int32_t& slot = state_[row].slot;
   if (slot < 0 && freeSlots_.empty()) {
     slot = static_cast<int32_t>(slots_.size());
     slots_.emplace_back();
-    slotFront_.push_back(0);
   } else if (slot < 0) {
     slot = freeSlots_.back();
     freeSlots_.pop_back();
   }
-  slotFront_[slot] = 0;
-  return slots_[slot];
+  slots_[slot].front = 0;
+  return slots_[slot].buffer;
 }
 
 void RowReduction::ReleaseRow(int32_t row) {
-  owned_[row] = kOwned;
-  int32_t& slot = slotOf_[row];
+  state_[row].owned = kOwned;
+  int32_t& slot = state_[row].slot;
   if (slot < 0) return;
-  SparseRow& entries = slots_[slot];
+  SparseRow& entries = slots_[slot].buffer;
   if (entries.capacity() > kKeptCapacity) {
     SparseRow().swap(entries);
   } else {
@@ -454,18 +459,18 @@ void RowReduction::StoreRow(int32_t row, bool nonzero, uint8_t ownership) {
   SparseRow& stored = OwnRow(row);
   if (merged_.size() * 2 < stored.capacity() && stored.capacity() > kKeptCapacity) SparseRow().swap(stored);
   stored.assign(merged_.begin(), merged_.end());
-  owned_[row] = ownership;
+  state_[row].owned = ownership;
   NoteIfZero(row, nonzero);
 }
 
 void RowReduction::NoteIfZero(int32_t row, bool nonzero) {
-  if (nonzero || isZero_[row]) return;
-  isZero_[row] = 1;
+  if (nonzero || state_[row].isZero) return;
+  state_[row].isZero = 1;
   pendingZeros_.push_back(row);
 }
 
 void RowReduction::UpdateRow(int32_t row, double factor, int32_t r) {
-  if (owned_[row] == kOwnedClean) {
+  if (state_[row].owned == kOwnedClean) {
     UpdateRowInPlace(row, factor, r);
     return;
   }
@@ -499,7 +504,7 @@ void RowReduction::UpdateRow(int32_t row, double factor, int32_t r) {
       ++a;
     }
     if (value == 0.0f) continue;
-    if (column == pivotColumn) mayHoldResidue_[row] = 1;
+    if (column == pivotColumn) state_[row].mayHoldResidue = 1;
     merged_.push_back(SparseEntry{column, value});
     nonzero = true;
   }
@@ -512,9 +517,8 @@ void RowReduction::UpdateRow(int32_t row, double factor, int32_t r) {
 // updated by many short pivot rows (the elimination front of a grid) thus
 // costs about the pivot tail's length per update, not its own.
 void RowReduction::UpdateRowInPlace(int32_t row, double factor, int32_t r) {
-  const int32_t slot = slotOf_[row];
-  SparseRow& buffer = slots_[slot];
-  const std::span<SparseEntry> entries = std::span<SparseEntry>(buffer).subspan(slotFront_[slot]);
+  Slot& slot = slots_[state_[row].slot];
+  const std::span<SparseEntry> entries = std::span<SparseEntry>(slot.buffer).subspan(slot.front);
   const int32_t pivotColumn = columnAt_[r];
   edits_.clear();
   bool nonzero = false;
@@ -535,14 +539,14 @@ void RowReduction::UpdateRowInPlace(int32_t row, double factor, int32_t r) {
       }
       entries[a++].value = value;
     }
-    if (column == pivotColumn) mayHoldResidue_[row] = 1;
+    if (column == pivotColumn) state_[row].mayHoldResidue = 1;
     nonzero = true;
   }
-  SpliceRow(buffer, slotFront_[slot], edits_);
+  SpliceRow(slot.buffer, slot.front, edits_);
   // Only residues in columns before position r may lie within the
   // tolerance.
   if (!nonzero) {
-    const auto updated = std::span<const SparseEntry>(buffer).subspan(slotFront_[slot]);
+    const auto updated = std::span<const SparseEntry>(slot.buffer).subspan(slot.front);
     nonzero = std::any_of(updated.begin(), updated.end(),
                           [](const SparseEntry& entry) { return AboveTolerance(entry.value); });
   }
@@ -575,7 +579,7 @@ void RowReduction::UpdateRowWithHubs(int32_t row, double factor, int32_t r) {
     const bool asDefault = hub >= 0 && column != pivotColumn;
     if (asDefault ? value == newDefaults_[hub] : value == 0.0f) return;
     if (asDefault) ++exceptions_[hub];
-    if (column == pivotColumn) mayHoldResidue_[row] = 1;
+    if (column == pivotColumn) state_[row].mayHoldResidue = 1;
     if (newInRow) columnRows_.Add(column, row);
     merged_.push_back(SparseEntry{column, value});
     nonzero = nonzero || value != 0.0f;
@@ -618,7 +622,7 @@ void RowReduction::UpdateRowWithHubs(int32_t row, double factor, int32_t r) {
                                [](const SparseEntry& entry, int32_t wanted) { return entry.column < wanted; });
     merged_.insert(at, SparseEntry{pivotColumn, newDefaults_[pivotHub]});
     columnRows_.Add(pivotColumn, row);
-    mayHoldResidue_[row] = 1;
+    state_[row].mayHoldResidue = 1;
     nonzero = true;
   }
 
@@ -652,18 +656,12 @@ void RowReduction::SwapColumns(int32_t positionA, int32_t positionB) {
 // inverse.
 void RowReduction::ReleaseWorkingMemory() {
   const auto release = [](auto& vector) { std::remove_reference_t<decltype(vector)>().swap(vector); };
-  release(slotOf_);
   release(slots_);
-  release(slotFront_);
   release(edits_);
   release(freeSlots_);
-  release(owned_);
-  release(mayHoldResidue_);
+  release(state_);
   release(columnPosition_);
-  release(isPivot_);
-  release(isZero_);
   release(pendingZeros_);
-  release(visited_);
   release(columnEntries_);
   release(pivotTail_);
   release(merged_);
