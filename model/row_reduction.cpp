@@ -146,10 +146,15 @@ class RowReduction {
     // The row may hold entries left in columns already eliminated (an
     // update that did not cancel to within the tolerance).
     uint8_t mayHoldResidue = 0;
-    uint8_t isPivot = 0;
     uint8_t isZero = 0;
   };
   std::vector<RowState> state_;
+  // One bit per row: pivot rows stay in the lists of their columns until
+  // those are collected, and a long pivot row of a grid's elimination front
+  // sits in thousands of them. The bits fit in a cache where the row records
+  // do not, so passing such a row costs no trip to memory.
+  std::vector<uint64_t> pivotBits_;
+  bool IsPivot(int32_t row) const { return (pivotBits_[static_cast<uint32_t>(row) / 64] >> (row % 64)) & 1U; }
   // A slot's entries start at its front; the room before it lets an update
   // drop or add entries at the head without moving the rest.
   struct Slot {
@@ -205,6 +210,7 @@ RowReduction::RowReduction(const SparseMatrix& matrix, const std::vector<int32_t
       rowCount_(static_cast<int32_t>(rows.size())),
       columnCount_(columnCount),
       state_(rows.size()),
+      pivotBits_((rows.size() + 63) / 64, 0),
       columnRows_(CountColumns(matrix, rows, columnCount)),
       columnAt_(columnCount),
       columnPosition_(columnCount),
@@ -256,7 +262,7 @@ void RowReduction::CloseColumn(int32_t r, bool eliminated) {
   if (!eliminated) {
     for (const int32_t row : hubs_.Holders(hub)) {
       const std::vector<float>* defaults = DefaultsOf(row);
-      if (state_[row].isPivot || defaults == nullptr || (*defaults)[hub] == 0.0f) continue;
+      if (IsPivot(row) || defaults == nullptr || (*defaults)[hub] == 0.0f) continue;
       if (FindEntry(Entries(row), column) != nullptr) continue;
       const auto entries = Entries(row);
       SparseRow copy(entries.begin(), entries.end());
@@ -316,7 +322,7 @@ void RowReduction::CollectColumn(int32_t column) {
   ++visit_;
   columnEntries_.clear();
   columnRows_.Prune(column, [this, column](int32_t row) {
-    if (state_[row].isPivot || state_[row].visited == visit_) return false;
+    if (IsPivot(row) || state_[row].visited == visit_) return false;
     const SparseEntry* entry = FindEntry(Entries(row), column);
     if (entry == nullptr) return false;
     state_[row].visited = visit_;
@@ -330,7 +336,7 @@ void RowReduction::CollectColumn(int32_t column) {
   std::size_t kept = 0;
   for (const int32_t row : holders) {
     const std::vector<float>* defaults = DefaultsOf(row);
-    if (state_[row].isPivot || defaults == nullptr || (*defaults)[hub] == 0.0f) continue;
+    if (IsPivot(row) || defaults == nullptr || (*defaults)[hub] == 0.0f) continue;
     holders[kept++] = row;
     if (state_[row].visited == visit_) continue;
     state_[row].visited = visit_;
@@ -397,7 +403,7 @@ bool RowReduction::SearchZeroRows() {
 }
 
 void RowReduction::Eliminate(int32_t pivotRow, int32_t r) {
-  state_[pivotRow].isPivot = 1;
+  pivotBits_[static_cast<uint32_t>(pivotRow) / 64] |= uint64_t{1} << (pivotRow % 64);
   const float pivot = ValueAt(pivotRow, columnAt_[r]);
   if (AboveTolerance(pivot)) {
     // Only columns from r on take part; a row without residue has no other.
@@ -660,6 +666,7 @@ void RowReduction::ReleaseWorkingMemory() {
   release(edits_);
   release(freeSlots_);
   release(state_);
+  release(pivotBits_);
   release(columnPosition_);
   release(pendingZeros_);
   release(columnEntries_);
