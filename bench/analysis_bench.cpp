@@ -11,13 +11,16 @@
 // eighteen-species example extended by the builder, the slowest real case.
 // Each run also times the same case with a sixteenth of the units and
 // prints the growth exponent between the two, which should stay at most
-// 1.15 whatever the machine.
+// 1.15 whatever the machine, the memory the analysis adds to what the model
+// holds when it starts, and a digest of the results for comparing versions.
 
 #include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <ctime>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -70,16 +73,100 @@ BaseNetwork TwentyMetabolites() {
 struct Timing {
   double built = 0;
   double analysed = 0;
+  // Resident memory when the analysis starts and the peak while it runs.
+  int64_t residentAtStart = 0;
+  int64_t peakDuringAnalysis = 0;
+  // Processor time of the analysis: on a shared machine the wall time also
+  // counts the time other processes take.
+  std::clock_t processorAtStart = 0;
+  double analysedProcessor = 0;
 };
+
+// A field of /proc/self/status in KiB, or -1 where there is none.
+int64_t StatusKiB(const char* field) {
+  std::FILE* status = std::fopen("/proc/self/status", "r");
+  if (status == nullptr) return -1;
+  char line[256];
+  int64_t value = -1;
+  const std::size_t length = std::strlen(field);
+  while (std::fgets(line, sizeof line, status) != nullptr) {
+    if (std::strncmp(line, field, length) == 0 && line[length] == ':') {
+      value = std::atoll(line + length + 1);
+      break;
+    }
+  }
+  std::fclose(status);
+  return value;
+}
+
+// Starts measuring the analysis's memory and processor time: the kernel's
+// peak resident size restarts from the current one.
+void StartMeasuringAnalysis(Timing& timing) {
+  timing.processorAtStart = std::clock();
+  if (std::FILE* clear = std::fopen("/proc/self/clear_refs", "w")) {
+    std::fputs("5", clear);
+    std::fclose(clear);
+  }
+  timing.residentAtStart = StatusKiB("VmRSS");
+}
+
+void EndMeasuringAnalysis(Timing& timing) {
+  timing.analysedProcessor = static_cast<double>(std::clock() - timing.processorAtStart) / CLOCKS_PER_SEC;
+  timing.peakDuringAnalysis = StatusKiB("VmHWM");
+}
 
 double SecondsSince(std::chrono::steady_clock::time_point start) {
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
+// FNV-1a over everything the analysis derives, so that runs of two versions
+// show at a glance whether their results are bit for bit the same.
+class Digest {
+ public:
+  void Add(const void* data, std::size_t size) {
+    const auto* bytes = static_cast<const unsigned char*>(data);
+    for (std::size_t i = 0; i < size; ++i) hash_ = (hash_ ^ bytes[i]) * 1099511628211ULL;
+  }
+  template <typename T>
+  void AddAll(const std::vector<T>& values) {
+    Add(values.data(), values.size() * sizeof(T));
+  }
+  void AddRows(const SparseMatrix& matrix) {
+    for (int32_t row = 0; row < matrix.Rows(); ++row) {
+      const auto entries = matrix.Row(row);
+      const auto size = static_cast<int64_t>(entries.size());
+      Add(&size, sizeof size);
+      Add(entries.data(), entries.size_bytes());
+    }
+  }
+  unsigned long long Value() const { return hash_; }
+
+ private:
+  unsigned long long hash_ = 14695981039346656037ULL;
+};
+
+unsigned long long ResultsDigest(const Model& model) {
+  Digest digest;
+  digest.AddAll(model.rowOrder);
+  digest.AddAll(model.columnOrder);
+  digest.AddRows(model.eliminationFactors);
+  digest.AddRows(model.conservationMatrix);
+  for (int32_t m = 0; m < model.metaboliteCount; ++m) digest.Add(&model.metabolites[m].type, sizeof(MetaboliteType));
+  for (int32_t m = 0; m < model.moietyCount; ++m) {
+    digest.Add(model.moieties[m].name.data(), model.moieties[m].name.size());
+    digest.Add(&model.moieties[m].concentration, sizeof(double));
+  }
+  return digest.Value();
+}
+
 void PrintModel(const char* name, const Model& model, const Timing& timing) {
-  std::printf("%s: %d metabolites, %d steps, rank %d, %d moieties; build %.2f s, analysis %.2f s\n", name,
-              model.metaboliteCount, model.stepCount, model.independentCount, model.moietyCount, timing.built,
-              timing.analysed);
+  std::printf("%s: %d metabolites, %d steps, rank %d, %d moieties; build %.2f s, analysis %.2f s (processor %.2f s)\n",
+              name, model.metaboliteCount, model.stepCount, model.independentCount, model.moietyCount, timing.built,
+              timing.analysed, timing.analysedProcessor);
+  std::printf("analysis memory: resident %.0f MB at its start, peak %.0f MB while it runs (%+.0f MB)\n",
+              static_cast<double>(timing.residentAtStart) / 1024, static_cast<double>(timing.peakDuringAnalysis) / 1024,
+              static_cast<double>(timing.peakDuringAnalysis - timing.residentAtStart) / 1024);
+  std::printf("results digest %016llx\n", ResultsDigest(model));
 }
 
 // A network replicated in memory, the stoichiometry built directly.
@@ -88,9 +175,11 @@ Timing RunReplicated(BaseNetwork (*base)(), const Replication& replication, Mode
   BuildReplicatedModel(base(), replication, model);
   Timing timing;
   timing.built = SecondsSince(start);
+  StartMeasuringAnalysis(timing);
   start = std::chrono::steady_clock::now();
   model.AnalyseStructure();
   timing.analysed = SecondsSince(start);
+  EndMeasuringAnalysis(timing);
   return timing;
 }
 
@@ -111,14 +200,19 @@ Timing RunShippedBranchedGrid(const Replication& replication, Model& model) {
   settings.gridRows = static_cast<uint32_t>(replication.rows);
   settings.gridColumns = static_cast<uint32_t>(replication.columns);
   RandomVariates random;
+  Timing timing;
   const auto start = std::chrono::steady_clock::now();
   auto analysisStart = start;
   BuildExtendedModel(document.model, settings, random, model, [&](std::string_view phase) {
-    if (phase == "analysing the structure") analysisStart = std::chrono::steady_clock::now();
+    if (phase != "analysing the structure") return;
+    StartMeasuringAnalysis(timing);
+    analysisStart = std::chrono::steady_clock::now();
   });
   const auto end = std::chrono::steady_clock::now();
-  return {std::chrono::duration<double>(analysisStart - start).count(),
-          std::chrono::duration<double>(end - analysisStart).count()};
+  EndMeasuringAnalysis(timing);
+  timing.built = std::chrono::duration<double>(analysisStart - start).count();
+  timing.analysed = std::chrono::duration<double>(end - analysisStart).count();
+  return timing;
 }
 
 struct Case {
@@ -187,9 +281,12 @@ int Run(int argc, char** argv) {
     const double unitRatio = static_cast<double>(UnitCount(replication)) / static_cast<double>(UnitCount(small));
     if (unitRatio > 1 && smallTiming.analysed > 0) {
       const double exponent = std::log(timing.analysed / smallTiming.analysed) / std::log(unitRatio);
-      std::printf("reference, the same case with %lld units: analysis %.3f s; growth units^%.2f (target at most "
-                  "units^1.15)\n",
-                  static_cast<long long>(UnitCount(small)), smallTiming.analysed, exponent);
+      const double processorExponent =
+          std::log(timing.analysedProcessor / smallTiming.analysedProcessor) / std::log(unitRatio);
+      std::printf("reference, the same case with %lld units: analysis %.3f s (processor %.3f s); growth units^%.2f, "
+                  "by processor time units^%.2f (target at most units^1.15)\n",
+                  static_cast<long long>(UnitCount(small)), smallTiming.analysed, smallTiming.analysedProcessor,
+                  exponent, processorExponent);
     }
     return 0;
   }

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
-#include <queue>
+#include <bit>
 #include <span>
 
 namespace plexa {
@@ -13,10 +13,58 @@ constexpr double kExactFloatLimit = 16777216.0;
 
 bool IsInteger(float value) { return value == std::trunc(value); }
 
+// A set of positions below a bound that yields its largest first: one bit
+// per position, and above it one bit per nonzero word, level by level up to
+// a single word, so that an insertion and the removal of the largest cost a
+// few word operations however many positions are held. A relation that
+// reaches millions of positions no longer pays a heap's logarithm in cache
+// misses for each.
+class LargestFirst {
+ public:
+  explicit LargestFirst(int32_t bound) {
+    std::size_t count = static_cast<std::size_t>(std::max(bound, 1));
+    do {
+      count = (count + 63) / 64;
+      levels_.emplace_back(count, 0);
+    } while (count > 1);
+  }
+
+  bool Empty() const { return levels_.back()[0] == 0; }
+
+  void Push(int32_t position) {
+    auto index = static_cast<std::size_t>(position);
+    for (std::vector<uint64_t>& level : levels_) {
+      uint64_t& word = level[index / 64];
+      const bool wasEmpty = word == 0;
+      word |= uint64_t{1} << (index % 64);
+      if (!wasEmpty) return;
+      index /= 64;
+    }
+  }
+
+  int32_t PopLargest() {
+    std::size_t index = 0;
+    for (auto level = levels_.rbegin(); level != levels_.rend(); ++level) {
+      index = index * 64 + static_cast<std::size_t>(63 - std::countl_zero((*level)[index]));
+    }
+    const auto position = static_cast<int32_t>(index);
+    for (std::vector<uint64_t>& level : levels_) {
+      uint64_t& word = level[index / 64];
+      word &= ~(uint64_t{1} << (index % 64));
+      if (word != 0) break;
+      index /= 64;
+    }
+    return position;
+  }
+
+ private:
+  std::vector<std::vector<uint64_t>> levels_;
+};
+
 class RelationSolver {
  public:
   RelationSolver(const SparseMatrix& factors, int32_t rank)
-      : factors_(factors), rank_(rank), value_(rank), bound_(rank), mark_(rank, 0) {}
+      : factors_(factors), rank_(rank), value_(rank), bound_(rank), mark_(rank, 0), pending_(rank) {}
 
   SparseRow Relation(int32_t row) {
     SparseRow relation;
@@ -30,6 +78,11 @@ class RelationSolver {
   void RelationByFormula(int32_t row, SparseRow& relation);
   void EnsureInverseRows(const SparseRow& wanted);
   void FormInverseRow(int32_t m);
+
+  // Empties the pending positions of an exact solve given up.
+  void Abandon() {
+    while (!pending_.Empty()) pending_.PopLargest();
+  }
 
   bool Touch(int32_t position) {
     if (mark_[position] == stamp_) return false;
@@ -52,6 +105,8 @@ class RelationSolver {
   std::vector<double> bound_;
   std::vector<uint32_t> mark_;
   uint32_t stamp_ = 0;
+  // Positions of the exact solve still to visit; empty between relations.
+  LargestFirst pending_;
   // Rows of T, formed on demand for the formula.
   std::vector<SparseRow> inverse_;
   std::vector<uint8_t> inverseFormed_;
@@ -65,28 +120,35 @@ class RelationSolver {
 // partial sum that either form meets on the way.
 bool RelationSolver::SolveExactly(int32_t row, SparseRow& relation) {
   ++stamp_;
-  std::priority_queue<int32_t> pending;
   for (const SparseEntry& entry : Factors(row)) {
     if (!IsInteger(entry.value)) return false;
+  }
+  for (const SparseEntry& entry : Factors(row)) {
     Touch(entry.column);
     value_[entry.column] = -static_cast<double>(entry.value);
     bound_[entry.column] = std::fabs(static_cast<double>(entry.value));
-    pending.push(entry.column);
+    pending_.Push(entry.column);
   }
-  while (!pending.empty()) {
-    const int32_t j = pending.top();
-    pending.pop();
-    if (bound_[j] >= kExactFloatLimit) return false;
+  while (!pending_.Empty()) {
+    const int32_t j = pending_.PopLargest();
+    if (bound_[j] >= kExactFloatLimit) {
+      Abandon();
+      return false;
+    }
     const double c = value_[j];
     if (c == 0.0) continue;
     relation.push_back(SparseEntry{j, static_cast<float>(c)});
-    for (const SparseEntry& entry : Factors(j)) {
-      if (!IsInteger(entry.value)) return false;
+    const auto factors = Factors(j);
+    if (!std::all_of(factors.begin(), factors.end(), [](const SparseEntry& entry) { return IsInteger(entry.value); })) {
+      Abandon();
+      return false;
+    }
+    for (const SparseEntry& entry : factors) {
       const int32_t m = entry.column;
       if (Touch(m)) {
         value_[m] = 0.0;
         bound_[m] = 0.0;
-        pending.push(m);
+        pending_.Push(m);
       }
       value_[m] -= c * static_cast<double>(entry.value);
       bound_[m] += bound_[j] * std::fabs(static_cast<double>(entry.value));

@@ -5,11 +5,13 @@
 #include <deque>
 #include <optional>
 #include <span>
+#include <type_traits>
 #include <utility>
 
 #include "model/column_lists.h"
 #include "model/fenwick_tree.h"
 #include "model/hub_columns.h"
+#include "model/row_splice.h"
 #include "model/zero_row_shuffle.h"
 
 namespace plexa {
@@ -17,10 +19,34 @@ namespace {
 
 bool AboveTolerance(float value) { return std::fabs(value) > kZeroTolerance; }
 
+// The column searched for is most often the row's first: the columns
+// before it are eliminated and hold no entries.
 const SparseEntry* FindEntry(std::span<const SparseEntry> row, int32_t column) {
-  auto found = std::lower_bound(row.begin(), row.end(), column,
+  if (row.empty() || row.front().column > column) return nullptr;
+  if (row.front().column == column) return &row.front();
+  auto found = std::lower_bound(row.begin() + 1, row.end(), column,
                                 [](const SparseEntry& entry, int32_t wanted) { return entry.column < wanted; });
   return found != row.end() && found->column == column ? &*found : nullptr;
+}
+
+// The first index from `from` on whose column is not below `column`,
+// searched with growing steps from `from`: an update walks a row with a
+// pivot tail of k entries in about k times the logarithm of the distance
+// between them, not of the row's length.
+std::size_t SeekColumn(std::span<const SparseEntry> row, std::size_t from, int32_t column) {
+  std::size_t step = 1;
+  std::size_t low = from;
+  std::size_t high = from;
+  while (high < row.size() && row[high].column < column) {
+    low = high + 1;
+    high += step;
+    step *= 2;
+  }
+  high = std::min(high, row.size());
+  const auto found = std::lower_bound(row.begin() + static_cast<std::ptrdiff_t>(low),
+                                      row.begin() + static_cast<std::ptrdiff_t>(high), column,
+                                      [](const SparseEntry& entry, int32_t wanted) { return entry.column < wanted; });
+  return static_cast<std::size_t>(found - row.begin());
 }
 
 // The row update of the elimination, rounded to float and cleaned of values
@@ -63,7 +89,12 @@ class RowReduction {
   };
 
   std::span<const SparseEntry> Entries(int32_t row) const {
-    return owned_[row] ? std::span<const SparseEntry>(rows_[row]) : matrix_.Row(inputRows_[row]);
+    const RowState& state = state_[row];
+    if (state.slot >= 0) {
+      const Slot& slot = slots_[state.slot];
+      return std::span<const SparseEntry>(slot.buffer).subspan(slot.front);
+    }
+    return state.owned == kInput ? matrix_.Row(inputRows_[row]) : std::span<const SparseEntry>();
   }
   void FindHubs(int32_t threshold);
   int32_t LiveHub(int32_t column) const { return hubs_.LiveHub(column); }
@@ -77,22 +108,64 @@ class RowReduction {
   bool SearchZeroRows();
   void Eliminate(int32_t pivotRow, int32_t r);
   void UpdateRow(int32_t row, double factor, int32_t r);
+  void UpdateRowInPlace(int32_t row, double factor, int32_t r);
   void UpdateRowWithHubs(int32_t row, double factor, int32_t r);
-  void StoreRow(int32_t row, bool nonzero);
+  // The row's own entries, from a free slot if it has none yet; callers
+  // mark the row owned.
+  SparseRow& OwnRow(int32_t row);
+  // Gives a pivot row's slot back; it reads as empty from then on.
+  void ReleaseRow(int32_t row);
+  void StoreRow(int32_t row, bool nonzero, uint8_t ownership);
+  void NoteIfZero(int32_t row, bool nonzero);
   void SwapKeys(int32_t a, int32_t b);
   void SwapColumns(int32_t positionA, int32_t positionB);
+  void ReleaseWorkingMemory();
   RowReductionResult Finish(int32_t rank);
 
   const SparseMatrix& matrix_;
   const std::vector<int32_t>& inputRows_;
   int32_t rowCount_;
   int32_t columnCount_;
-  // A row is read from the input until its first update.
-  std::vector<SparseRow> rows_;
-  std::vector<uint8_t> owned_;
-  // The row may hold entries left in columns already eliminated (an update
-  // that did not cancel to within the tolerance).
-  std::vector<uint8_t> mayHoldResidue_;
+  // A row is read from the input until its first update. An owned row is
+  // clean once the plain update has written it: every entry it holds in a
+  // column at position r or later is above the tolerance, and it holds no
+  // column past columnCount_, so a later update keeps its untouched entries
+  // as they are and may edit the row in place.
+  static constexpr uint8_t kInput = 0;
+  static constexpr uint8_t kOwned = 1;
+  static constexpr uint8_t kOwnedClean = 2;
+  // Everything the reduction keeps per row, side by side: collecting a
+  // column reads most of it for each row the column lists, and rows are
+  // met in no order that a cache could follow.
+  struct RowState {
+    // Owned rows live in slots, which pivot rows give back: at any time
+    // only a small part of the rows holds entries of its own.
+    int32_t slot = -1;
+    uint32_t visited = 0;
+    uint8_t owned = kInput;
+    // The row may hold entries left in columns already eliminated (an
+    // update that did not cancel to within the tolerance).
+    uint8_t mayHoldResidue = 0;
+    uint8_t isZero = 0;
+  };
+  std::vector<RowState> state_;
+  // One bit per row: pivot rows stay in the lists of their columns until
+  // those are collected, and a long pivot row of a grid's elimination front
+  // sits in thousands of them. The bits fit in a cache where the row records
+  // do not, so passing such a row costs no trip to memory.
+  std::vector<uint64_t> pivotBits_;
+  bool IsPivot(int32_t row) const { return (pivotBits_[static_cast<uint32_t>(row) / 64] >> (row % 64)) & 1U; }
+  // A slot's entries start at its front; the room before it lets an update
+  // drop or add entries at the head without moving the rest.
+  struct Slot {
+    SparseRow buffer;
+    int32_t front = 0;
+  };
+  std::vector<Slot> slots_;
+  std::vector<int32_t> freeSlots_;
+  // A slot keeps up to this many entries' room for its next row: rows come
+  // and go by the million, and most are short.
+  static constexpr std::size_t kKeptCapacity = 64;
   // A step passed without a pivot leaves its column uneliminated: from then
   // on any row may hold entries in earlier columns.
   bool passedWithoutPivot_ = false;
@@ -111,8 +184,6 @@ class RowReduction {
   std::vector<int32_t> keyOf_;
   std::vector<int32_t> rowAtKey_;
   FenwickTree liveKeys_;
-  std::vector<uint8_t> isPivot_;
-  std::vector<uint8_t> isZero_;
   // Zero rows that still hold their keys.
   std::vector<int32_t> pendingZeros_;
   // Zero rows sent to the end, one block per zero-row search; each block
@@ -120,11 +191,11 @@ class RowReduction {
   std::vector<std::vector<int32_t>> zeroBlocks_;
   // Key of position r: every smaller key in use belongs to a pivot.
   int32_t cursor_ = 0;
-  std::vector<uint32_t> visited_;
   uint32_t visit_ = 0;
   std::vector<ColumnEntry> columnEntries_;
   SparseRow pivotTail_;
   SparseRow merged_;
+  std::vector<RowEdit> edits_;
 
   HubColumns hubs_;
   std::vector<float> pivotDefaults_;
@@ -138,18 +209,14 @@ RowReduction::RowReduction(const SparseMatrix& matrix, const std::vector<int32_t
       inputRows_(rows),
       rowCount_(static_cast<int32_t>(rows.size())),
       columnCount_(columnCount),
-      rows_(rows.size()),
-      owned_(rows.size(), 0),
-      mayHoldResidue_(rows.size(), 0),
+      state_(rows.size()),
+      pivotBits_((rows.size() + 63) / 64, 0),
       columnRows_(CountColumns(matrix, rows, columnCount)),
       columnAt_(columnCount),
       columnPosition_(columnCount),
       keyOf_(rows.size()),
       rowAtKey_(rows.size()),
       liveKeys_(static_cast<int64_t>(rows.size()), 1),
-      isPivot_(rows.size(), 0),
-      isZero_(rows.size(), 0),
-      visited_(rows.size(), 0),
       hubs_(columnCount) {
   for (int32_t column = 0; column < columnCount_; ++column) {
     columnAt_[column] = column;
@@ -170,8 +237,8 @@ void RowReduction::FindHubs(int32_t threshold) {
   for (int32_t row = 0; row < rowCount_; ++row) {
     std::optional<SparseRow> rest = hubs_.TryAdd(row, Entries(row), threshold);
     if (!rest) continue;
-    rows_[row] = std::move(*rest);
-    owned_[row] = 1;
+    OwnRow(row) = std::move(*rest);
+    state_[row].owned = kOwned;
   }
   hubs_.Seal();
   newDefaults_.assign(hubs_.Count(), 0.0f);
@@ -195,15 +262,15 @@ void RowReduction::CloseColumn(int32_t r, bool eliminated) {
   if (!eliminated) {
     for (const int32_t row : hubs_.Holders(hub)) {
       const std::vector<float>* defaults = DefaultsOf(row);
-      if (isPivot_[row] || defaults == nullptr || (*defaults)[hub] == 0.0f) continue;
+      if (IsPivot(row) || defaults == nullptr || (*defaults)[hub] == 0.0f) continue;
       if (FindEntry(Entries(row), column) != nullptr) continue;
       const auto entries = Entries(row);
       SparseRow copy(entries.begin(), entries.end());
       auto at = std::lower_bound(copy.begin(), copy.end(), column,
                                  [](const SparseEntry& entry, int32_t wanted) { return entry.column < wanted; });
       copy.insert(at, SparseEntry{column, (*defaults)[hub]});
-      rows_[row] = std::move(copy);
-      owned_[row] = 1;
+      OwnRow(row) = std::move(copy);
+      state_[row].owned = kOwned;
       columnRows_.Add(column, row);
     }
   }
@@ -255,10 +322,10 @@ void RowReduction::CollectColumn(int32_t column) {
   ++visit_;
   columnEntries_.clear();
   columnRows_.Prune(column, [this, column](int32_t row) {
-    if (isPivot_[row] || visited_[row] == visit_) return false;
+    if (IsPivot(row) || state_[row].visited == visit_) return false;
     const SparseEntry* entry = FindEntry(Entries(row), column);
     if (entry == nullptr) return false;
-    visited_[row] = visit_;
+    state_[row].visited = visit_;
     if (entry->value != 0.0f) columnEntries_.push_back(ColumnEntry{row, entry->value});
     return true;
   });
@@ -269,10 +336,10 @@ void RowReduction::CollectColumn(int32_t column) {
   std::size_t kept = 0;
   for (const int32_t row : holders) {
     const std::vector<float>* defaults = DefaultsOf(row);
-    if (isPivot_[row] || defaults == nullptr || (*defaults)[hub] == 0.0f) continue;
+    if (IsPivot(row) || defaults == nullptr || (*defaults)[hub] == 0.0f) continue;
     holders[kept++] = row;
-    if (visited_[row] == visit_) continue;
-    visited_[row] = visit_;
+    if (state_[row].visited == visit_) continue;
+    state_[row].visited = visit_;
     columnEntries_.push_back(ColumnEntry{row, (*defaults)[hub]});
   }
   holders.resize(kept);
@@ -336,12 +403,12 @@ bool RowReduction::SearchZeroRows() {
 }
 
 void RowReduction::Eliminate(int32_t pivotRow, int32_t r) {
-  isPivot_[pivotRow] = 1;
+  pivotBits_[static_cast<uint32_t>(pivotRow) / 64] |= uint64_t{1} << (pivotRow % 64);
   const float pivot = ValueAt(pivotRow, columnAt_[r]);
   if (AboveTolerance(pivot)) {
     // Only columns from r on take part; a row without residue has no other.
     pivotTail_.clear();
-    const bool mayBeEarlier = mayHoldResidue_[pivotRow] || passedWithoutPivot_;
+    const bool mayBeEarlier = state_[pivotRow].mayHoldResidue || passedWithoutPivot_;
     for (const SparseEntry& entry : Entries(pivotRow)) {
       if (entry.column >= columnCount_) break;
       if (!mayBeEarlier || columnPosition_[entry.column] >= r) pivotTail_.push_back(entry);
@@ -363,23 +430,56 @@ void RowReduction::Eliminate(int32_t pivotRow, int32_t r) {
     }
   }
   // Nothing reads a pivot row again.
-  SparseRow().swap(rows_[pivotRow]);
-  owned_[pivotRow] = 1;
+  ReleaseRow(pivotRow);
   hubs_.Forget(pivotRow);
 }
 
-void RowReduction::StoreRow(int32_t row, bool nonzero) {
-  SparseRow& stored = rows_[row];
-  if (merged_.size() * 2 < stored.capacity()) SparseRow().swap(stored);
-  stored.assign(merged_.begin(), merged_.end());
-  owned_[row] = 1;
-  if (!nonzero && !isZero_[row]) {
-    isZero_[row] = 1;
-    pendingZeros_.push_back(row);
+SparseRow& RowReduction::OwnRow(int32_t row) {
+  int32_t& slot = state_[row].slot;
+  if (slot < 0 && freeSlots_.empty()) {
+    slot = static_cast<int32_t>(slots_.size());
+    slots_.emplace_back();
+  } else if (slot < 0) {
+    slot = freeSlots_.back();
+    freeSlots_.pop_back();
   }
+  slots_[slot].front = 0;
+  return slots_[slot].buffer;
+}
+
+void RowReduction::ReleaseRow(int32_t row) {
+  state_[row].owned = kOwned;
+  int32_t& slot = state_[row].slot;
+  if (slot < 0) return;
+  SparseRow& entries = slots_[slot].buffer;
+  if (entries.capacity() > kKeptCapacity) {
+    SparseRow().swap(entries);
+  } else {
+    entries.clear();
+  }
+  freeSlots_.push_back(slot);
+  slot = -1;
+}
+
+void RowReduction::StoreRow(int32_t row, bool nonzero, uint8_t ownership) {
+  SparseRow& stored = OwnRow(row);
+  if (merged_.size() * 2 < stored.capacity() && stored.capacity() > kKeptCapacity) SparseRow().swap(stored);
+  stored.assign(merged_.begin(), merged_.end());
+  state_[row].owned = ownership;
+  NoteIfZero(row, nonzero);
+}
+
+void RowReduction::NoteIfZero(int32_t row, bool nonzero) {
+  if (nonzero || state_[row].isZero) return;
+  state_[row].isZero = 1;
+  pendingZeros_.push_back(row);
 }
 
 void RowReduction::UpdateRow(int32_t row, double factor, int32_t r) {
+  if (state_[row].owned == kOwnedClean) {
+    UpdateRowInPlace(row, factor, r);
+    return;
+  }
   const std::span<const SparseEntry> entries = Entries(row);
   const int32_t pivotColumn = columnAt_[r];
   merged_.clear();
@@ -410,12 +510,53 @@ void RowReduction::UpdateRow(int32_t row, double factor, int32_t r) {
       ++a;
     }
     if (value == 0.0f) continue;
-    if (column == pivotColumn) mayHoldResidue_[row] = 1;
+    if (column == pivotColumn) state_[row].mayHoldResidue = 1;
     merged_.push_back(SparseEntry{column, value});
     nonzero = true;
   }
   for (; a < aEnd && entries[a].column < columnCount_; ++a) keepUntouched(entries[a]);
-  StoreRow(row, nonzero);
+  StoreRow(row, nonzero, kOwnedClean);
+}
+
+// UpdateRow for a clean row, edited in place: values change where they
+// stand, and only entries that appear or cancel move others. A long row
+// updated by many short pivot rows (the elimination front of a grid) thus
+// costs about the pivot tail's length per update, not its own.
+void RowReduction::UpdateRowInPlace(int32_t row, double factor, int32_t r) {
+  Slot& slot = slots_[state_[row].slot];
+  const std::span<SparseEntry> entries = std::span<SparseEntry>(slot.buffer).subspan(slot.front);
+  const int32_t pivotColumn = columnAt_[r];
+  edits_.clear();
+  bool nonzero = false;
+  std::size_t a = 0;
+  for (const SparseEntry& pivotEntry : pivotTail_) {
+    const int32_t column = pivotEntry.column;
+    a = SeekColumn(entries, a, column);
+    if (a == entries.size() || column < entries[a].column) {
+      const float value = Updated(0.0f, factor, pivotEntry.value);
+      if (value == 0.0f) continue;
+      columnRows_.Add(column, row);
+      edits_.push_back(RowEdit{a, true, SparseEntry{column, value}});
+    } else {
+      const float value = Updated(entries[a].value, factor, pivotEntry.value);
+      if (value == 0.0f) {
+        edits_.push_back(RowEdit{a++, false, SparseEntry{}});
+        continue;
+      }
+      entries[a++].value = value;
+    }
+    if (column == pivotColumn) state_[row].mayHoldResidue = 1;
+    nonzero = true;
+  }
+  SpliceRow(slot.buffer, slot.front, edits_);
+  // Only residues in columns before position r may lie within the
+  // tolerance.
+  if (!nonzero) {
+    const auto updated = std::span<const SparseEntry>(slot.buffer).subspan(slot.front);
+    nonzero = std::any_of(updated.begin(), updated.end(),
+                          [](const SparseEntry& entry) { return AboveTolerance(entry.value); });
+  }
+  NoteIfZero(row, nonzero);
 }
 
 // As UpdateRow, where the pivot row or the updated row holds defaults. In a
@@ -444,7 +585,7 @@ void RowReduction::UpdateRowWithHubs(int32_t row, double factor, int32_t r) {
     const bool asDefault = hub >= 0 && column != pivotColumn;
     if (asDefault ? value == newDefaults_[hub] : value == 0.0f) return;
     if (asDefault) ++exceptions_[hub];
-    if (column == pivotColumn) mayHoldResidue_[row] = 1;
+    if (column == pivotColumn) state_[row].mayHoldResidue = 1;
     if (newInRow) columnRows_.Add(column, row);
     merged_.push_back(SparseEntry{column, value});
     nonzero = nonzero || value != 0.0f;
@@ -487,7 +628,7 @@ void RowReduction::UpdateRowWithHubs(int32_t row, double factor, int32_t r) {
                                [](const SparseEntry& entry, int32_t wanted) { return entry.column < wanted; });
     merged_.insert(at, SparseEntry{pivotColumn, newDefaults_[pivotHub]});
     columnRows_.Add(pivotColumn, row);
-    mayHoldResidue_[row] = 1;
+    state_[row].mayHoldResidue = 1;
     nonzero = true;
   }
 
@@ -498,7 +639,7 @@ void RowReduction::UpdateRowWithHubs(int32_t row, double factor, int32_t r) {
     if (liveAfter > exceptions_[h]) nonzero = true;
   }
   hubs_.SetDefaults(row, newDefaults_);
-  StoreRow(row, nonzero);
+  StoreRow(row, nonzero, kOwned);
 }
 
 void RowReduction::SwapKeys(int32_t a, int32_t b) {
@@ -516,34 +657,70 @@ void RowReduction::SwapColumns(int32_t positionA, int32_t positionB) {
   columnPosition_[columnAt_[positionB]] = positionB;
 }
 
+// The working structures go before the result is allocated, so that the
+// two never add up at the peak; the key arrays become the row order and its
+// inverse.
+void RowReduction::ReleaseWorkingMemory() {
+  const auto release = [](auto& vector) { std::remove_reference_t<decltype(vector)>().swap(vector); };
+  release(slots_);
+  release(edits_);
+  release(freeSlots_);
+  release(state_);
+  release(pivotBits_);
+  release(columnPosition_);
+  release(pendingZeros_);
+  release(columnEntries_);
+  release(pivotTail_);
+  release(merged_);
+  release(pivotDefaults_);
+  release(newDefaults_);
+  release(exceptions_);
+  columnRows_ = ColumnLists({});
+  liveKeys_ = FenwickTree(0, 0);
+  hubs_ = HubColumns(0);
+}
+
 RowReductionResult RowReduction::Finish(int32_t rank) {
+  ReleaseWorkingMemory();
   RowReductionResult result;
   result.rank = rank;
-  result.rowOrder.reserve(rows_.size());
+  // The rows still holding keys in key order, then the zero blocks, the
+  // latest first.
+  std::vector<int32_t>& order = rowAtKey_;
+  std::size_t placed = 0;
   for (int32_t key = 0; key < rowCount_; ++key) {
-    if (rowAtKey_[key] >= 0) result.rowOrder.push_back(rowAtKey_[key]);
+    if (order[key] >= 0) order[placed++] = order[key];
   }
   for (auto block = zeroBlocks_.rbegin(); block != zeroBlocks_.rend(); ++block) {
-    result.rowOrder.insert(result.rowOrder.end(), block->begin(), block->end());
+    std::copy(block->begin(), block->end(), order.begin() + static_cast<std::ptrdiff_t>(placed));
+    placed += block->size();
+    std::vector<int32_t>().swap(*block);
   }
-  result.columnOrder = std::move(columnAt_);
-  std::vector<int32_t> positionOf(rows_.size());
-  for (int32_t position = 0; position < rowCount_; ++position) positionOf[result.rowOrder[position]] = position;
+  std::vector<int32_t>& positionOf = keyOf_;
+  for (int32_t position = 0; position < rowCount_; ++position) positionOf[order[position]] = position;
+
+  // Each row's entries fill from its end: first the unit diagonal, then the
+  // factors from the latest step back, so each row comes out sorted by
+  // column and start[p] ends as the row's first entry.
   std::vector<int64_t>& start = result.factorStart;
-  start.assign(rows_.size() + 1, 0);
-  for (const Factor& factor : factors_) ++start[positionOf[factor.row] + 1];
-  for (int32_t position = 0; position < rowCount_; ++position) start[position + 1] += start[position] + 1;
-  result.factorEntries.resize(static_cast<std::size_t>(start[rowCount_]));
-  // The log runs in step order, so each row comes out sorted by column.
-  std::vector<int64_t> next(start.begin(), start.end() - 1);
-  while (!factors_.empty()) {
-    const Factor& factor = factors_.front();
-    result.factorEntries[next[positionOf[factor.row]]++] = SparseEntry{factor.step, factor.value};
-    factors_.pop_front();
-  }
+  start.assign(static_cast<std::size_t>(rowCount_) + 1, 0);
+  for (const Factor& factor : factors_) ++start[positionOf[factor.row]];
+  int64_t total = 0;
   for (int32_t position = 0; position < rowCount_; ++position) {
-    result.factorEntries[next[position]] = SparseEntry{position, 1.0f};
+    total += start[position] + 1;
+    start[position] = total;
   }
+  start[rowCount_] = total;
+  std::vector<SparseEntry>& entries = result.factorEntries;
+  entries.resize(static_cast<std::size_t>(total));
+  for (int32_t position = 0; position < rowCount_; ++position) entries[--start[position]] = SparseEntry{position, 1.0f};
+  while (!factors_.empty()) {
+    const Factor& factor = factors_.back();
+    entries[--start[positionOf[factor.row]]] = SparseEntry{factor.step, factor.value};
+    factors_.pop_back();
+  }
+  result.rowOrder = std::move(rowAtKey_);
+  result.columnOrder = std::move(columnAt_);
   return result;
 }
 
