@@ -78,7 +78,7 @@ class OrderedBlocks {
       const int64_t slot = nextToWrite_ % kSlots;
       if (ready_[slot]) {
         lock.unlock();
-        out_.Text(slots_[slot].Contents());
+        out_.Block(slots_[slot].Contents());
         slots_[slot].Clear();
         lock.lock();
         ready_[slot] = false;

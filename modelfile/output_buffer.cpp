@@ -37,6 +37,13 @@ OutputBuffer& OutputBuffer::Overflow(std::string_view text) {
   return *this;
 }
 
+OutputBuffer& OutputBuffer::Block(std::string_view text) {
+  if (file_ == nullptr || text.size() < capacity_ / 4) return Text(text);
+  WriteOut();
+  if (!Failed()) WriteToFile(text);
+  return *this;
+}
+
 void OutputBuffer::Grow(std::size_t needed) {
   const std::size_t capacity = std::max({needed, 2 * capacity_, std::size_t{4096}});
   std::unique_ptr<char[]> grown(new char[capacity]);

@@ -32,6 +32,26 @@ TEST(ConcurrentRecordsTest, BytesAreThoseOfOneLoop) {
   }
 }
 
+// A file-backed buffer writes the formatted blocks past its own buffer, so
+// the text buffered before them must still come first.
+TEST(ConcurrentRecordsTest, BlocksReachAFileInOrderAfterWhatWasBuffered) {
+  std::FILE* file = std::tmpfile();
+  ASSERT_NE(file, nullptr);
+  {
+    OutputBuffer out(file, 4096);
+    out.Text("[header]\n");
+    WriteRecordsConcurrently(out, 40000, WriteNumbered);
+    out.Text("[footer]\n");
+    ASSERT_TRUE(out.Flush());
+  }
+  std::rewind(file);
+  std::string written;
+  char chunk[65536];
+  for (std::size_t n; (n = std::fread(chunk, 1, sizeof chunk, file)) > 0;) written.append(chunk, n);
+  std::fclose(file);
+  EXPECT_EQ(written, "[header]\n" + Sequential(40000) + "[footer]\n");
+}
+
 TEST(ConcurrentRecordsTest, AFailedWriteStopsTheFormatting) {
   std::FILE* file = std::fopen("/dev/full", "wb");
   if (file == nullptr) GTEST_SKIP() << "no /dev/full";
