@@ -1,19 +1,39 @@
 #include "modelfile/output_buffer.h"
 
 #include <fcntl.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <charconv>
 #include <cmath>
+#include <new>
 #include <utility>
+
+#include "modelfile/direct_writes.h"
 
 namespace plexa {
 
-OutputBuffer::OutputBuffer() : data_(new char[4096]), capacity_(4096) {}
+namespace {
 
+constexpr std::align_val_t kAlignment{kDirectWriteAlignment};
+
+}  // namespace
+
+void OutputBuffer::AlignedDelete::operator()(char* bytes) const { ::operator delete[](bytes, kAlignment); }
+
+OutputBuffer::AlignedBytes OutputBuffer::Allocate(std::size_t bytes) {
+  return AlignedBytes(static_cast<char*>(::operator new[](bytes, kAlignment)));
+}
+
+OutputBuffer::OutputBuffer() : data_(Allocate(4096)), capacity_(4096) {}
+
+// A buffer that cannot hold two aligned stretches would write one at a
+// time, which gains nothing.
 OutputBuffer::OutputBuffer(std::FILE* file, std::size_t capacity)
-    : file_(file), data_(new char[capacity]), capacity_(capacity) {}
+    : file_(file), data_(Allocate(capacity)), capacity_(capacity) {
+  if (capacity >= 2 * kDirectWriteAlignment) directFd_ = StartDirectWrites(file);
+}
 
 OutputBuffer::~OutputBuffer() {
   if (file_ != nullptr) Flush();
@@ -21,6 +41,7 @@ OutputBuffer::~OutputBuffer() {
 
 OutputBuffer& OutputBuffer::Overflow(std::string_view text) {
   if (Failed()) return *this;
+  if (directFd_ >= 0) return OverflowDirectly(text);
   if (file_ == nullptr) {
     Grow(size_ + text.size());
   } else {
@@ -37,8 +58,20 @@ OutputBuffer& OutputBuffer::Overflow(std::string_view text) {
   return *this;
 }
 
+// Fills the buffer and writes its aligned part, until the text is in.
+OutputBuffer& OutputBuffer::OverflowDirectly(std::string_view text) {
+  while (!text.empty() && !Failed()) {
+    const std::size_t piece = std::min(text.size(), capacity_ - size_);
+    std::memcpy(data_.get() + size_, text.data(), piece);
+    size_ += piece;
+    text.remove_prefix(piece);
+    if (size_ == capacity_) WriteOut();
+  }
+  return *this;
+}
+
 OutputBuffer& OutputBuffer::Block(std::string_view text) {
-  if (file_ == nullptr || text.size() < capacity_ / 4) return Text(text);
+  if (file_ == nullptr || directFd_ >= 0 || text.size() < capacity_ / 4) return Text(text);
   WriteOut();
   if (!Failed()) WriteToFile(text);
   return *this;
@@ -46,7 +79,7 @@ OutputBuffer& OutputBuffer::Block(std::string_view text) {
 
 void OutputBuffer::Grow(std::size_t needed) {
   const std::size_t capacity = std::max({needed, 2 * capacity_, std::size_t{4096}});
-  std::unique_ptr<char[]> grown(new char[capacity]);
+  AlignedBytes grown = Allocate(capacity);
   std::memcpy(grown.get(), data_.get(), size_);
   data_ = std::move(grown);
   capacity_ = capacity;
@@ -90,6 +123,10 @@ void OutputBuffer::FormatDouble(double value, std::chars_format format, int prec
 
 bool OutputBuffer::Flush() {
   if (file_ == nullptr) return !Failed();
+  if (directFd_ >= 0) {
+    WriteAlignedPart();
+    StopWritingDirectly();
+  }
   WriteOut();
   if (!Failed() && std::fflush(file_) != 0) Fail(errno);
   return !Failed();
@@ -97,8 +134,48 @@ bool OutputBuffer::Flush() {
 
 void OutputBuffer::WriteOut() {
   if (Failed() || size_ == 0) return;
+  if (directFd_ >= 0) {
+    WriteAlignedPart();
+    return;
+  }
   WriteToFile({data_.get(), size_});
   size_ = 0;
+}
+
+// The unaligned rest moves to the front of the buffer, to go out with what
+// follows it.
+void OutputBuffer::WriteAlignedPart() {
+  const std::size_t aligned = size_ / kDirectWriteAlignment * kDirectWriteAlignment;
+  if (Failed() || aligned == 0) return;
+  WriteDirectly({data_.get(), aligned});
+  if (Failed()) return;
+  std::memmove(data_.get(), data_.get() + aligned, size_ - aligned);
+  size_ -= aligned;
+}
+
+// A file system may refuse a direct write even where it let the descriptor
+// switch, and a write may stop short at an unaligned length; either way the
+// rest goes through the page cache.
+void OutputBuffer::WriteDirectly(std::string_view bytes) {
+  while (!bytes.empty()) {
+    const ssize_t written = ::write(directFd_, bytes.data(), bytes.size());
+    if (written < 0 && errno == EINTR) continue;
+    if (written < 0 && errno != EINVAL) {
+      Fail(errno);
+      return;
+    }
+    if (written > 0) bytes.remove_prefix(static_cast<std::size_t>(written));
+    if (written <= 0 || written % static_cast<ssize_t>(kDirectWriteAlignment) != 0) {
+      StopWritingDirectly();
+      if (!bytes.empty()) WriteToFile(bytes);
+      return;
+    }
+  }
+}
+
+void OutputBuffer::StopWritingDirectly() {
+  StopDirectWrites(directFd_);
+  directFd_ = -1;
 }
 
 void OutputBuffer::WriteToFile(std::string_view bytes) {

@@ -21,6 +21,10 @@
 //
 // A model file is hundreds of millions of short pieces, so appending a piece
 // that fits is inline: one comparison and one copy.
+//
+// A buffer at the start of a regular file writes its full aligned stretches
+// directly to the device (direct_writes.h) and the rest, at Flush, through
+// the page cache.
 
 #include <charconv>
 #include <cstdint>
@@ -89,6 +93,7 @@ class OutputBuffer {
  private:
   // Text that does not fit: to the file, or into a larger buffer.
   OutputBuffer& Overflow(std::string_view text);
+  OutputBuffer& OverflowDirectly(std::string_view text);
   void Grow(std::size_t needed);
   void FormatDouble(double value, std::chars_format format, int precision);
   void WriteOut();
@@ -98,9 +103,22 @@ class OutputBuffer {
 
   static constexpr std::size_t kWritebackBytes = std::size_t{32} << 20;
 
+  struct AlignedDelete {
+    void operator()(char* bytes) const;
+  };
+  using AlignedBytes = std::unique_ptr<char[], AlignedDelete>;
+  static AlignedBytes Allocate(std::size_t bytes);
+
+  void WriteAlignedPart();
+  void WriteDirectly(std::string_view bytes);
+  void StopWritingDirectly();
+
   std::FILE* file_ = nullptr;
+  // The descriptor of file_ while it takes direct writes, else -1.
+  int directFd_ = -1;
   // Never null; not initialised: only the first size_ bytes are ever read.
-  std::unique_ptr<char[]> data_;
+  // Aligned for direct writes.
+  AlignedBytes data_;
   std::size_t size_ = 0;
   // 0 once a write failed, so that every later piece takes the slow path
   // and is dropped there.
