@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <limits>
@@ -78,6 +79,44 @@ TEST(OutputBufferTest, WritesThroughASmallBufferToAFile) {
   while ((n = std::fread(chunk, 1, sizeof chunk, file)) > 0) written.append(chunk, n);
   std::fclose(file);
   EXPECT_EQ(written, expected);
+}
+
+std::string ReadBack(std::FILE* file) {
+  std::rewind(file);
+  std::string written;
+  char chunk[65536];
+  for (std::size_t n; (n = std::fread(chunk, 1, sizeof chunk, file)) > 0;) written.append(chunk, n);
+  return written;
+}
+
+// A regular file takes the aligned stretches directly and the rest through
+// the page cache; the bytes must come out whole and in order around every
+// boundary, also when the file did not start at an aligned position.
+TEST(OutputBufferTest, AlignedAndUnalignedStretchesReachAFileInOrder) {
+  const std::string piece = "Subs0=12345\n";
+  for (const bool unalignedStart : {false, true}) {
+    for (const std::size_t bytes : {std::size_t{0}, std::size_t{4095}, std::size_t{4096}, std::size_t{4097},
+                                    std::size_t{3 * 4096 + 5}, std::size_t{(1 << 20) + 3}, std::size_t{5 << 20}}) {
+      std::FILE* file = std::tmpfile();
+      ASSERT_NE(file, nullptr);
+      std::string expected = unalignedStart ? "Version=1\n" : "";
+      std::fputs(expected.c_str(), file);
+      {
+        OutputBuffer out(file, 64 * 1024);
+        std::string text;
+        while (text.size() < bytes) text += piece;
+        text.resize(bytes);
+        // Pieces of every size: short ones, and one longer than the buffer.
+        const std::size_t half = text.size() / 2;
+        for (std::size_t at = 0; at < half; at += piece.size()) out.Text(text.substr(at, std::min(piece.size(), half - at)));
+        out.Text(text.substr(half));
+        expected += text;
+        EXPECT_TRUE(out.Flush());
+      }
+      EXPECT_EQ(ReadBack(file), expected) << bytes << " bytes, unaligned start " << unalignedStart;
+      std::fclose(file);
+    }
+  }
 }
 
 // Past some tens of megabytes the buffer asks the kernel to start writing
