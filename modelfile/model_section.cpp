@@ -13,7 +13,6 @@
 #include "model/kinetic_type_database.h"
 #include "model/message_sink.h"
 #include "model/model.h"
-#include "model/populate_pages.h"
 #include "model/user_formula.h"
 #include "modelfile/concurrent_records.h"
 #include "modelfile/model_records.h"
@@ -87,7 +86,6 @@ ReadResult ReadRecords(RecordReader& lines, const RecordText& text, int32_t coun
   if (count <= 0) return 0;
   const auto remaining = static_cast<std::size_t>(text.end - lines.Position());
   records.reserve(std::min(static_cast<std::size_t>(count), remaining / minimalBytes));
-  PopulatePages(records.data(), records.capacity() * sizeof(Record));
   for (int32_t i = 0; i < count; ++i) {
     Record& record = records.emplace_back();
     ReadCursor recordCursor = lines.Cursor();
