@@ -202,7 +202,10 @@ void OutputBuffer::StartWriteback() {
   writebackPossible_ = sync_file_range(fileno(file_), 0, 0, SYNC_FILE_RANGE_WRITE) == 0;
 }
 
+// A descriptor shared with others (standard output) must not keep the
+// direct mode after a failed save.
 void OutputBuffer::Fail(int errorNumber) {
+  if (directFd_ >= 0) StopWritingDirectly();
   errorNumber_ = errorNumber;
   cause_ = FileErrorCauseOf(errorNumber);
   if (cause_ == FileErrorCause::none) cause_ = FileErrorCause::generic;

@@ -56,9 +56,9 @@ class OutputBuffer {
     size_ += text.size();
     return *this;
   }
-  // Appends a large piece formatted elsewhere. With a file, what is
-  // buffered goes out first and then the piece itself, instead of being
-  // copied into the buffer on its way.
+  // Appends a large piece formatted elsewhere. With a file written through
+  // the page cache, what is buffered goes out first and then the piece
+  // itself, instead of being copied into the buffer on its way.
   OutputBuffer& Block(std::string_view text);
   OutputBuffer& Char(char c) { return Text(std::string_view(&c, 1)); }
   OutputBuffer& Int(int64_t value) {
