@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <tuple>
 #include <vector>
 
+#include "extension/drawn_values.h"
 #include "extension/random.h"
 #include "model/model.h"
 #include "support/kinetic_types_fixture.h"
@@ -207,6 +209,25 @@ TEST_F(ExtensionBuilderTest, ScatteredValuesAreDrawnInRecordOrder) {
   for (int s = 0; s < 2; ++s) EXPECT_EQ(extended.steps[s].parameters[0], replay.ScatterValue(2.0, {ScatterDistribution::Uniform, 50}));
   EXPECT_EQ(extended.steps[2].parameters, (std::vector<double>{0.5, 0.5}));
   EXPECT_EQ(random_.UniformDeviate(), replay.UniformDeviate());
+}
+
+// Copies of steps without a drawn parameter are counted without looking at
+// them; the total must be the one that looking at every copy gives (a
+// spread of 0 draws, but keeps the base values).
+TEST_F(ExtensionBuilderTest, DrawnParameterCountsAgreeWithAndWithoutDraws) {
+  for (const auto& [topology, a, b] : {std::tuple{UnitTopology::Soup, 3u, 0u}, std::tuple{UnitTopology::Grid, 2u, 3u},
+                                       std::tuple{UnitTopology::GridInSoup, 2u, 2u}}) {
+    ExtensionSettings settings = Settings(topology, a, b);
+    settings.soupReactionsInExternal = settings.gridInSoupReactionsInExternal = true;
+    Model base = SmallBase();
+    ComputeStatistics(base, settings);
+    const DrawnValueCounts exact = CountDrawnValuesOutOfRange(base, settings, Build(base, settings));
+    base.steps[0].parameterScatter[0] = {ScatterDistribution::Uniform, 0};
+    const DrawnValueCounts drawn = CountDrawnValuesOutOfRange(base, settings, Build(base, settings));
+    EXPECT_EQ(exact.parameterTotal, drawn.parameterTotal) << static_cast<int>(topology);
+    EXPECT_GT(exact.parameterTotal, 0);
+    EXPECT_EQ(exact.parameters, 0);
+  }
 }
 
 // A grid this large is copied on two threads, except for the kinds of
