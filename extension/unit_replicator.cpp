@@ -28,7 +28,7 @@ void ShiftIndices(std::span<int32_t> indices, int32_t count, int32_t offset) {
 UnitReplicator::UnitReplicator(const Model& base, Model& extended, RandomVariates& random)
     : base_(base), extended_(extended), random_(random) {
   // Looked up once: a grid has millions of transport steps.
-  transportStep_.Setup("", "", "Mass action (reversible)", 1, 1, 0, 0, 1);
+  transportStep_.Setup("", "", "Mass action (reversible)", 1, 1, 0, 1);
   transportStep_.SetParameterCount(2);
   for (int32_t j = 0; j < base.metaboliteCount; ++j) {
     if (base.metabolites[j].mobile) mobile_.push_back(j);
@@ -102,7 +102,10 @@ bool UnitReplicator::ScattersConcentrations() const {
 
 bool UnitReplicator::ScattersParameters() const {
   return std::any_of(base_.steps.begin(), base_.steps.begin() + base_.stepCount, [](const Step& step) {
-    return std::any_of(step.parameterScatter.begin(), step.parameterScatter.begin() + step.parameterCount, Draws);
+    for (int32_t p = 0; p < step.parameterCount; ++p) {
+      if (Draws(step.parameterScatter[p])) return true;
+    }
+    return false;
   });
 }
 

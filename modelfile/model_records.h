@@ -40,7 +40,8 @@ struct LastStepType {
   const KineticType* type = nullptr;
 };
 
-// A step; its flux is always written as 0. The reader refuses a kinetic type
+// A step; its flux is always written as 0, and the flux read is checked
+// for a number but not kept. The reader refuses a kinetic type
 // missing from the database, negative counts and metabolite indices outside
 // 0 .. metaboliteTotal-1, each with a message naming the step; the step is
 // changed only by a successful read.

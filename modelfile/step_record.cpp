@@ -109,13 +109,15 @@ ReadResult ReadRecord(ReadCursor& cursor, Step& record, int32_t metaboliteTotal,
     }
     last = {InternedString(typeName), type};
   }
-  double stepFlux = 0;
+  // Fluxes are results of the simulator: the line must hold a number, which
+  // the model does not keep.
+  double flux = 0;
   int32_t isReversible = 0;
   int32_t substrateTotal = 0;
   int32_t productTotal = 0;
   int32_t modifierTotal = 0;
   int32_t parameterTotal = 0;
-  if (!lines.Scan("Flux=%lf\n", stepFlux) || !lines.Scan("Reversible=%d\n", isReversible) ||
+  if (!lines.Scan("Flux=%lf\n", flux) || !lines.Scan("Reversible=%d\n", isReversible) ||
       !ReadCount(lines, "Substrates=%d\n", "substrates", stepName, substrateTotal) ||
       !ReadCount(lines, "Products=%d\n", "products", stepName, productTotal) ||
       !ReadCount(lines, "Modifiers=%d\n", "modifiers", stepName, modifierTotal) ||
@@ -143,7 +145,6 @@ ReadResult ReadRecord(ReadCursor& cursor, Step& record, int32_t metaboliteTotal,
   record.equation = stepEquation;
   record.kineticTypeName = last.name;
   record.kineticType = last.type;
-  record.flux = stepFlux;
   record.reversible = static_cast<int16_t>(isReversible);
   record.substrateCount = substrateTotal;
   record.productCount = productTotal;
@@ -153,7 +154,7 @@ ReadResult ReadRecord(ReadCursor& cursor, Step& record, int32_t metaboliteTotal,
   StoreWithOneSlotAtLeast(productIndices, record.products);
   StoreWithOneSlotAtLeast(modifierIndices, record.modifiers);
   StoreWithOneSlotAtLeast(parameterValues, record.parameters);
-  record.parameterScatter.assign(record.parameters.size(), Scatter{ScatterDistribution::Exact, 10.0});
+  record.parameterScatter.assign(record.parameters.size());
   return lines.Finish(cursor);
 }
 

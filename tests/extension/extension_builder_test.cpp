@@ -25,7 +25,7 @@ class ExtensionBuilderTest : public testing::BuiltInTypesTest {
     base.metabolites[0].transportRate = 0.5;
     base.metabolites[1].name = "B";
     Step& step = base.steps[0];
-    step.Setup("R1", "A -> B", "Mass action (irreversible)", 1, 1, 0, 0, 0);
+    step.Setup("R1", "A -> B", "Mass action (irreversible)", 1, 1, 0, 0);
     step.SetParameterCount(1);
     step.parameters[0] = 2;
     step.substrates[0] = 0;
