@@ -5,7 +5,6 @@
 #include "extension/topologies.h"
 #include "extension/unit_replicator.h"
 #include "model/model.h"
-#include "model/run_concurrently.h"
 
 namespace plexa {
 
@@ -38,16 +37,13 @@ bool BuildExtendedModel(const Model& base, ExtensionSettings& settings, RandomVa
       break;
   }
 
-  // The equations are only text for the file, and the analysis never reads
-  // them: they are written on a second core while the analysis runs.
+  // The equations follow from the names, and are composed where they are
+  // written or shown.
+  extended.equationsFromNames = true;
   report("building the stoichiometry");
-  RunConcurrently(
-      [&] {
-        extended.BuildStoichiometry(true);
-        report("analysing the structure");
-        extended.AnalyseStructure();
-      },
-      [&] { extended.BuildEquations(); });
+  extended.BuildStoichiometry(true);
+  report("analysing the structure");
+  extended.AnalyseStructure();
   return true;
 }
 

@@ -33,6 +33,11 @@ UnitReplicator::UnitReplicator(const Model& base, Model& extended, RandomVariate
   for (int32_t j = 0; j < base.metaboliteCount; ++j) {
     if (base.metabolites[j].mobile) mobile_.push_back(j);
   }
+  stepTemplates_.assign(base.steps.begin(), base.steps.begin() + base.stepCount);
+  for (Step& step : stepTemplates_) {
+    step.name.clear();
+    step.equation = CompactString();
+  }
 }
 
 void UnitReplicator::CopyCompartments(std::string_view suffix) {
@@ -67,13 +72,13 @@ void UnitReplicator::CopyMetabolites(int64_t unit, std::string_view suffix, bool
 void UnitReplicator::CopySteps(int64_t unit, std::string_view suffix) {
   const auto offset = static_cast<int32_t>(unit * base_.metaboliteCount);
   for (int32_t s = 0; s < base_.stepCount; ++s) {
-    const Step& source = base_.steps[s];
+    const Step& source = stepTemplates_[s];
     Step& copy = extended_.steps[nextStep_++];
     copy.CopyFrom(source);
     ShiftIndices(copy.substrates, copy.substrateCount, offset);
     ShiftIndices(copy.products, copy.productCount, offset);
     ShiftIndices(copy.modifiers, copy.modifierCount, offset);
-    copy.name = Suffixed(source.name, suffix);
+    copy.name = Suffixed(base_.steps[s].name, suffix);
     for (int32_t p = 0; p < source.parameterCount; ++p) {
       copy.parameters[p] = random_.ScatterValue(source.parameters[p], source.parameterScatter[p]);
     }

@@ -41,7 +41,9 @@ bool ScatterList::AllDefault() const {
                      [](const Scatter& entry) { return entry == Scatter{}; });
 }
 
-Scatter ScatterList::operator[](std::size_t i) const { return Edited() ? EditedBlock()->Entries()[i] : Scatter{}; }
+const Scatter& ScatterList::operator[](std::size_t i) const {
+  return Edited() ? EditedBlock()->Entries()[i] : kDefaultEntry;
+}
 
 Scatter& ScatterList::operator[](std::size_t i) {
   if (!Edited()) {

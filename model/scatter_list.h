@@ -30,10 +30,11 @@ class ScatterList {
   std::size_t size() const;
   bool AllDefault() const;
 
-  // Entry i < size(). The const form reads without allocating; the other
-  // hands out a reference to change the entry through, which stays valid
-  // until the list is assigned anew or destroyed.
-  Scatter operator[](std::size_t i) const;
+  // Entry i < size(). The const form reads without allocating: every entry
+  // of a list without block is one shared default. The other hands out a
+  // reference to change the entry through, which stays valid until the list
+  // is assigned anew or destroyed.
+  const Scatter& operator[](std::size_t i) const;
   Scatter& operator[](std::size_t i);
 
   friend bool operator==(const ScatterList& a, const ScatterList& b);
@@ -45,6 +46,8 @@ class ScatterList {
     Scatter* Entries();
     const Scatter* Entries() const;
   };
+
+  static constexpr Scatter kDefaultEntry{};
 
   // A block pointer is aligned, so its lowest bit is 0; a list of default
   // entries stores 2 * size + 1 instead.

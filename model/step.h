@@ -16,7 +16,8 @@ class KineticType;
 // every array keeps at least one slot, even when its count is 0.
 struct Step {
   std::string name = "dummyase";
-  // Rebuilt from the substrate and product names by Model::BuildEquations.
+  // As read from a model file; empty where Model::equationsFromNames holds.
+  // Model::Equation gives the text in either case.
   CompactString equation;
   // A record of the kinetic type database, not owned; nullptr when no type
   // of kineticTypeName exists.

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "model/compartment.h"
 #include "model/interned_string.h"
@@ -46,6 +47,9 @@ struct LastStepType {
 // 0 .. metaboliteTotal-1, each with a message naming the step; the step is
 // changed only by a successful read.
 void WriteRecord(OutputBuffer& out, const Step& record);
+// A step of a model whose equations follow from the names (see
+// ComposeEquation): the equation is composed from metabolites as it is written.
+void WriteRecord(OutputBuffer& out, const Step& record, const std::vector<Metabolite>& metabolites);
 ReadResult ReadRecord(ReadCursor& cursor, Step& record, int32_t metaboliteTotal, LastStepType& last);
 
 // A user-defined kinetic type, ending with its formula. A read type is

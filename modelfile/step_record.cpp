@@ -1,8 +1,10 @@
 #include <span>
 #include <string_view>
+#include <vector>
 
 #include <fmt/format.h>
 
+#include "model/equations.h"
 #include "model/interned_string.h"
 #include "model/kinetic_type_database.h"
 #include "model/message_sink.h"
@@ -76,11 +78,13 @@ void StoreWithOneSlotAtLeast(const SmallArray<T, 2>& values, SmallArray<T, 2>& s
   }
 }
 
-}  // namespace
-
-void WriteRecord(OutputBuffer& out, const Step& record) {
+// The step's lines; writeEquation() writes the text of its Equation line.
+template <typename EquationWriter>
+void WriteStep(OutputBuffer& out, const Step& record, EquationWriter writeEquation) {
   out.Text("Step=").Text(record.name).Text("\n");
-  out.Text("Equation=").Text(record.equation).Text("\n");
+  out.Text("Equation=");
+  writeEquation();
+  out.Text("\n");
   out.Text("KineticType=").Text(record.kineticTypeName).Text("\n");
   // Fluxes are results of the simulator, not part of the model.
   out.Text("Flux=").General16(0.0).Text("\n");
@@ -93,6 +97,16 @@ void WriteRecord(OutputBuffer& out, const Step& record) {
   WriteIndices(out, ProductList, record.products, record.productCount);
   WriteIndices(out, ModifierList, record.modifiers, record.modifierCount);
   for (int32_t i = 0; i < record.parameterCount; ++i) out.Text("Param").Int(i).Char('=').General16(record.parameters[i]).Text("\n");
+}
+
+}  // namespace
+
+void WriteRecord(OutputBuffer& out, const Step& record) {
+  WriteStep(out, record, [&] { out.Text(record.equation); });
+}
+
+void WriteRecord(OutputBuffer& out, const Step& record, const std::vector<Metabolite>& metabolites) {
+  WriteStep(out, record, [&] { ComposeEquation(record, metabolites, [&out](std::string_view piece) { out.Text(piece); }); });
 }
 
 ReadResult ReadRecord(ReadCursor& cursor, Step& record, int32_t metaboliteTotal, LastStepType& last) {

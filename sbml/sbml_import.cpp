@@ -112,7 +112,7 @@ class Importer {
     }
     if (!unexpressible.empty()) return false;
     model_.ResetWithRecords(std::move(metabolites), {}, std::move(steps), std::move(compartments), Title());
-    model_.BuildEquations();
+    model_.equationsFromNames = true;
     model_.BuildStoichiometry(true);
     model_.AnalyseStructure();
     return true;

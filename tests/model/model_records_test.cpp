@@ -109,7 +109,7 @@ TEST_F(ModelRecordsTest, NewMetaboliteTakesTheDefaultConcentrationOfItsTime) {
   EXPECT_EQ(late.transportRate, 1.0);
 }
 
-TEST_F(ModelRecordsTest, EquationsFollowNamesAndTheReversibleFlag) {
+TEST_F(ModelRecordsTest, EquationsAreTheTextReadOrFollowNamesAndTheReversibleFlag) {
   struct Case {
     std::vector<int32_t> substrates, products;
     int16_t reversible;
@@ -134,8 +134,11 @@ TEST_F(ModelRecordsTest, EquationsFollowNamesAndTheReversibleFlag) {
     std::copy(cases[i].substrates.begin(), cases[i].substrates.end(), step.substrates.begin());
     std::copy(cases[i].products.begin(), cases[i].products.end(), step.products.begin());
   }
-  model.BuildEquations();
-  for (std::size_t i = 0; i < std::size(cases); ++i) EXPECT_EQ(model.steps[i].equation, cases[i].equation);
+  for (std::size_t i = 0; i < std::size(cases); ++i) EXPECT_EQ(model.Equation(i), "stale");
+  model.equationsFromNames = true;
+  for (std::size_t i = 0; i < std::size(cases); ++i) EXPECT_EQ(model.Equation(i), cases[i].equation);
+  model.Reset(1, 1, 0, 0, 1, "reset");
+  EXPECT_FALSE(model.equationsFromNames);
 }
 
 }  // namespace

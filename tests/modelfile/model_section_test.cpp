@@ -316,6 +316,32 @@ TEST_F(ModelSectionTest, StepFieldsAreReadInTheirOrder) {
   EXPECT_EQ(step.parameterScatter[1], (Scatter{ScatterDistribution::Exact, 10.0}));
 }
 
+// An extended or imported model stores no equations: the writer composes
+// them from the names, and a file read back holds that text.
+TEST_F(ModelSectionTest, EquationsThatFollowTheNamesAreComposedAsTheyAreWritten) {
+  model.Reset(2, 2, 0, 0, 1, "Composed");
+  model.metabolites[0].name = "A";
+  model.metabolites[1].name = "B";
+  const int16_t reversible[] = {1, 0};
+  for (int s = 0; s < 2; ++s) {
+    Step& step = model.steps[s];
+    step.Setup("R" + std::to_string(s), "stale", MassAction, 2, 1, 0, reversible[s]);
+    step.substrates[0] = s;
+    step.substrates[1] = 1;
+    step.products[0] = 0;
+  }
+  model.equationsFromNames = true;
+  const std::string written = Written();
+  EXPECT_NE(written.find("Step=R0\nEquation=A + B = A\n"), std::string::npos);
+  EXPECT_NE(written.find("Step=R1\nEquation=B + B -> A\n"), std::string::npos);
+  EXPECT_EQ(written.find("stale"), std::string::npos);
+
+  model = Model();
+  ASSERT_EQ(Read(written), 0);
+  EXPECT_FALSE(model.equationsFromNames);
+  EXPECT_EQ(model.steps[1].equation, "B + B -> A");
+}
+
 // The model keeps no flux, but the line must still hold a number.
 TEST_F(ModelSectionTest, StepWhoseFluxIsNoNumberIsRefused) {
   const std::string text = Header(2, 1, 0, 1) + "TotalUDKinetics=0\n" + MetaboliteText("A", "1", 0, 1) +
