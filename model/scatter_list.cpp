@@ -27,7 +27,13 @@ ScatterList& ScatterList::operator=(ScatterList&& other) noexcept {
   return *this;
 }
 
+// A block of the same length is kept, so that references handed out to its
+// entries stay valid, as they do in a std::vector assigned anew.
 void ScatterList::assign(std::size_t n) {
+  if (Edited() && EditedBlock()->size == n) {
+    std::fill_n(EditedBlock()->Entries(), n, Scatter{});
+    return;
+  }
   Release();
   word_ = DefaultWord(n);
 }

@@ -24,7 +24,7 @@ class ScatterList {
   ScatterList& operator=(const ScatterList& other);
   ScatterList& operator=(ScatterList&& other) noexcept;
 
-  // n default entries; an edited block is released.
+  // n default entries. A block of another length is released.
   void assign(std::size_t n);
 
   std::size_t size() const;

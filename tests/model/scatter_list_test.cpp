@@ -55,6 +55,11 @@ TEST(ScatterListTest, ReferenceToAnEntryStaysValidWhileTheListIsRead) {
 
 TEST(ScatterListTest, AssignGivesDefaultEntriesOfTheNewLength) {
   ScatterList list(2);
+  Scatter& first = list[0];
+  first = Uniform20;
+  list.assign(2);
+  EXPECT_EQ(&list[0], &first);
+  EXPECT_EQ(first, Scatter{});
   list[0] = Uniform20;
   list.assign(4);
   EXPECT_EQ(list.size(), 4u);
