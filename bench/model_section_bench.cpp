@@ -34,7 +34,7 @@ Model ChainModel(int32_t metabolites) {
   for (int32_t i = 0; i + 1 < metabolites; ++i) {
     Step& step = model.steps[i];
     step.Setup("R_" + std::to_string(i + 1), model.metabolites[i].name + " = " + model.metabolites[i + 1].name,
-               "Mass action (reversible)", 1, 1, 0, 0, 1);
+               "Mass action (reversible)", 1, 1, 0, 1);
     step.substrates[0] = i;
     step.products[0] = i + 1;
     step.SetParameterCount(2);

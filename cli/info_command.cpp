@@ -79,7 +79,7 @@ void PrintText(const Model& model, const TextPrinter& shown) {
   const std::vector<double> rates = InitialRates(model);
   for (int32_t s = 0; s < model.stepCount; ++s) {
     const Step& step = model.steps[s];
-    fmt::print(out, "  {}  {}  [{}]  rate {:.17g}\n", shown(step.name), shown(step.equation.str()),
+    fmt::print(out, "  {}  {}  [{}]  rate {:.17g}\n", shown(step.name), shown(model.Equation(s)),
                shown(step.kineticTypeName.str()), rates[s]);
   }
   fmt::print(out, "scatter labels (build --scatter LABEL=...):\n");
@@ -123,7 +123,7 @@ void PrintJson(const Model& model, std::FILE* out) {
   for (int32_t s = 0; s < model.stepCount; ++s) {
     const Step& step = model.steps[s];
     info["steps"].push_back({{"name", step.name},
-                             {"equation", step.equation.str()},
+                             {"equation", model.Equation(s)},
                              {"kineticType", step.kineticTypeName.str()},
                              {"initialRate", Number(rates[s])}});
   }

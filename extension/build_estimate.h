@@ -15,7 +15,7 @@ namespace plexa {
 //   memory = 4 MB + 450 B · steps + 150 B · metabolites + 100 B · compartments
 //   file   =        250 B · steps +  50 B · metabolites +  40 B · compartments
 //
-// A step costs most: its record, its equation, its stoichiometry entries and
+// A step costs most: its record, its stoichiometry entries and
 // its share of the structural analysis. Steps with many parameters or
 // metabolites cost more than the examples' steps, so the figures are a
 // guide, not a bound.

@@ -5,7 +5,6 @@
 #include "extension/topologies.h"
 #include "extension/unit_replicator.h"
 #include "model/model.h"
-#include "model/run_concurrently.h"
 
 namespace plexa {
 
@@ -17,11 +16,14 @@ bool BuildExtendedModel(const Model& base, ExtensionSettings& settings, RandomVa
     if (progress) progress(phase);
   };
 
+  // The analysis of a model with steps makes the moiety records anew, so
+  // records sized here would only hold memory through the analysis; a model
+  // without steps is not analysed and keeps them.
+  const int64_t moieties = size.steps > 0 ? 0 : base.moietyCount * size.units;
   report("copying units");
   extended.Reset(static_cast<int32_t>(size.steps), static_cast<int32_t>(size.metabolites),
-                 static_cast<int32_t>(base.internalCount * size.units),
-                 static_cast<int32_t>(base.moietyCount * size.units), static_cast<int32_t>(size.compartments),
-                 base.title + " [multi-unit]");
+                 static_cast<int32_t>(base.internalCount * size.units), static_cast<int32_t>(moieties),
+                 static_cast<int32_t>(size.compartments), base.title + " [multi-unit]");
   extended.comments =
       fmt::format("Automatically generated with Plexa from the file <{}>\n\n", settings.baseFileName) + base.comments;
 
@@ -38,16 +40,13 @@ bool BuildExtendedModel(const Model& base, ExtensionSettings& settings, RandomVa
       break;
   }
 
-  // The equations are only text for the file, and the analysis never reads
-  // them: they are written on a second core while the analysis runs.
+  // The equations follow from the names, and are composed where they are
+  // written or shown.
+  extended.equationsFromNames = true;
   report("building the stoichiometry");
-  RunConcurrently(
-      [&] {
-        extended.BuildStoichiometry(true);
-        report("analysing the structure");
-        extended.AnalyseStructure();
-      },
-      [&] { extended.BuildEquations(); });
+  extended.BuildStoichiometry(true);
+  report("analysing the structure");
+  extended.AnalyseStructure();
   return true;
 }
 

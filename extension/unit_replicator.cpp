@@ -28,10 +28,15 @@ void ShiftIndices(std::span<int32_t> indices, int32_t count, int32_t offset) {
 UnitReplicator::UnitReplicator(const Model& base, Model& extended, RandomVariates& random)
     : base_(base), extended_(extended), random_(random) {
   // Looked up once: a grid has millions of transport steps.
-  transportStep_.Setup("", "", "Mass action (reversible)", 1, 1, 0, 0, 1);
+  transportStep_.Setup("", "", "Mass action (reversible)", 1, 1, 0, 1);
   transportStep_.SetParameterCount(2);
   for (int32_t j = 0; j < base.metaboliteCount; ++j) {
     if (base.metabolites[j].mobile) mobile_.push_back(j);
+  }
+  stepTemplates_.assign(base.steps.begin(), base.steps.begin() + base.stepCount);
+  for (Step& step : stepTemplates_) {
+    step.name.clear();
+    step.equation = CompactString();
   }
 }
 
@@ -67,13 +72,13 @@ void UnitReplicator::CopyMetabolites(int64_t unit, std::string_view suffix, bool
 void UnitReplicator::CopySteps(int64_t unit, std::string_view suffix) {
   const auto offset = static_cast<int32_t>(unit * base_.metaboliteCount);
   for (int32_t s = 0; s < base_.stepCount; ++s) {
-    const Step& source = base_.steps[s];
+    const Step& source = stepTemplates_[s];
     Step& copy = extended_.steps[nextStep_++];
     copy.CopyFrom(source);
     ShiftIndices(copy.substrates, copy.substrateCount, offset);
     ShiftIndices(copy.products, copy.productCount, offset);
     ShiftIndices(copy.modifiers, copy.modifierCount, offset);
-    copy.name = Suffixed(source.name, suffix);
+    copy.name = Suffixed(base_.steps[s].name, suffix);
     for (int32_t p = 0; p < source.parameterCount; ++p) {
       copy.parameters[p] = random_.ScatterValue(source.parameters[p], source.parameterScatter[p]);
     }
@@ -102,7 +107,10 @@ bool UnitReplicator::ScattersConcentrations() const {
 
 bool UnitReplicator::ScattersParameters() const {
   return std::any_of(base_.steps.begin(), base_.steps.begin() + base_.stepCount, [](const Step& step) {
-    return std::any_of(step.parameterScatter.begin(), step.parameterScatter.begin() + step.parameterCount, Draws);
+    for (int32_t p = 0; p < step.parameterCount; ++p) {
+      if (Draws(step.parameterScatter[p])) return true;
+    }
+    return false;
   });
 }
 

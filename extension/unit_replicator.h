@@ -68,6 +68,10 @@ class UnitReplicator {
   std::vector<int32_t> mobile_;
   // Every transport step before its name, metabolites and rates.
   Step transportStep_;
+  // The base steps without name and equation: the extended model composes
+  // its equations from the names, and a copied text would only be freed
+  // again, once per copy.
+  std::vector<Step> stepTemplates_;
   int32_t nextCompartment_ = 0;
   int32_t nextStep_ = 0;
 };

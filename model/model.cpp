@@ -39,6 +39,7 @@ void Model::Reset(int32_t stepTotal, int32_t metaboliteTotal, int32_t internalTo
   SizeDerivedData();
   title = std::move(modelTitle);
   comments.clear();
+  equationsFromNames = false;
 }
 
 void Model::ResetWithRecords(std::vector<Metabolite> metaboliteRecords, std::vector<Metabolite> moietyRecords,

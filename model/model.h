@@ -34,8 +34,9 @@ class Model {
   // A deep copy; steps still share their kinetic type records.
   void CopyFrom(const Model& source) { *this = source; }
 
-  // Rebuilds every step's equation from its substrate and product names.
-  void BuildEquations();
+  // The equation of step s: the text read with the step, or, when
+  // equationsFromNames is set, the one ComposeEquation gives.
+  std::string Equation(int32_t s) const;
 
   // The stoichiometry from the steps' substrates and products; modifiers
   // contribute nothing and a metabolite listed twice counts twice.
@@ -49,6 +50,10 @@ class Model {
   // Each moiety's conserved total from the current concentrations.
   void ComputeMoietyTotals();
 
+  // Set for models whose equations follow from the names (extended and
+  // imported models): their steps store no equation text, which is composed
+  // wherever it is shown or written. Reset clears it.
+  bool equationsFromNames = false;
   std::string title = "Untitled";
   // Lines separated by CR LF.
   std::string comments;

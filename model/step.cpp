@@ -13,12 +13,12 @@ std::size_t SlotsFor(int32_t count) { return static_cast<std::size_t>(std::max(c
 }  // namespace
 
 bool Step::Setup(std::string stepName, std::string stepEquation, std::string typeName, int32_t substrateTotal,
-                 int32_t productTotal, int32_t modifierTotal, double stepFlux, int16_t isReversible) {
+                 int32_t productTotal, int32_t modifierTotal, int16_t isReversible) {
   substrates.assign(SlotsFor(substrateTotal), 0);
   products.assign(SlotsFor(productTotal), 0);
   modifiers.assign(1, 0);
   parameters.assign(1, 0.0);
-  parameterScatter.assign(1, Scatter{});
+  parameterScatter.assign(1);
   substrateCount = substrateTotal;
   productCount = productTotal;
   parameterCount = 0;
@@ -26,7 +26,6 @@ bool Step::Setup(std::string stepName, std::string stepEquation, std::string typ
   name = std::move(stepName);
   equation = std::move(stepEquation);
   kineticTypeName = std::move(typeName);
-  flux = stepFlux;
   reversible = isReversible;
   kineticType = ProcessKineticTypes().Lookup(kineticTypeName);
   return kineticType != nullptr;
@@ -34,7 +33,7 @@ bool Step::Setup(std::string stepName, std::string stepEquation, std::string typ
 
 void Step::SetParameterCount(int32_t n) {
   parameters.assign(SlotsFor(n), 0.0);
-  parameterScatter.assign(SlotsFor(n), Scatter{});
+  parameterScatter.assign(SlotsFor(n));
   parameterCount = n;
 }
 

@@ -5,7 +5,7 @@
 
 #include "model/compact_string.h"
 #include "model/interned_string.h"
-#include "model/scatter.h"
+#include "model/scatter_list.h"
 #include "model/small_array.h"
 
 namespace plexa {
@@ -16,14 +16,14 @@ class KineticType;
 // every array keeps at least one slot, even when its count is 0.
 struct Step {
   std::string name = "dummyase";
-  // Rebuilt from the substrate and product names by Model::BuildEquations.
+  // As read from a model file; empty where Model::equationsFromNames holds.
+  // Model::Equation gives the text in either case.
   CompactString equation;
   // A record of the kinetic type database, not owned; nullptr when no type
   // of kineticTypeName exists.
   const KineticType* kineticType = nullptr;
   // Shared by every step of the same type instead of a copy per step.
   InternedString kineticTypeName;
-  double flux = 0;
   int16_t reversible = 1;
   int32_t substrateCount = 0;
   int32_t productCount = 0;
@@ -37,7 +37,8 @@ struct Step {
   SmallArray<int32_t, 2> modifiers = SmallArray<int32_t, 2>(1);
   // In the order of the kinetic type's parameter names.
   SmallArray<double, 2> parameters = SmallArray<double, 2>(1);
-  SmallArray<Scatter, 2> parameterScatter = SmallArray<Scatter, 2>(1);
+  // One entry per parameter slot.
+  ScatterList parameterScatter = ScatterList(1);
 
   // Sizes the substrate and product arrays for their counts (the caller
   // stores the indices), leaves one modifier and one parameter slot, and
@@ -45,7 +46,7 @@ struct Step {
   // the type was found. A caller with modifiers calls SetModifierCount next;
   // every caller calls SetParameterCount before storing parameters.
   bool Setup(std::string stepName, std::string stepEquation, std::string typeName, int32_t substrateCount,
-             int32_t productCount, int32_t modifierCount, double stepFlux, int16_t isReversible);
+             int32_t productCount, int32_t modifierCount, int16_t isReversible);
 
   // New arrays of n parameters, all 0 with Exact scatter.
   void SetParameterCount(int32_t n);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "model/compartment.h"
 #include "model/interned_string.h"
@@ -40,11 +41,15 @@ struct LastStepType {
   const KineticType* type = nullptr;
 };
 
-// A step; its flux is always written as 0. The reader refuses a kinetic type
+// A step; its flux is always written as 0, and the flux read is checked
+// for a number but not kept. The reader refuses a kinetic type
 // missing from the database, negative counts and metabolite indices outside
 // 0 .. metaboliteTotal-1, each with a message naming the step; the step is
 // changed only by a successful read.
 void WriteRecord(OutputBuffer& out, const Step& record);
+// A step of a model whose equations follow from the names (see
+// ComposeEquation): the equation is composed from metabolites as it is written.
+void WriteRecord(OutputBuffer& out, const Step& record, const std::vector<Metabolite>& metabolites);
 ReadResult ReadRecord(ReadCursor& cursor, Step& record, int32_t metaboliteTotal, LastStepType& last);
 
 // A user-defined kinetic type, ending with its formula. A read type is

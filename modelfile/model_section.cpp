@@ -116,7 +116,13 @@ void WriteModelSection(OutputBuffer& out, const Model& model) {
   for (const KineticType* type : userTypes) WriteRecord(out, *type);
   WriteRecords(out, model.metabolites, model.metaboliteCount);
   WriteRecords(out, model.moieties, model.moietyCount);
-  WriteRecords(out, model.steps, model.stepCount);
+  if (model.equationsFromNames) {
+    WriteRecordsConcurrently(out, model.stepCount, [&model](OutputBuffer& block, int64_t first, int64_t end) {
+      for (int64_t i = first; i < end; ++i) WriteRecord(block, model.steps[i], model.metabolites);
+    });
+  } else {
+    WriteRecords(out, model.steps, model.stepCount);
+  }
   WriteRecords(out, model.compartments, model.compartmentCount);
   // The comments keep their CR LF line breaks; the LF before EndComments
   // ends their last line.

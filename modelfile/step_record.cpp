@@ -1,8 +1,10 @@
 #include <span>
 #include <string_view>
+#include <vector>
 
 #include <fmt/format.h>
 
+#include "model/equations.h"
 #include "model/interned_string.h"
 #include "model/kinetic_type_database.h"
 #include "model/message_sink.h"
@@ -76,11 +78,13 @@ void StoreWithOneSlotAtLeast(const SmallArray<T, 2>& values, SmallArray<T, 2>& s
   }
 }
 
-}  // namespace
-
-void WriteRecord(OutputBuffer& out, const Step& record) {
+// The step's lines; writeEquation() writes the text of its Equation line.
+template <typename EquationWriter>
+void WriteStep(OutputBuffer& out, const Step& record, EquationWriter writeEquation) {
   out.Text("Step=").Text(record.name).Text("\n");
-  out.Text("Equation=").Text(record.equation).Text("\n");
+  out.Text("Equation=");
+  writeEquation();
+  out.Text("\n");
   out.Text("KineticType=").Text(record.kineticTypeName).Text("\n");
   // Fluxes are results of the simulator, not part of the model.
   out.Text("Flux=").General16(0.0).Text("\n");
@@ -93,6 +97,16 @@ void WriteRecord(OutputBuffer& out, const Step& record) {
   WriteIndices(out, ProductList, record.products, record.productCount);
   WriteIndices(out, ModifierList, record.modifiers, record.modifierCount);
   for (int32_t i = 0; i < record.parameterCount; ++i) out.Text("Param").Int(i).Char('=').General16(record.parameters[i]).Text("\n");
+}
+
+}  // namespace
+
+void WriteRecord(OutputBuffer& out, const Step& record) {
+  WriteStep(out, record, [&] { out.Text(record.equation); });
+}
+
+void WriteRecord(OutputBuffer& out, const Step& record, const std::vector<Metabolite>& metabolites) {
+  WriteStep(out, record, [&] { ComposeEquation(record, metabolites, [&out](std::string_view piece) { out.Text(piece); }); });
 }
 
 ReadResult ReadRecord(ReadCursor& cursor, Step& record, int32_t metaboliteTotal, LastStepType& last) {
@@ -109,13 +123,15 @@ ReadResult ReadRecord(ReadCursor& cursor, Step& record, int32_t metaboliteTotal,
     }
     last = {InternedString(typeName), type};
   }
-  double stepFlux = 0;
+  // Fluxes are results of the simulator: the line must hold a number, which
+  // the model does not keep.
+  double flux = 0;
   int32_t isReversible = 0;
   int32_t substrateTotal = 0;
   int32_t productTotal = 0;
   int32_t modifierTotal = 0;
   int32_t parameterTotal = 0;
-  if (!lines.Scan("Flux=%lf\n", stepFlux) || !lines.Scan("Reversible=%d\n", isReversible) ||
+  if (!lines.Scan("Flux=%lf\n", flux) || !lines.Scan("Reversible=%d\n", isReversible) ||
       !ReadCount(lines, "Substrates=%d\n", "substrates", stepName, substrateTotal) ||
       !ReadCount(lines, "Products=%d\n", "products", stepName, productTotal) ||
       !ReadCount(lines, "Modifiers=%d\n", "modifiers", stepName, modifierTotal) ||
@@ -143,7 +159,6 @@ ReadResult ReadRecord(ReadCursor& cursor, Step& record, int32_t metaboliteTotal,
   record.equation = stepEquation;
   record.kineticTypeName = last.name;
   record.kineticType = last.type;
-  record.flux = stepFlux;
   record.reversible = static_cast<int16_t>(isReversible);
   record.substrateCount = substrateTotal;
   record.productCount = productTotal;
@@ -153,7 +168,7 @@ ReadResult ReadRecord(ReadCursor& cursor, Step& record, int32_t metaboliteTotal,
   StoreWithOneSlotAtLeast(productIndices, record.products);
   StoreWithOneSlotAtLeast(modifierIndices, record.modifiers);
   StoreWithOneSlotAtLeast(parameterValues, record.parameters);
-  record.parameterScatter.assign(record.parameters.size(), Scatter{ScatterDistribution::Exact, 10.0});
+  record.parameterScatter.assign(record.parameters.size());
   return lines.Finish(cursor);
 }
 

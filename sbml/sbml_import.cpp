@@ -112,7 +112,7 @@ class Importer {
     }
     if (!unexpressible.empty()) return false;
     model_.ResetWithRecords(std::move(metabolites), {}, std::move(steps), std::move(compartments), Title());
-    model_.BuildEquations();
+    model_.equationsFromNames = true;
     model_.BuildStoichiometry(true);
     model_.AnalyseStructure();
     return true;
@@ -194,7 +194,7 @@ class Importer {
     }
     Step step;
     step.Setup(stepNames_.Take(NameOf(reaction)), "", type->name, static_cast<int32_t>(species.substrates.size()),
-               static_cast<int32_t>(species.products.size()), static_cast<int32_t>(species.modifiers.size()), 0,
+               static_cast<int32_t>(species.products.size()), static_cast<int32_t>(species.modifiers.size()),
                reaction.getReversible() ? 1 : 0);
     step.SetModifierCount(static_cast<int32_t>(species.modifiers.size()));
     step.SetParameterCount(static_cast<int32_t>(parameters.size()));

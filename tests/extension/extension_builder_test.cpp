@@ -27,7 +27,7 @@ class ExtensionBuilderTest : public testing::BuiltInTypesTest {
     base.metabolites[0].transportRate = 0.5;
     base.metabolites[1].name = "B";
     Step& step = base.steps[0];
-    step.Setup("R1", "A -> B", "Mass action (irreversible)", 1, 1, 0, 0, 0);
+    step.Setup("R1", "A -> B", "Mass action (irreversible)", 1, 1, 0, 0);
     step.SetParameterCount(1);
     step.parameters[0] = 2;
     step.substrates[0] = 0;
@@ -63,7 +63,7 @@ class ExtensionBuilderTest : public testing::BuiltInTypesTest {
 
   static std::vector<std::string> Equations(const Model& model) {
     std::vector<std::string> equations;
-    for (int32_t i = 0; i < model.stepCount; ++i) equations.push_back(model.steps[i].equation);
+    for (int32_t i = 0; i < model.stepCount; ++i) equations.push_back(model.Equation(i));
     return equations;
   }
 };
@@ -91,7 +91,7 @@ TEST_F(ExtensionBuilderTest, SoupWithReactionsInTheExternalUnitCopiesThemFirst) 
   settings.soupReactionsInExternal = true;
   const Model extended = Build(SmallBase(), settings);
   EXPECT_EQ(Names(extended.steps, extended.stepCount), (Strings{"R1_ext", "R1_1", "ext<->1 A"}));
-  EXPECT_EQ(extended.steps[0].equation, "A_ext -> B_ext");
+  EXPECT_EQ(extended.Equation(0), "A_ext -> B_ext");
 }
 
 TEST_F(ExtensionBuilderTest, SoupCompartmentsPerUnitOrShared) {
@@ -124,8 +124,11 @@ TEST_F(ExtensionBuilderTest, GridLinksEachCellDownwardsThenRight) {
   EXPECT_EQ(Names(extended.steps, extended.stepCount),
             (Strings{"R1_1,1", "R1_1,2", "R1_2,1", "R1_2,2", "1,1<->2,1 A", "1,1<->1,2 A", "1,2<->2,2 A",
                      "2,1<->2,2 A"}));
-  EXPECT_EQ(extended.steps[4].equation, "A_1,1 = A_2,1");
-  EXPECT_EQ(extended.steps[7].equation, "A_2,1 = A_2,2");
+  // The base step's stored text is not copied: the names give the equations.
+  EXPECT_TRUE(extended.steps[0].equation.empty());
+  EXPECT_EQ(extended.Equation(0), "A_1,1 -> B_1,1");
+  EXPECT_EQ(extended.Equation(4), "A_1,1 = A_2,1");
+  EXPECT_EQ(extended.Equation(7), "A_2,1 = A_2,2");
 }
 
 TEST_F(ExtensionBuilderTest, GridOfOneCellIsOneRenamedCopy) {

@@ -44,20 +44,19 @@ TEST_F(ModelRecordsTest, ResetDiscardsRecordsButKeepsTheAnalysisCounts) {
 TEST_F(ModelRecordsTest, StepSetupSizesArraysAndFindsItsType) {
   Step step;
   step.SetParameterCount(3);
-  EXPECT_TRUE(step.Setup("R1", "A = B", "Competitive inhibition (rev)", 1, 1, 1, 0.5, 1));
+  EXPECT_TRUE(step.Setup("R1", "A = B", "Competitive inhibition (rev)", 1, 1, 1, 1));
   EXPECT_EQ(step.kineticType, ProcessKineticTypes().Lookup("Competitive inhibition (rev)"));
   EXPECT_EQ(step.parameterCount, 0);
   EXPECT_EQ(step.modifierCount, 1);
   EXPECT_EQ(step.modifiers.size(), 1u);
-  EXPECT_EQ(step.flux, 0.5);
 
-  EXPECT_TRUE(step.Setup("R2", "", "Reversible Hill 2 modifiers", 3, 0, 2, 0, 1));
+  EXPECT_TRUE(step.Setup("R2", "", "Reversible Hill 2 modifiers", 3, 0, 2, 1));
   EXPECT_EQ(step.substrates.size(), 3u);
   EXPECT_EQ(step.products.size(), 1u);
   step.SetModifierCount(2);
   EXPECT_EQ(step.modifiers.size(), 2u);
 
-  EXPECT_FALSE(step.Setup("R3", "", "no such law", 1, 1, 0, 0, 1));
+  EXPECT_FALSE(step.Setup("R3", "", "no such law", 1, 1, 0, 1));
   EXPECT_EQ(step.kineticType, nullptr);
   EXPECT_EQ(step.kineticTypeName, "no such law");
 }
@@ -81,7 +80,7 @@ TEST_F(ModelRecordsTest, CopiedModelIsIndependentButSharesKineticTypes) {
   source.Reset(1, 2, 0, 0, 1, "source");
   source.metabolites[0].name = "A";
   Step& step = source.steps[0];
-  ASSERT_TRUE(step.Setup("R", "A -> B", "Mass action (irreversible)", 1, 1, 0, 0, 0));
+  ASSERT_TRUE(step.Setup("R", "A -> B", "Mass action (irreversible)", 1, 1, 0, 0));
   step.SetParameterCount(1);
   step.parameters[0] = 2;
   step.parameterScatter[0] = {ScatterDistribution::Uniform, 5};
@@ -110,7 +109,7 @@ TEST_F(ModelRecordsTest, NewMetaboliteTakesTheDefaultConcentrationOfItsTime) {
   EXPECT_EQ(late.transportRate, 1.0);
 }
 
-TEST_F(ModelRecordsTest, EquationsFollowNamesAndTheReversibleFlag) {
+TEST_F(ModelRecordsTest, EquationsAreTheTextReadOrFollowNamesAndTheReversibleFlag) {
   struct Case {
     std::vector<int32_t> substrates, products;
     int16_t reversible;
@@ -131,12 +130,15 @@ TEST_F(ModelRecordsTest, EquationsFollowNamesAndTheReversibleFlag) {
   for (std::size_t i = 0; i < std::size(cases); ++i) {
     Step& step = model.steps[i];
     step.Setup("R", "stale", "Mass action (irreversible)", static_cast<int32_t>(cases[i].substrates.size()),
-               static_cast<int32_t>(cases[i].products.size()), 1, 0, cases[i].reversible);
+               static_cast<int32_t>(cases[i].products.size()), 1, cases[i].reversible);
     std::copy(cases[i].substrates.begin(), cases[i].substrates.end(), step.substrates.begin());
     std::copy(cases[i].products.begin(), cases[i].products.end(), step.products.begin());
   }
-  model.BuildEquations();
-  for (std::size_t i = 0; i < std::size(cases); ++i) EXPECT_EQ(model.steps[i].equation, cases[i].equation);
+  for (std::size_t i = 0; i < std::size(cases); ++i) EXPECT_EQ(model.Equation(i), "stale");
+  model.equationsFromNames = true;
+  for (std::size_t i = 0; i < std::size(cases); ++i) EXPECT_EQ(model.Equation(i), cases[i].equation);
+  model.Reset(1, 1, 0, 0, 1, "reset");
+  EXPECT_FALSE(model.equationsFromNames);
 }
 
 }  // namespace

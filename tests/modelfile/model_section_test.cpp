@@ -111,7 +111,7 @@ TEST_F(ModelSectionTest, WriteReadRoundTrip) {
   for (int i = 0; i < 3; ++i) {
     Step& step = m.steps[i];
     const bool user = i < 2;
-    step.Setup("R" + std::to_string(i), "M0 = M1", user ? "Mine" : MassAction, 1, user ? 1 : 0, 0, 7.5, 0);
+    step.Setup("R" + std::to_string(i), "M0 = M1", user ? "Mine" : MassAction, 1, user ? 1 : 0, 0, 0);
     step.substrates[0] = 0;
     step.products[0] = 1;
     step.SetParameterCount(1);
@@ -121,7 +121,6 @@ TEST_F(ModelSectionTest, WriteReadRoundTrip) {
   EXPECT_NE(written.find("TotalUDKinetics=1\nUDKType=Mine\n"), std::string::npos);
   EXPECT_EQ(written.find("UDKType=", written.find("UDKType=") + 1), std::string::npos);
   EXPECT_NE(written.find("Flux=0\n"), std::string::npos);
-  EXPECT_EQ(written.find("Flux=7.5"), std::string::npos);
   EXPECT_NE(written.find("Volume=3.333333e-01\n"), std::string::npos);
   EXPECT_NE(written.find("Concentration=123456.789\n"), std::string::npos);
   EXPECT_TRUE(written.ends_with("Comments\nfirst\r\nsecond\nEndComments\n"));
@@ -139,7 +138,6 @@ TEST_F(ModelSectionTest, WriteReadRoundTrip) {
   EXPECT_EQ(model.steps[0].kineticType, model.steps[1].kineticType);
   // 16 significant digits: 0.30000000000000004 comes back as 0.3.
   EXPECT_EQ(model.steps[2].parameters[0], 0.3);
-  EXPECT_EQ(model.steps[2].flux, 0);
   // The analysis after reading classifies the metabolites anew and derives
   // the moieties; from then on writing and reading change nothing.
   EXPECT_EQ(model.moietyCount, 0);
@@ -310,13 +308,47 @@ TEST_F(ModelSectionTest, StepFieldsAreReadInTheirOrder) {
   ASSERT_EQ(Read(text), 0);
   const Step& step = model.steps[0];
   EXPECT_EQ(step.kineticType, ProcessKineticTypes().Lookup(MassAction));
-  EXPECT_EQ(step.flux, 3);
   EXPECT_EQ(step.reversible, 0);
   EXPECT_EQ(step.substrates, (std::vector<int32_t>{1, 0}));
   EXPECT_EQ(step.products, (std::vector<int32_t>{1}));
   EXPECT_EQ(step.modifiers, (std::vector<int32_t>{0}));
   EXPECT_EQ(step.parameters, (std::vector<double>{0.25, -4}));
   EXPECT_EQ(step.parameterScatter[1], (Scatter{ScatterDistribution::Exact, 10.0}));
+}
+
+// An extended or imported model stores no equations: the writer composes
+// them from the names, and a file read back holds that text.
+TEST_F(ModelSectionTest, EquationsThatFollowTheNamesAreComposedAsTheyAreWritten) {
+  model.Reset(2, 2, 0, 0, 1, "Composed");
+  model.metabolites[0].name = "A";
+  model.metabolites[1].name = "B";
+  const int16_t reversible[] = {1, 0};
+  for (int s = 0; s < 2; ++s) {
+    Step& step = model.steps[s];
+    step.Setup("R" + std::to_string(s), "stale", MassAction, 2, 1, 0, reversible[s]);
+    step.substrates[0] = s;
+    step.substrates[1] = 1;
+    step.products[0] = 0;
+  }
+  model.equationsFromNames = true;
+  const std::string written = Written();
+  EXPECT_NE(written.find("Step=R0\nEquation=A + B = A\n"), std::string::npos);
+  EXPECT_NE(written.find("Step=R1\nEquation=B + B -> A\n"), std::string::npos);
+  EXPECT_EQ(written.find("stale"), std::string::npos);
+
+  model = Model();
+  ASSERT_EQ(Read(written), 0);
+  EXPECT_FALSE(model.equationsFromNames);
+  EXPECT_EQ(model.steps[1].equation, "B + B -> A");
+}
+
+// The model keeps no flux, but the line must still hold a number.
+TEST_F(ModelSectionTest, StepWhoseFluxIsNoNumberIsRefused) {
+  const std::string text = Header(2, 1, 0, 1) + "TotalUDKinetics=0\n" + MetaboliteText("A", "1", 0, 1) +
+                           MetaboliteText("B", "1", 0, 1) + "Step=R1\nEquation=A = B\nKineticType=" + MassAction +
+                           "\nFlux=fast\nReversible=0\nSubstrates=0\nProducts=0\nModifiers=0\nConstants=0\n" +
+                           CompartmentText("1") + Ending;
+  EXPECT_NE(Read(text), 0);
 }
 
 TEST_F(ModelSectionTest, UserDefinedTypesAndNameClashes) {

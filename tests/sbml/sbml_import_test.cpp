@@ -93,7 +93,7 @@ TEST_F(SbmlImportTest, ExamplesRoundTrip) {
       const Step& x = a.steps[s];
       const Step& y = b.steps[s];
       EXPECT_EQ(y.name, x.name);
-      EXPECT_EQ(y.equation, x.equation);
+      EXPECT_EQ(b.Equation(s), a.Equation(s));
       EXPECT_EQ(Names(b, {y.substrates.data(), std::size_t(y.substrateCount)}),
                 Names(a, {x.substrates.data(), std::size_t(x.substrateCount)}));
       EXPECT_EQ(Names(b, {y.products.data(), std::size_t(y.productCount)}),
