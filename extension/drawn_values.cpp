@@ -8,17 +8,28 @@
 namespace plexa {
 namespace {
 
-bool AnyParameterDrawn(const Model& base) {
-  for (int32_t s = 0; s < base.stepCount; ++s) {
-    const Step& step = base.steps[s];
-    for (int32_t p = 0; p < step.parameterCount; ++p) {
-      if (step.parameterScatter[p].distribution != ScatterDistribution::Exact) return true;
-    }
-  }
-  return false;
-}
+bool Draws(const Scatter& scatter) { return scatter.distribution != ScatterDistribution::Exact; }
 
 }  // namespace
+
+bool DrawsVolumes(const Model& base) {
+  return std::any_of(base.compartments.begin(), base.compartments.begin() + base.compartmentCount,
+                     [](const Compartment& compartment) { return Draws(compartment.volumeScatter); });
+}
+
+bool DrawsConcentrations(const Model& base) {
+  return std::any_of(base.metabolites.begin(), base.metabolites.begin() + base.metaboliteCount,
+                     [](const Metabolite& metabolite) { return Draws(metabolite.concentrationScatter); });
+}
+
+bool DrawsParameters(const Model& base) {
+  return std::any_of(base.steps.begin(), base.steps.begin() + base.stepCount, [](const Step& step) {
+    for (int32_t p = 0; p < step.parameterCount; ++p) {
+      if (Draws(step.parameterScatter[p])) return true;
+    }
+    return false;
+  });
+}
 
 DrawnValueCounts CountDrawnValuesOutOfRange(const Model& base, const ExtensionSettings& settings,
                                             const Model& extended) {
@@ -37,7 +48,7 @@ DrawnValueCounts CountDrawnValuesOutOfRange(const Model& base, const ExtensionSe
   const int64_t copiedSteps = extended.stepCount - settings.linkCount * settings.mobileCount;
   // Copies of steps without a drawn parameter hold their base values: none
   // can be out of range, and a grid has tens of millions of them.
-  if (!AnyParameterDrawn(base)) {
+  if (!DrawsParameters(base)) {
     int64_t parametersPerUnit = 0;
     for (int32_t s = 0; s < base.stepCount; ++s) parametersPerUnit += base.steps[s].parameterCount;
     counts.parameterTotal = copiedSteps / base.stepCount * parametersPerUnit;

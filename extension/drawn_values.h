@@ -31,6 +31,12 @@ struct DrawnValueCounts {
   int64_t parameterTotal = 0;
 };
 
+// Whether any volume, initial concentration or step parameter of base has
+// a scatter that draws: only then can a copy differ from its base value.
+bool DrawsVolumes(const Model& base);
+bool DrawsConcentrations(const Model& base);
+bool DrawsParameters(const Model& base);
+
 // Counts them in an extended model that BuildExtendedModel made from base
 // with settings. Base steps are copied unit by unit before the transport
 // steps, so extended step i copies base step i mod (base step count).

@@ -4,6 +4,7 @@
 #include <span>
 #include <utility>
 
+#include "extension/drawn_values.h"
 #include "extension/random.h"
 #include "model/model.h"
 
@@ -16,8 +17,6 @@ std::string Suffixed(const std::string& name, std::string_view suffix) {
   result.append(name).append(suffix);
   return result;
 }
-
-bool Draws(const Scatter& scatter) { return scatter.distribution != ScatterDistribution::Exact; }
 
 void ShiftIndices(std::span<int32_t> indices, int32_t count, int32_t offset) {
   for (int32_t i = 0; i < count; ++i) indices[i] += offset;
@@ -95,24 +94,11 @@ void UnitReplicator::AddTransportStep(std::string name, int64_t fromMetabolite, 
   step.products[0] = static_cast<int32_t>(toMetabolite);
 }
 
-bool UnitReplicator::ScattersVolumes() const {
-  return std::any_of(base_.compartments.begin(), base_.compartments.begin() + base_.compartmentCount,
-                     [](const Compartment& compartment) { return Draws(compartment.volumeScatter); });
-}
+bool UnitReplicator::ScattersVolumes() const { return DrawsVolumes(base_); }
 
-bool UnitReplicator::ScattersConcentrations() const {
-  return std::any_of(base_.metabolites.begin(), base_.metabolites.begin() + base_.metaboliteCount,
-                     [](const Metabolite& metabolite) { return Draws(metabolite.concentrationScatter); });
-}
+bool UnitReplicator::ScattersConcentrations() const { return DrawsConcentrations(base_); }
 
-bool UnitReplicator::ScattersParameters() const {
-  return std::any_of(base_.steps.begin(), base_.steps.begin() + base_.stepCount, [](const Step& step) {
-    for (int32_t p = 0; p < step.parameterCount; ++p) {
-      if (Draws(step.parameterScatter[p])) return true;
-    }
-    return false;
-  });
-}
+bool UnitReplicator::ScattersParameters() const { return DrawsParameters(base_); }
 
 UnitReplicator UnitReplicator::At(int64_t compartmentPosition, int64_t stepPosition) const {
   UnitReplicator positioned(*this);
