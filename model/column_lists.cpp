@@ -20,4 +20,15 @@ void ColumnLists::Add(int32_t column, int32_t row) {
   head_[column] = slot;
 }
 
+void ColumnLists::Release(int32_t column) {
+  size_[column] = 0;
+  const int32_t first = head_[column];
+  if (first < 0) return;
+  int32_t last = first;
+  while (pool_[last].next >= 0) last = pool_[last].next;
+  pool_[last].next = free_;
+  free_ = first;
+  head_[column] = -1;
+}
+
 }  // namespace plexa

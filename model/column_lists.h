@@ -17,6 +17,10 @@ class ColumnLists {
 
   void Place(int32_t column, int32_t row) { packed_[start_[column] + size_[column]++] = row; }
   void Add(int32_t column, int32_t row);
+  // Empties the list of a column that nothing reads again. Its nodes go to
+  // the front of the free ones, so that the next rows added reuse memory
+  // that was just in use instead of the pool growing into fresh memory.
+  void Release(int32_t column);
 
   // Keeps the rows of the column for which keep(row) is true, each visited
   // once in the order held.
