@@ -9,25 +9,31 @@ ColumnLists::ColumnLists(const std::vector<int32_t>& counts)
 }
 
 void ColumnLists::Add(int32_t column, int32_t row) {
-  int32_t slot = free_;
-  if (slot >= 0) {
-    free_ = pool_[slot].next;
-  } else {
-    slot = static_cast<int32_t>(pool_.size());
-    pool_.push_back(Node{});
+  const int32_t head = head_[column];
+  if (head >= 0 && pool_[head].rows[kChunkRows - 1] < 0) {
+    int32_t* rows = pool_[head].rows;
+    while (*rows >= 0) ++rows;
+    *rows = row;
+    return;
   }
-  pool_[slot] = Node{row, head_[column]};
-  head_[column] = slot;
+  int32_t chunk;
+  if (freeChunks_.empty()) {
+    chunk = static_cast<int32_t>(pool_.size());
+    pool_.emplace_back();
+  } else {
+    chunk = freeChunks_.back();
+    freeChunks_.pop_back();
+  }
+  Chunk& fresh = pool_[chunk];
+  fresh.rows[0] = row;
+  std::fill(fresh.rows + 1, fresh.rows + kChunkRows, -1);
+  fresh.next = head;
+  head_[column] = chunk;
 }
 
 void ColumnLists::Release(int32_t column) {
   size_[column] = 0;
-  const int32_t first = head_[column];
-  if (first < 0) return;
-  int32_t last = first;
-  while (pool_[last].next >= 0) last = pool_[last].next;
-  pool_[last].next = free_;
-  free_ = first;
+  ReleaseFrom(head_[column]);
   head_[column] = -1;
 }
 
