@@ -18,11 +18,20 @@ namespace plexa {
 class ColumnLists {
  public:
   // counts[c]: the number of starting entries of column c, each to be
-  // placed with Place before any Add.
-  explicit ColumnLists(const std::vector<int32_t>& counts);
+  // placed with Place before any Add. The counts' memory is taken over.
+  explicit ColumnLists(std::vector<int32_t> counts);
 
   void Place(int32_t column, int32_t row) { packed_[start_[column] + size_[column]++] = row; }
-  void Add(int32_t column, int32_t row);
+  void Add(int32_t column, int32_t row) {
+    const int32_t head = head_[column];
+    if (head < 0 || pool_[head].rows[kChunkRows - 1] >= 0) {
+      AddChunk(column, row);
+      return;
+    }
+    int32_t* place = pool_[head].rows;
+    while (*place >= 0) ++place;
+    *place = row;
+  }
 
   // Keeps the rows of the column for which keep(row) is true, each visited
   // once in the order held.
@@ -73,6 +82,8 @@ class ColumnLists {
     int32_t next;
   };
 
+  // Puts the row into a fresh chunk at the head of the column's list.
+  void AddChunk(int32_t column, int32_t row);
   // Gives the chunk and every chunk linked after it back to the pool.
   void ReleaseFrom(int32_t chunk) {
     for (; chunk >= 0; chunk = pool_[chunk].next) freeChunks_.push_back(chunk);

@@ -487,9 +487,14 @@ void RowReduction::UpdateRow(int32_t row, double factor, int32_t r) {
     return;
   }
   const std::span<const SparseEntry> entries = Entries(row);
+  // A row still read from the input, as most are at their first update,
+  // is merged straight into a slot of its own; an owned row is merged aside
+  // and copied back, as the merge reads it.
+  const bool fromInput = state_[row].owned == kInput;
+  SparseRow& merged = fromInput ? OwnRow(row) : merged_;
   const int32_t pivotColumn = columnAt_[r];
-  merged_.clear();
-  merged_.reserve(entries.size() + pivotTail_.size());
+  merged.clear();
+  merged.reserve(entries.size() + pivotTail_.size());
   bool nonzero = false;
   std::size_t a = 0;
   const std::size_t aEnd = entries.size();
@@ -499,7 +504,7 @@ void RowReduction::UpdateRow(int32_t row, double factor, int32_t r) {
   const auto keepUntouched = [&](const SparseEntry& entry) {
     const bool above = AboveTolerance(entry.value);
     if (!above && columnPosition_[entry.column] >= r) return;
-    merged_.push_back(entry);
+    merged.push_back(entry);
     nonzero = nonzero || above;
   };
   for (const SparseEntry& pivotEntry : pivotTail_) {
@@ -517,11 +522,16 @@ void RowReduction::UpdateRow(int32_t row, double factor, int32_t r) {
     }
     if (value == 0.0f) continue;
     if (column == pivotColumn) state_[row].mayHoldResidue = 1;
-    merged_.push_back(SparseEntry{column, value});
+    merged.push_back(SparseEntry{column, value});
     nonzero = true;
   }
   for (; a < aEnd && entries[a].column < columnCount_; ++a) keepUntouched(entries[a]);
-  StoreRow(row, nonzero, kOwnedClean);
+  if (!fromInput) {
+    StoreRow(row, nonzero, kOwnedClean);
+    return;
+  }
+  state_[row].owned = kOwnedClean;
+  NoteIfZero(row, nonzero);
 }
 
 // UpdateRow for a clean row, edited in place: values change where they
