@@ -8,7 +8,9 @@
 // under 5 s, soup20 and soup20-ext under 10 s each, grid20 under 120 s and
 // 6 GB, grid-soup20 under 60 s and 6 GB. dimer-grid takes its relation by the
 // formula itself rather than the integer solve. branched-grid is the shipped
-// eighteen-species example extended by the builder, the slowest real case.
+// eighteen-species example extended by the builder, the slowest real case;
+// exchange-grid-soup is the shipped A <-> B example on a grid in a soup, whose
+// external unit is linked to every unit.
 // Each run also times the same case with a sixteenth of the units and
 // prints the growth exponent between the two, which should stay at most
 // 1.15 whatever the machine, the memory the analysis adds to what the model
@@ -183,22 +185,35 @@ Timing RunReplicated(BaseNetwork (*base)(), const Replication& replication, Mode
   return timing;
 }
 
-// The shipped eighteen-species example on a grid, S, Q and NADH mobile,
-// extended by the builder that plexa build uses; the analysis is timed from
-// the builder's report that it starts.
-Timing RunShippedBranchedGrid(const Replication& replication, Model& model) {
+// A shipped example extended by the builder that plexa build uses, with the
+// named metabolites mobile; the analysis is timed from the builder's report
+// that it starts.
+struct ShippedExample {
+  const char* file;
+  std::vector<std::string> mobile;
+  UnitTopology topology;
+};
+
+Timing RunShippedExample(const ShippedExample& example, const Replication& replication, Model& model) {
   ModelDocument document;
-  if (!document.Load(PLEXA_SOURCE_DIR "/examples/branched_pathway.zym")) {
-    std::fprintf(stderr, "cannot load the example: %s\n", document.failure.c_str());
+  const std::string path = std::string(PLEXA_SOURCE_DIR "/examples/") + example.file;
+  if (!document.Load(path)) {
+    std::fprintf(stderr, "cannot load the example %s: %s\n", path.c_str(), document.failure.c_str());
     std::exit(1);
   }
   for (Metabolite& metabolite : document.model.metabolites) {
-    if (metabolite.name == "S" || metabolite.name == "Q" || metabolite.name == "NADH") metabolite.mobile = 1;
+    if (std::find(example.mobile.begin(), example.mobile.end(), metabolite.name) == example.mobile.end()) continue;
+    metabolite.mobile = 1;
   }
   ExtensionSettings settings = ExtensionSettings::StartValues();
-  settings.topology = UnitTopology::Grid;
-  settings.gridRows = static_cast<uint32_t>(replication.rows);
-  settings.gridColumns = static_cast<uint32_t>(replication.columns);
+  settings.topology = example.topology;
+  if (example.topology == UnitTopology::GridInSoup) {
+    settings.gridInSoupRows = static_cast<uint32_t>(replication.rows);
+    settings.gridInSoupColumns = static_cast<uint32_t>(replication.columns);
+  } else {
+    settings.gridRows = static_cast<uint32_t>(replication.rows);
+    settings.gridColumns = static_cast<uint32_t>(replication.columns);
+  }
   RandomVariates random;
   Timing timing;
   const auto start = std::chrono::steady_clock::now();
@@ -217,8 +232,9 @@ Timing RunShippedBranchedGrid(const Replication& replication, Model& model) {
 
 struct Case {
   const char* name;
-  BaseNetwork (*base)();  // null for the shipped example
+  BaseNetwork (*base)();  // null for a shipped example
   Replication replication;
+  ShippedExample example{};
 };
 
 const std::vector<Case>& Cases() {
@@ -230,13 +246,19 @@ const std::vector<Case>& Cases() {
       {"soup20-ext", TwentyMetabolites, {Layout::Soup, 16385, 0, 0, true}},
       {"grid20", TwentyMetabolites, {Layout::Grid, 0, 1024, 1024, false}},
       {"grid-soup20", TwentyMetabolites, {Layout::GridInSoup, 0, 1024, 1024, false}},
-      {"branched-grid", nullptr, {Layout::Grid, 0, 1024, 1024, false}},
+      // The eighteen-species example on a grid, S, Q and NADH mobile.
+      {"branched-grid", nullptr, {Layout::Grid, 0, 1024, 1024, false},
+       {"branched_pathway.zym", {"S", "Q", "NADH"}, UnitTopology::Grid}},
+      // A <-> B on a grid in a soup with A mobile: the external A takes part
+      // in an exchange with every unit.
+      {"exchange-grid-soup", nullptr, {Layout::GridInSoup, 0, 1024, 1024, false},
+       {"exchange.zym", {"A"}, UnitTopology::GridInSoup}},
   };
   return cases;
 }
 
 Timing RunCase(const Case& c, const Replication& replication, Model& model) {
-  return c.base != nullptr ? RunReplicated(c.base, replication, model) : RunShippedBranchedGrid(replication, model);
+  return c.base != nullptr ? RunReplicated(c.base, replication, model) : RunShippedExample(c.example, replication, model);
 }
 
 // The same case with a sixteenth of the units: a grid of a quarter of the

@@ -110,6 +110,8 @@ class RowReduction {
   void UpdateRow(int32_t row, double factor, int32_t r);
   void UpdateRowInPlace(int32_t row, double factor, int32_t r);
   void UpdateRowWithHubs(int32_t row, double factor, int32_t r);
+  void UpdateHubRowInPlace(int32_t row, double factor, int32_t r, const std::vector<float>& defaults);
+  bool HubRowIsNonzero(int32_t row, int32_t pivotColumn);
   // The row's own entries, from a free slot if it has none yet; callers
   // mark the row owned.
   SparseRow& OwnRow(int32_t row);
@@ -127,10 +129,12 @@ class RowReduction {
   int32_t rowCount_;
   int32_t columnCount_;
   // A row is read from the input until its first update. An owned row is
-  // clean once the plain update has written it: every entry it holds in a
-  // column at position r or later is above the tolerance, and it holds no
-  // column past columnCount_, so a later update keeps its untouched entries
-  // as they are and may edit the row in place.
+  // clean once an update has written it: every entry it holds in a column
+  // at position r or later is above the tolerance, or in a live hub column
+  // exactly 0 where its default is not; it holds no column past
+  // columnCount_, and no entry in a live hub column equal to its default. A
+  // later update that leaves the defaults as they are thus keeps the
+  // untouched entries as they are and may edit the row in place.
   static constexpr uint8_t kInput = 0;
   static constexpr uint8_t kOwned = 1;
   static constexpr uint8_t kOwnedClean = 2;
@@ -307,6 +311,8 @@ RowReductionResult RowReduction::Run() {
     }
     Eliminate(row, r);
     CloseColumn(r, pivoted);
+    // Only the column at the cursor is ever collected.
+    columnRows_.Release(columnAt_[r]);
     ++r;
     ++cursor_;
   }
@@ -481,9 +487,14 @@ void RowReduction::UpdateRow(int32_t row, double factor, int32_t r) {
     return;
   }
   const std::span<const SparseEntry> entries = Entries(row);
+  // A row still read from the input, as most are at their first update,
+  // is merged straight into a slot of its own; an owned row is merged aside
+  // and copied back, as the merge reads it.
+  const bool fromInput = state_[row].owned == kInput;
+  SparseRow& merged = fromInput ? OwnRow(row) : merged_;
   const int32_t pivotColumn = columnAt_[r];
-  merged_.clear();
-  merged_.reserve(entries.size() + pivotTail_.size());
+  merged.clear();
+  merged.reserve(entries.size() + pivotTail_.size());
   bool nonzero = false;
   std::size_t a = 0;
   const std::size_t aEnd = entries.size();
@@ -493,7 +504,7 @@ void RowReduction::UpdateRow(int32_t row, double factor, int32_t r) {
   const auto keepUntouched = [&](const SparseEntry& entry) {
     const bool above = AboveTolerance(entry.value);
     if (!above && columnPosition_[entry.column] >= r) return;
-    merged_.push_back(entry);
+    merged.push_back(entry);
     nonzero = nonzero || above;
   };
   for (const SparseEntry& pivotEntry : pivotTail_) {
@@ -511,11 +522,16 @@ void RowReduction::UpdateRow(int32_t row, double factor, int32_t r) {
     }
     if (value == 0.0f) continue;
     if (column == pivotColumn) state_[row].mayHoldResidue = 1;
-    merged_.push_back(SparseEntry{column, value});
+    merged.push_back(SparseEntry{column, value});
     nonzero = true;
   }
   for (; a < aEnd && entries[a].column < columnCount_; ++a) keepUntouched(entries[a]);
-  StoreRow(row, nonzero, kOwnedClean);
+  if (!fromInput) {
+    StoreRow(row, nonzero, kOwnedClean);
+    return;
+  }
+  state_[row].owned = kOwnedClean;
+  NoteIfZero(row, nonzero);
 }
 
 // UpdateRow for a clean row, edited in place: values change where they
@@ -564,16 +580,25 @@ void RowReduction::UpdateRowInPlace(int32_t row, double factor, int32_t r) {
 // is stored only where it differs from the row's new default. The pivot
 // column is eliminated by this step, so there only a residue is kept.
 void RowReduction::UpdateRowWithHubs(int32_t row, double factor, int32_t r) {
-  const std::span<const SparseEntry> entries = Entries(row);
-  const int32_t pivotColumn = columnAt_[r];
   const std::vector<float>* found = DefaultsOf(row);
   const std::size_t hubs = hubs_.Count();
-  const std::vector<float> rowDefaults = found != nullptr ? *found : std::vector<float>(hubs, 0.0f);
+  bool defaultsKept = found != nullptr;
   for (std::size_t h = 0; h < hubs; ++h) {
     const float pivotDefault = pivotDefaults_.empty() ? 0.0f : pivotDefaults_[h];
-    newDefaults_[h] = Updated(rowDefaults[h], factor, pivotDefault);
+    const float rowDefault = found != nullptr ? (*found)[h] : 0.0f;
+    newDefaults_[h] = Updated(rowDefault, factor, pivotDefault);
     exceptions_[h] = 0;
+    defaultsKept = defaultsKept && newDefaults_[h] == rowDefault;
   }
+  // The pivot row without defaults changes no entry that its tail does not
+  // name.
+  if (pivotDefaults_.empty() && defaultsKept && state_[row].owned == kOwnedClean) {
+    UpdateHubRowInPlace(row, factor, r, *found);
+    return;
+  }
+  const std::span<const SparseEntry> entries = Entries(row);
+  const int32_t pivotColumn = columnAt_[r];
+  const std::vector<float> rowDefaults = found != nullptr ? *found : std::vector<float>(hubs, 0.0f);
   auto pivotDefault = [this](int32_t hub) { return pivotDefaults_.empty() ? 0.0f : pivotDefaults_[hub]; };
 
   merged_.clear();
@@ -639,7 +664,71 @@ void RowReduction::UpdateRowWithHubs(int32_t row, double factor, int32_t r) {
     if (liveAfter > exceptions_[h]) nonzero = true;
   }
   hubs_.SetDefaults(row, newDefaults_);
-  StoreRow(row, nonzero, kOwned);
+  StoreRow(row, nonzero, kOwnedClean);
+}
+
+// UpdateHubRowInPlace is UpdateRowWithHubs for a clean row whose defaults
+// stay, edited in place as UpdateRowInPlace does: the row that carries the
+// hub along the elimination front of a grid in a soup is met by a short
+// pivot row at every step and would otherwise be copied whole each time.
+void RowReduction::UpdateHubRowInPlace(int32_t row, double factor, int32_t r, const std::vector<float>& defaults) {
+  Slot& slot = slots_[state_[row].slot];
+  const std::span<SparseEntry> entries = std::span<SparseEntry>(slot.buffer).subspan(slot.front);
+  const int32_t pivotColumn = columnAt_[r];
+  edits_.clear();
+  bool nonzero = false;
+  std::size_t a = 0;
+  for (const SparseEntry& pivotEntry : pivotTail_) {
+    const int32_t column = pivotEntry.column;
+    const int32_t hub = LiveHub(column);
+    a = SeekColumn(entries, a, column);
+    const bool held = a < entries.size() && entries[a].column == column;
+    const float own = held ? entries[a].value : (hub >= 0 ? defaults[hub] : 0.0f);
+    const float value = Updated(own, factor, pivotEntry.value);
+    const bool asDefault = hub >= 0 && column != pivotColumn;
+    if (asDefault ? value == defaults[hub] : value == 0.0f) {
+      if (held) edits_.push_back(RowEdit{a++, false, SparseEntry{}});
+      continue;
+    }
+    if (column == pivotColumn) state_[row].mayHoldResidue = 1;
+    nonzero = nonzero || value != 0.0f;
+    if (held) {
+      entries[a++].value = value;
+      continue;
+    }
+    columnRows_.Add(column, row);
+    edits_.push_back(RowEdit{a, true, SparseEntry{column, value}});
+  }
+  SpliceRow(slot.buffer, slot.front, edits_);
+  NoteIfZero(row, nonzero || HubRowIsNonzero(row, pivotColumn));
+}
+
+// Whether the updated row holds a value above the tolerance, explicitly or
+// by a nonzero default in a live column where it holds no exception. The
+// pivot column counts as eliminated.
+bool RowReduction::HubRowIsNonzero(int32_t row, int32_t pivotColumn) {
+  const std::vector<float>& defaults = *DefaultsOf(row);
+  const std::span<const SparseEntry> entries = Entries(row);
+  const int32_t pivotHub = LiveHub(pivotColumn);
+  const auto liveAfter = [&](std::size_t h) {
+    const auto hub = static_cast<int32_t>(h);
+    return hubs_.Live(hub) - (pivotHub == hub ? 1 : 0);
+  };
+  // A hub with more live columns than the row has entries shows its default
+  // in one of them at least.
+  for (std::size_t h = 0; h < defaults.size(); ++h) {
+    if (defaults[h] != 0.0f && liveAfter(h) > static_cast<int64_t>(entries.size())) return true;
+  }
+  std::fill(exceptions_.begin(), exceptions_.end(), 0);
+  for (const SparseEntry& entry : entries) {
+    if (AboveTolerance(entry.value)) return true;
+    const int32_t hub = LiveHub(entry.column);
+    if (hub >= 0 && entry.column != pivotColumn) ++exceptions_[hub];
+  }
+  for (std::size_t h = 0; h < defaults.size(); ++h) {
+    if (defaults[h] != 0.0f && liveAfter(h) > exceptions_[h]) return true;
+  }
+  return false;
 }
 
 void RowReduction::SwapKeys(int32_t a, int32_t b) {

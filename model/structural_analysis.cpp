@@ -27,22 +27,24 @@ bool HasNonzeroEntry(std::span<const SparseEntry> row) {
 void Model::AnalyseStructure() {
   if (stepCount <= 0) return;
 
+  // Room for every metabolite in each list: only the pages written are
+  // touched, and growing a list of millions would copy it into fresh
+  // memory again and again.
+  std::vector<int32_t> internalRows;
+  std::vector<int32_t> fixedRows;
+  std::vector<int32_t> apartRows;
+  internalRows.reserve(metaboliteCount);
+  fixedRows.reserve(metaboliteCount);
+  apartRows.reserve(metaboliteCount);
   for (int32_t m = 0; m < metaboliteCount; ++m) {
     Metabolite& metabolite = metabolites[m];
     if (metabolite.type == MetaboliteType::Dependent) metabolite.type = MetaboliteType::Internal;
     if (TakesPartInAnalysis(metabolite.type) && !HasNonzeroEntry(stoichiometry.Row(m))) {
       metabolite.type = MetaboliteType::Fixed;
     }
-  }
-
-  std::vector<int32_t> internalRows;
-  std::vector<int32_t> fixedRows;
-  std::vector<int32_t> apartRows;
-  for (int32_t m = 0; m < metaboliteCount; ++m) {
-    const MetaboliteType type = metabolites[m].type;
-    if (type == MetaboliteType::Internal) {
+    if (metabolite.type == MetaboliteType::Internal) {
       internalRows.push_back(m);
-    } else if (type == MetaboliteType::Fixed) {
+    } else if (metabolite.type == MetaboliteType::Fixed) {
       fixedRows.push_back(m);
     } else {
       apartRows.push_back(m);

@@ -67,6 +67,9 @@ TEST(RowReduction, HubsGiveTheSameResultsOnSoups) {
       {bench::Layout::Soup, 7, 1, 1, true},
       {bench::Layout::GridInSoup, 1, 3, 4, false},
       {bench::Layout::GridInSoup, 1, 3, 3, true},
+      // The row carrying the hub along the grid's elimination front is
+      // updated in place by the short rows of the units.
+      {bench::Layout::GridInSoup, 1, 9, 7, false},
   };
   for (const auto& base : {pair, chain}) {
     for (const auto& layout : layouts) {
