@@ -83,8 +83,10 @@ TEST_F(CommandsTest, WritesThatTheDeviceRefusesFail) {
   EXPECT_TRUE(fs::is_character_file(full));
 }
 
-// Starts plexa on a build whose save takes a while and sends the signal
-// once the save has written its first megabyte into the temporary file.
+// Starts plexa on a build whose save takes a while, stops it once the save
+// has written into the temporary file, and sends the signal if the file is
+// still there. On a busy machine the save may have finished in between;
+// CaughtMidway then says so, and the caller tries again.
 class InterruptedSave {
  public:
   InterruptedSave(const fs::path& folder, int signal) {
@@ -101,24 +103,35 @@ class InterruptedSave {
       ::_exit(127);
     }
     sawTemporaryFile_ = WaitForTemporaryData(folder);
-    ::kill(pid_, signal);
+    ::kill(pid_, SIGSTOP);
+    ::waitpid(pid_, &status_, WUNTRACED);
+    caughtMidway_ = sawTemporaryFile_ && WIFSTOPPED(status_) && TemporaryData(folder);
+    // A stopped process takes a signal other than SIGKILL once it goes on.
+    if (caughtMidway_) ::kill(pid_, signal);
+    ::kill(pid_, SIGCONT);
     ::waitpid(pid_, &status_, 0);
   }
 
   bool SawTemporaryFile() const { return sawTemporaryFile_; }
+  bool CaughtMidway() const { return caughtMidway_; }
   int Status() const { return status_; }
 
  private:
+  static bool TemporaryData(const fs::path& folder) {
+    for (const auto& entry : fs::directory_iterator(folder)) {
+      std::error_code error;
+      if (entry.path().filename().string().starts_with(".out.zym.plexa-save-") &&
+          fs::file_size(entry.path(), error) > 0) {
+        return true;
+      }
+    }
+    return false;
+  }
+
   static bool WaitForTemporaryData(const fs::path& folder) {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
     while (std::chrono::steady_clock::now() < deadline) {
-      for (const auto& entry : fs::directory_iterator(folder)) {
-        std::error_code error;
-        if (entry.path().filename().string().starts_with(".out.zym.plexa-save-") &&
-            fs::file_size(entry.path(), error) > 0) {
-          return true;
-        }
-      }
+      if (TemporaryData(folder)) return true;
       std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     return false;
@@ -127,6 +140,7 @@ class InterruptedSave {
   pid_t pid_ = -1;
   int status_ = 0;
   bool sawTemporaryFile_ = false;
+  bool caughtMidway_ = false;
 };
 
 TEST_F(CommandsTest, InterruptedSavesRemoveTheirTemporaryFile) {
@@ -138,15 +152,20 @@ TEST_F(CommandsTest, InterruptedSavesRemoveTheirTemporaryFile) {
   const Case cases[] = {{SIGINT, false}, {SIGTERM, false}, {SIGHUP, false}, {SIGKILL, true}};
   for (const Case& c : cases) {
     SCOPED_TRACE(strsignal(c.signal));
-    std::ofstream(folder_ / "out.zym") << "the old model";
-    const InterruptedSave save(folder_.path(), c.signal);
-    ASSERT_TRUE(save.SawTemporaryFile());
-    // Ended by the signal itself, which the shell shows as 128 + signal.
-    EXPECT_TRUE(WIFSIGNALED(save.Status()));
-    EXPECT_EQ(WTERMSIG(save.Status()), c.signal);
-    EXPECT_EQ(ReadFile(folder_ / "out.zym"), "the old model");
-    EXPECT_EQ(TemporaryFiles().size(), c.leavesTemporaryFile ? 1u : 0u);
-    for (const std::string& name : TemporaryFiles()) fs::remove(folder_ / name);
+    for (int attempt = 1;; ++attempt) {
+      std::ofstream(folder_ / "out.zym") << "the old model";
+      const InterruptedSave save(folder_.path(), c.signal);
+      ASSERT_TRUE(save.SawTemporaryFile());
+      if (!save.CaughtMidway() && attempt < 5) continue;
+      ASSERT_TRUE(save.CaughtMidway());
+      // Ended by the signal itself, which the shell shows as 128 + signal.
+      EXPECT_TRUE(WIFSIGNALED(save.Status()));
+      EXPECT_EQ(WTERMSIG(save.Status()), c.signal);
+      EXPECT_EQ(ReadFile(folder_ / "out.zym"), "the old model");
+      EXPECT_EQ(TemporaryFiles().size(), c.leavesTemporaryFile ? 1u : 0u);
+      for (const std::string& name : TemporaryFiles()) fs::remove(folder_ / name);
+      break;
+    }
   }
 }
 
