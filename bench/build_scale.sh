@@ -29,7 +29,10 @@ measure() {
   cat "$out/time"
 }
 
+# plexa writes past the page cache, so its file may not be cached; the
+# reference times writing, so the copy's source is read into the cache first.
 write_reference() {
+  cat "$out/model.zym" >/dev/null
   measure dd if="$out/model.zym" of="$out/copy.zym" bs=4M conv=fsync | cut -d' ' -f1
   rm -f "$out/copy.zym"
 }
