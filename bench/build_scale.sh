@@ -29,12 +29,16 @@ measure() {
   cat "$out/time"
 }
 
-# plexa writes past the page cache, so its file may not be cached; the
-# reference times writing, so the copy's source is read into the cache first.
+# plexa writes past the page cache, so its file may not be cached, and
+# the memory the kernel hands out first can cost more than later: the
+# reference is the faster of two copies.
 write_reference() {
-  cat "$out/model.zym" >/dev/null
-  measure dd if="$out/model.zym" of="$out/copy.zym" bs=4M conv=fsync | cut -d' ' -f1
+  local first second
+  first=$(measure dd if="$out/model.zym" of="$out/copy.zym" bs=4M conv=fsync | cut -d' ' -f1)
   rm -f "$out/copy.zym"
+  second=$(measure dd if="$out/model.zym" of="$out/copy.zym" bs=4M conv=fsync | cut -d' ' -f1)
+  rm -f "$out/copy.zym"
+  awk -v a="$first" -v b="$second" 'BEGIN { print (a < b ? a : b) }'
 }
 
 build() {
