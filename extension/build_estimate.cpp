@@ -3,14 +3,14 @@
 namespace plexa {
 namespace {
 
-constexpr int64_t kBaseMemory = 4 << 20;
+constexpr int64_t kBaseMemory = 16 << 20;
 
 }  // namespace
 
 BuildEstimate EstimateBuild(const ExtensionStatistics& statistics) {
   BuildEstimate estimate;
   estimate.memoryBytes =
-      kBaseMemory + 450 * statistics.steps + 150 * statistics.metabolites + 100 * statistics.compartments;
+      kBaseMemory + 230 * statistics.steps + 180 * statistics.metabolites + 240 * statistics.compartments;
   estimate.fileBytes = 250 * statistics.steps + 50 * statistics.metabolites + 40 * statistics.compartments;
   return estimate;
 }

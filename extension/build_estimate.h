@@ -8,12 +8,13 @@ namespace plexa {
 
 // What a build will need, from the statistics alone, before anything is
 // built. The figures are bytes per record measured on builds of the example
-// models (peak resident memory and written file size, grids and soups from
-// 30,000 to 2.5 million records); they hit those builds within 15 %, on the
-// high side:
+// models (peak resident memory and written file size, grids, grids in a
+// soup and soups from 30,000 to 5 million records). The memory hits those
+// builds within 20 %, on the high side; the file within 16 %, on either
+// side:
 //
-//   memory = 4 MB + 450 B · steps + 150 B · metabolites + 100 B · compartments
-//   file   =        250 B · steps +  50 B · metabolites +  40 B · compartments
+//   memory = 16 MB + 230 B · steps + 180 B · metabolites + 240 B · compartments
+//   file   =         250 B · steps +  50 B · metabolites +  40 B · compartments
 //
 // A step costs most: its record, its stoichiometry entries and
 // its share of the structural analysis. Steps with many parameters or
