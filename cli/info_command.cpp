@@ -32,10 +32,10 @@ std::string TypeName(MetaboliteType type) {
   }
 }
 
-const std::string& CompartmentName(const Model& model, const Metabolite& metabolite) {
-  static const std::string unknown = "?";
+std::string_view CompartmentName(const Model& model, const Metabolite& metabolite) {
   const bool valid = metabolite.compartment >= 0 && metabolite.compartment < model.compartmentCount;
-  return valid ? model.compartments[metabolite.compartment].name : unknown;
+  if (!valid) return "?";
+  return model.compartments[metabolite.compartment].name;
 }
 
 std::string Statistics(const Model& model) {

@@ -3,9 +3,9 @@
 #include <fmt/compile.h>
 #include <fmt/format.h>
 
+#include <iterator>
 #include <string>
 #include <string_view>
-#include <utility>
 
 #include "extension/grid_rows.h"
 #include "extension/unit_replicator.h"
@@ -50,9 +50,10 @@ void AddExternalLinks(const GridLayout& grid, UnitReplicator& units) {
       [&](UnitReplicator& part, int64_t firstRow, int64_t endRow) {
         ForEachCellInRows(grid, firstRow, endRow, [&](int64_t unit, const std::string& suffix) {
           for (int32_t j : part.MobileMetabolites()) {
-            std::string name = fmt::format(FMT_COMPILE("ext<->{} {}"), std::string_view(suffix).substr(1),
-                                           part.BaseMetaboliteName(j));
-            part.AddTransportStep(std::move(name), j, unit * M + j, part.TransportRate(j));
+            fmt::memory_buffer name;
+            fmt::format_to(std::back_inserter(name), FMT_COMPILE("ext<->{} {}"), std::string_view(suffix).substr(1),
+                           part.BaseMetaboliteName(j));
+            part.AddTransportStep({name.data(), name.size()}, j, unit * M + j, part.TransportRate(j));
           }
         });
       });

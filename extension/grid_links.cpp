@@ -1,5 +1,7 @@
 #include "extension/grid_links.h"
 
+#include <iterator>
+
 #include <fmt/compile.h>
 #include <fmt/format.h>
 
@@ -12,8 +14,10 @@ namespace {
 void Link(UnitReplicator& units, int64_t fromUnit, int64_t toUnit, int64_t r1, int64_t c1, int64_t r2, int64_t c2) {
   const int64_t M = units.BaseMetaboliteCount();
   for (int32_t j : units.MobileMetabolites()) {
-    units.AddTransportStep(fmt::format(FMT_COMPILE("{},{}<->{},{} {}"), r1, c1, r2, c2, units.BaseMetaboliteName(j)),
-                           fromUnit * M + j, toUnit * M + j, units.TransportRate(j));
+    // Formatted on the stack: the name is copied into the step anyway.
+    fmt::memory_buffer name;
+    fmt::format_to(std::back_inserter(name), FMT_COMPILE("{},{}<->{},{} {}"), r1, c1, r2, c2, units.BaseMetaboliteName(j));
+    units.AddTransportStep({name.data(), name.size()}, fromUnit * M + j, toUnit * M + j, units.TransportRate(j));
   }
 }
 

@@ -11,13 +11,6 @@
 namespace plexa {
 namespace {
 
-std::string Suffixed(const std::string& name, std::string_view suffix) {
-  std::string result;
-  result.reserve(name.size() + suffix.size());
-  result.append(name).append(suffix);
-  return result;
-}
-
 void ShiftIndices(std::span<int32_t> indices, int32_t count, int32_t offset) {
   for (int32_t i = 0; i < count; ++i) indices[i] += offset;
 }
@@ -44,7 +37,7 @@ void UnitReplicator::CopyCompartments(std::string_view suffix) {
     const Compartment& source = base_.compartments[k];
     Compartment& copy = extended_.compartments[nextCompartment_++];
     copy.CopyFrom(source);
-    copy.name = Suffixed(source.name, suffix);
+    copy.name.AssignConcatenation(source.name, suffix);
     copy.volume = random_.ScatterValue(source.volume, source.volumeScatter);
   }
 }
@@ -63,7 +56,7 @@ void UnitReplicator::CopyMetabolites(int64_t unit, std::string_view suffix, bool
     Metabolite& copy = extended_.metabolites[first + j];
     copy.CopyFrom(source);
     copy.compartment = source.compartment + compartmentOffset;
-    copy.name = Suffixed(source.name, suffix);
+    copy.name.AssignConcatenation(source.name, suffix);
     copy.concentration = random_.ScatterValue(source.concentration, source.concentrationScatter);
   }
 }
@@ -77,17 +70,18 @@ void UnitReplicator::CopySteps(int64_t unit, std::string_view suffix) {
     ShiftIndices(copy.substrates, copy.substrateCount, offset);
     ShiftIndices(copy.products, copy.productCount, offset);
     ShiftIndices(copy.modifiers, copy.modifierCount, offset);
-    copy.name = Suffixed(base_.steps[s].name, suffix);
+    copy.name.AssignConcatenation(base_.steps[s].name, suffix);
     for (int32_t p = 0; p < source.parameterCount; ++p) {
       copy.parameters[p] = random_.ScatterValue(source.parameters[p], source.parameterScatter[p]);
     }
   }
 }
 
-void UnitReplicator::AddTransportStep(std::string name, int64_t fromMetabolite, int64_t toMetabolite, double rate) {
+void UnitReplicator::AddTransportStep(std::string_view name, int64_t fromMetabolite, int64_t toMetabolite,
+                                      double rate) {
   Step& step = extended_.steps[nextStep_++];
   step.CopyFrom(transportStep_);
-  step.name = std::move(name);
+  step.name = name;
   step.parameters[0] = rate;
   step.parameters[1] = rate;
   step.substrates[0] = static_cast<int32_t>(fromMetabolite);
@@ -117,7 +111,7 @@ int32_t UnitReplicator::BaseCompartmentCount() const { return base_.compartmentC
 
 int32_t UnitReplicator::BaseStepCount() const { return base_.stepCount; }
 
-const std::string& UnitReplicator::BaseMetaboliteName(int32_t j) const { return base_.metabolites[j].name; }
+std::string_view UnitReplicator::BaseMetaboliteName(int32_t j) const { return base_.metabolites[j].name; }
 
 double UnitReplicator::TransportRate(int32_t j) const { return base_.metabolites[j].transportRate; }
 

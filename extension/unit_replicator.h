@@ -36,7 +36,7 @@ class UnitReplicator {
   void CopySteps(int64_t unit, std::string_view suffix);
   // A reversible mass-action step moving a metabolite between two units,
   // with k1 = k2 = rate. Transport steps are never scattered.
-  void AddTransportStep(std::string name, int64_t fromMetabolite, int64_t toMetabolite, double rate);
+  void AddTransportStep(std::string_view name, int64_t fromMetabolite, int64_t toMetabolite, double rate);
 
   // Whether copying compartments, metabolites or steps draws from the random
   // source: only copies that draw nothing may be made out of order.
@@ -58,7 +58,7 @@ class UnitReplicator {
   int32_t BaseMetaboliteCount() const;
   int32_t BaseCompartmentCount() const;
   int32_t BaseStepCount() const;
-  const std::string& BaseMetaboliteName(int32_t j) const;
+  std::string_view BaseMetaboliteName(int32_t j) const;
   double TransportRate(int32_t j) const;
 
  private:

@@ -2,12 +2,13 @@
 
 #include <string>
 
+#include "model/inline_string.h"
 #include "model/scatter.h"
 
 namespace plexa {
 
 struct Compartment {
-  std::string name = "compartment";
+  InlineString name = "compartment";
   // Divides amounts into concentrations and weighs the conserved totals.
   double volume = 1.0;
   Scatter volumeScatter;

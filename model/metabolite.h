@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <string>
 
+#include "model/inline_string.h"
 #include "model/scatter.h"
 
 namespace plexa {
@@ -14,7 +15,7 @@ enum class MetaboliteType : int16_t { Fixed = 0, Internal = 1, Dependent = 2, Mo
 struct Metabolite {
   Metabolite();
 
-  std::string name = "dummy";
+  InlineString name = "dummy";
   double concentration;
   // Rate constant of the transport steps of a mobile metabolite; not stored
   // in the model file.

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "model/compact_string.h"
+#include "model/inline_string.h"
 #include "model/interned_string.h"
 #include "model/scatter_list.h"
 #include "model/small_array.h"
@@ -15,7 +16,7 @@ class KineticType;
 // One reaction step. Its index arrays hold metabolite indices of the model;
 // every array keeps at least one slot, even when its count is 0.
 struct Step {
-  std::string name = "dummyase";
+  InlineString name = "dummyase";
   // As read from a model file; empty where Model::equationsFromNames holds.
   // Model::Equation gives the text in either case.
   CompactString equation;

@@ -4,6 +4,7 @@
 #include <string>
 #include <string_view>
 
+#include "model/inline_string.h"
 #include "modelfile/line_reader.h"
 #include "modelfile/read_cursor.h"
 
@@ -26,6 +27,13 @@ class RecordReader {
   bool Value(std::string& value) { return LineValue(position_, value) && Advance(); }
   // The same without a copy; value views the text.
   bool Value(std::string_view& value) { return LineValueView(position_, value) && Advance(); }
+  // Into a record's name, copied once from the text.
+  bool Value(InlineString& value) {
+    std::string_view text;
+    if (!Value(text)) return false;
+    value = text;
+    return true;
+  }
 
   // Scans the current line, expecting one stored value per argument (the
   // CheckFields messages name this line), then moves to the next line.
