@@ -27,7 +27,7 @@ void ForEachEntry(ModelType& model, Visit visit) {
   }
   for (int32_t s = 0; s < model.stepCount; ++s) {
     auto& step = model.steps[s];
-    for (int32_t k = 0; k < step.parameterCount; ++k) {
+    for (int32_t k = 0; k < step.ParameterCount(); ++k) {
       visit(step.name + "(" + ParameterName(step, k) + ")", step.parameterScatter[k]);
     }
   }

@@ -24,7 +24,7 @@ bool DrawsConcentrations(const Model& base) {
 
 bool DrawsParameters(const Model& base) {
   return std::any_of(base.steps.begin(), base.steps.begin() + base.stepCount, [](const Step& step) {
-    for (int32_t p = 0; p < step.parameterCount; ++p) {
+    for (int32_t p = 0; p < step.ParameterCount(); ++p) {
       if (Draws(step.parameterScatter[p])) return true;
     }
     return false;
@@ -50,15 +50,15 @@ DrawnValueCounts CountDrawnValuesOutOfRange(const Model& base, const ExtensionSe
   // can be out of range, and a grid has tens of millions of them.
   if (!DrawsParameters(base)) {
     int64_t parametersPerUnit = 0;
-    for (int32_t s = 0; s < base.stepCount; ++s) parametersPerUnit += base.steps[s].parameterCount;
+    for (int32_t s = 0; s < base.stepCount; ++s) parametersPerUnit += base.steps[s].ParameterCount();
     counts.parameterTotal = copiedSteps / base.stepCount * parametersPerUnit;
-    for (int64_t s = 0; s < copiedSteps % base.stepCount; ++s) counts.parameterTotal += base.steps[s].parameterCount;
+    for (int64_t s = 0; s < copiedSteps % base.stepCount; ++s) counts.parameterTotal += base.steps[s].ParameterCount();
     return counts;
   }
   for (int64_t s = 0; s < copiedSteps; ++s) {
     const Step& copy = extended.steps[s];
     const Step& source = base.steps[s % base.stepCount];
-    const int32_t parameters = std::min(copy.parameterCount, source.parameterCount);
+    const int32_t parameters = std::min(copy.ParameterCount(), source.ParameterCount());
     counts.parameterTotal += parameters;
     for (int32_t p = 0; p < parameters; ++p) counts.parameters += copy.parameters[p] < 0 && source.parameters[p] >= 0;
   }

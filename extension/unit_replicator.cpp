@@ -67,11 +67,11 @@ void UnitReplicator::CopySteps(int64_t unit, std::string_view suffix) {
     const Step& source = stepTemplates_[s];
     Step& copy = extended_.steps[nextStep_++];
     copy.CopyFrom(source);
-    ShiftIndices(copy.substrates, copy.substrateCount, offset);
-    ShiftIndices(copy.products, copy.productCount, offset);
-    ShiftIndices(copy.modifiers, copy.modifierCount, offset);
+    ShiftIndices(copy.substrates, copy.SubstrateCount(), offset);
+    ShiftIndices(copy.products, copy.ProductCount(), offset);
+    ShiftIndices(copy.modifiers, copy.ModifierCount(), offset);
     copy.name.AssignConcatenation(base_.steps[s].name, suffix);
-    for (int32_t p = 0; p < source.parameterCount; ++p) {
+    for (int32_t p = 0; p < source.ParameterCount(); ++p) {
       copy.parameters[p] = random_.ScatterValue(source.parameters[p], source.parameterScatter[p]);
     }
   }

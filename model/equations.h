@@ -23,9 +23,9 @@ void ComposeEquation(const Step& step, const std::vector<Metabolite>& metabolite
       emit(std::string_view(metabolites[indices[i]].name));
     }
   };
-  names(step.substrates, step.substrateCount);
+  names(step.substrates, step.SubstrateCount());
   emit(std::string_view(step.reversible ? " = " : " -> "));
-  names(step.products, step.productCount);
+  names(step.products, step.ProductCount());
 }
 
 }  // namespace plexa

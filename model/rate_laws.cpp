@@ -58,16 +58,16 @@ Real ConstantFlux(const Model& model, const double* amounts, int stepIndex) {
 Real MassActionIrreversible(const Model& model, const double* amounts, int stepIndex) {
   StepView v(model, amounts, stepIndex);
   Real rate = v.p(0);
-  for (int i = 0; i < v.step().substrateCount; ++i) rate *= v.Concentration(v.s(i));
+  for (int i = 0; i < v.step().SubstrateCount(); ++i) rate *= v.Concentration(v.s(i));
   return rate;
 }
 
 Real MassActionReversible(const Model& model, const double* amounts, int stepIndex) {
   StepView v(model, amounts, stepIndex);
   Real forward = v.p(0);
-  for (int i = 0; i < v.step().substrateCount; ++i) forward *= v.Concentration(v.s(i));
+  for (int i = 0; i < v.step().SubstrateCount(); ++i) forward *= v.Concentration(v.s(i));
   Real backward = v.p(1);
-  for (int i = 0; i < v.step().productCount; ++i) backward *= v.Concentration(v.pr(i));
+  for (int i = 0; i < v.step().ProductCount(); ++i) backward *= v.Concentration(v.pr(i));
   return forward - backward;
 }
 

@@ -8,21 +8,18 @@
 namespace plexa {
 namespace {
 
-std::size_t SlotsFor(int32_t count) { return static_cast<std::size_t>(std::max(count, 1)); }
+// A negative count, which no reader lets through, holds nothing.
+std::size_t Entries(int32_t count) { return static_cast<std::size_t>(std::max(count, 0)); }
 
 }  // namespace
 
 bool Step::Setup(std::string stepName, std::string stepEquation, std::string typeName, int32_t substrateTotal,
                  int32_t productTotal, int32_t modifierTotal, int16_t isReversible) {
-  substrates.assign(SlotsFor(substrateTotal), 0);
-  products.assign(SlotsFor(productTotal), 0);
-  modifiers.assign(1, 0);
-  parameters.assign(1, 0.0);
-  parameterScatter.assign(1);
-  substrateCount = substrateTotal;
-  productCount = productTotal;
-  parameterCount = 0;
-  modifierCount = modifierTotal;
+  substrates.assign(Entries(substrateTotal), 0);
+  products.assign(Entries(productTotal), 0);
+  modifiers.assign(Entries(modifierTotal), 0);
+  parameters.clear();
+  parameterScatter.assign(0);
   name = std::move(stepName);
   equation = std::move(stepEquation);
   kineticTypeName = std::move(typeName);
@@ -32,14 +29,12 @@ bool Step::Setup(std::string stepName, std::string stepEquation, std::string typ
 }
 
 void Step::SetParameterCount(int32_t n) {
-  parameters.assign(SlotsFor(n), 0.0);
-  parameterScatter.assign(SlotsFor(n));
-  parameterCount = n;
+  parameters.assign(Entries(n), 0.0);
+  parameterScatter.assign(Entries(n));
 }
 
 void Step::SetModifierCount(int32_t n) {
-  modifiers.assign(SlotsFor(n), 0);
-  modifierCount = n;
+  modifiers.assign(Entries(n), 0);
 }
 
 }  // namespace plexa

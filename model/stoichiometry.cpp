@@ -13,8 +13,8 @@ void Model::BuildStoichiometry(bool clearFirst) {
   if (!clearFirst) {
     for (int32_t j = 0; j < stepCount; ++j) {
       const Step& step = steps[j];
-      for (int32_t k = 0; k < step.substrateCount; ++k) stoichiometry.Add(step.substrates[k], j, -1.0f);
-      for (int32_t k = 0; k < step.productCount; ++k) stoichiometry.Add(step.products[k], j, 1.0f);
+      for (int32_t k = 0; k < step.SubstrateCount(); ++k) stoichiometry.Add(step.substrates[k], j, -1.0f);
+      for (int32_t k = 0; k < step.ProductCount(); ++k) stoichiometry.Add(step.products[k], j, 1.0f);
     }
     return;
   }
@@ -22,8 +22,8 @@ void Model::BuildStoichiometry(bool clearFirst) {
   std::vector<int64_t> start(static_cast<std::size_t>(rows) + 1, 0);
   for (int32_t j = 0; j < stepCount; ++j) {
     const Step& step = steps[j];
-    for (int32_t k = 0; k < step.substrateCount; ++k) ++start[step.substrates[k] + 1];
-    for (int32_t k = 0; k < step.productCount; ++k) ++start[step.products[k] + 1];
+    for (int32_t k = 0; k < step.SubstrateCount(); ++k) ++start[step.substrates[k] + 1];
+    for (int32_t k = 0; k < step.ProductCount(); ++k) ++start[step.products[k] + 1];
   }
   for (int32_t i = 0; i < rows; ++i) start[i + 1] += start[i];
   std::vector<SparseEntry> entries(static_cast<std::size_t>(start[rows]));
@@ -32,8 +32,8 @@ void Model::BuildStoichiometry(bool clearFirst) {
   // entries of one step next to each other.
   for (int32_t j = 0; j < stepCount; ++j) {
     const Step& step = steps[j];
-    for (int32_t k = 0; k < step.substrateCount; ++k) entries[next[step.substrates[k]]++] = SparseEntry{j, -1.0f};
-    for (int32_t k = 0; k < step.productCount; ++k) entries[next[step.products[k]]++] = SparseEntry{j, 1.0f};
+    for (int32_t k = 0; k < step.SubstrateCount(); ++k) entries[next[step.substrates[k]]++] = SparseEntry{j, -1.0f};
+    for (int32_t k = 0; k < step.ProductCount(); ++k) entries[next[step.products[k]]++] = SparseEntry{j, 1.0f};
   }
   std::vector<int64_t>().swap(next);
   int64_t kept = 0;

@@ -46,14 +46,14 @@ class FormulaEvaluator {
         return node->value;
       case token::Parameter: {
         double parameter = 0;
-        return EntryOf(step_.parameters, step_.parameterCount, node->index, parameter) ? parameter : NotANumber;
+        return EntryOf(step_.parameters, step_.ParameterCount(), node->index, parameter) ? parameter : NotANumber;
       }
       case token::Substrate:
-        return AmountOf(step_.substrates, step_.substrateCount, node->index);
+        return AmountOf(step_.substrates, step_.SubstrateCount(), node->index);
       case token::Product:
-        return AmountOf(step_.products, step_.productCount, node->index);
+        return AmountOf(step_.products, step_.ProductCount(), node->index);
       case token::Modifier:
-        return AmountOf(step_.modifiers, step_.modifierCount, node->index);
+        return AmountOf(step_.modifiers, step_.ModifierCount(), node->index);
       default:
         return 0;
     }

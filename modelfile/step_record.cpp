@@ -1,5 +1,6 @@
 #include <span>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include <fmt/format.h>
@@ -28,8 +29,10 @@ constexpr IndexList SubstrateList{"Subs", "Subs%*d=%d\n", "substrate"};
 constexpr IndexList ProductList{"Prod", "Prod%*d=%d\n", "product"};
 constexpr IndexList ModifierList{"Modf", "Modf%*d=%d\n", "modifier"};
 
-void WriteIndices(OutputBuffer& out, const IndexList& list, std::span<const int32_t> indices, int32_t count) {
-  for (int32_t i = 0; i < count; ++i) out.Text(list.writeKey).Int(i).Char('=').Int(indices[i]).Text("\n");
+void WriteIndices(OutputBuffer& out, const IndexList& list, std::span<const int32_t> indices) {
+  for (std::size_t i = 0; i < indices.size(); ++i) {
+    out.Text(list.writeKey).Int(static_cast<int64_t>(i)).Char('=').Int(indices[i]).Text("\n");
+  }
 }
 
 void Refuse(const std::string& message) { Messages().Show(Severity::Warning, message); }
@@ -67,17 +70,6 @@ bool ReadCount(RecordReader& lines, std::string_view pattern, const char* what, 
   return false;
 }
 
-// The values read, in an array that keeps at least one slot (holding 0), as
-// every array of a step does.
-template <typename T>
-void StoreWithOneSlotAtLeast(const SmallArray<T, 2>& values, SmallArray<T, 2>& slots) {
-  if (values.empty()) {
-    slots.assign(1, T{});
-  } else {
-    slots.assign(values.begin(), values.end());
-  }
-}
-
 // The step's lines; writeEquation() writes the text of its Equation line.
 template <typename EquationWriter>
 void WriteStep(OutputBuffer& out, const Step& record, EquationWriter writeEquation) {
@@ -89,14 +81,14 @@ void WriteStep(OutputBuffer& out, const Step& record, EquationWriter writeEquati
   // Fluxes are results of the simulator, not part of the model.
   out.Text("Flux=").General16(0.0).Text("\n");
   out.Text("Reversible=").Int(record.reversible).Text("\n");
-  out.Text("Substrates=").Int(record.substrateCount).Text("\n");
-  out.Text("Products=").Int(record.productCount).Text("\n");
-  out.Text("Modifiers=").Int(record.modifierCount).Text("\n");
-  out.Text("Constants=").Int(record.parameterCount).Text("\n");
-  WriteIndices(out, SubstrateList, record.substrates, record.substrateCount);
-  WriteIndices(out, ProductList, record.products, record.productCount);
-  WriteIndices(out, ModifierList, record.modifiers, record.modifierCount);
-  for (int32_t i = 0; i < record.parameterCount; ++i) out.Text("Param").Int(i).Char('=').General16(record.parameters[i]).Text("\n");
+  out.Text("Substrates=").Int(record.SubstrateCount()).Text("\n");
+  out.Text("Products=").Int(record.ProductCount()).Text("\n");
+  out.Text("Modifiers=").Int(record.ModifierCount()).Text("\n");
+  out.Text("Constants=").Int(record.ParameterCount()).Text("\n");
+  WriteIndices(out, SubstrateList, record.substrates);
+  WriteIndices(out, ProductList, record.products);
+  WriteIndices(out, ModifierList, record.modifiers);
+  for (int32_t i = 0; i < record.ParameterCount(); ++i) out.Text("Param").Int(i).Char('=').General16(record.parameters[i]).Text("\n");
 }
 
 }  // namespace
@@ -160,14 +152,10 @@ ReadResult ReadRecord(ReadCursor& cursor, Step& record, int32_t metaboliteTotal,
   record.kineticTypeName = last.name;
   record.kineticType = last.type;
   record.reversible = static_cast<int16_t>(isReversible);
-  record.substrateCount = substrateTotal;
-  record.productCount = productTotal;
-  record.modifierCount = modifierTotal;
-  record.parameterCount = parameterTotal;
-  StoreWithOneSlotAtLeast(substrateIndices, record.substrates);
-  StoreWithOneSlotAtLeast(productIndices, record.products);
-  StoreWithOneSlotAtLeast(modifierIndices, record.modifiers);
-  StoreWithOneSlotAtLeast(parameterValues, record.parameters);
+  record.substrates = std::move(substrateIndices);
+  record.products = std::move(productIndices);
+  record.modifiers = std::move(modifierIndices);
+  record.parameters = std::move(parameterValues);
   record.parameterScatter.assign(record.parameters.size());
   return lines.Finish(cursor);
 }

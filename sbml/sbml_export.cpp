@@ -190,11 +190,11 @@ class Exporter {
     reaction.setId(ids_.Make(step.name));
     reaction.setName(step.name);
     reaction.setReversible(step.reversible != 0);
-    AddReferences({step.substrates.data(), static_cast<std::size_t>(step.substrateCount)},
+    AddReferences({step.substrates.data(), static_cast<std::size_t>(step.SubstrateCount())},
                   [&reaction] { return reaction.createReactant(); });
-    AddReferences({step.products.data(), static_cast<std::size_t>(step.productCount)},
+    AddReferences({step.products.data(), static_cast<std::size_t>(step.ProductCount())},
                   [&reaction] { return reaction.createProduct(); });
-    for (const auto& [metabolite, count] : Counted({step.modifiers.data(), static_cast<std::size_t>(step.modifierCount)})) {
+    for (const auto& [metabolite, count] : Counted({step.modifiers.data(), static_cast<std::size_t>(step.ModifierCount())})) {
       reaction.createModifier()->setSpecies(speciesIds_[metabolite]);
     }
     return AddKineticLaw(step, reaction, failure);
@@ -213,11 +213,11 @@ class Exporter {
 
   bool AddKineticLaw(const Step& step, ::Reaction& reaction, std::string& failure) {
     const KineticType* type = step.kineticType;
-    StepOperands operands{Operands(step.substrates, step.substrateCount), Operands(step.products, step.productCount),
-                          Operands(step.modifiers, step.modifierCount), {}};
+    StepOperands operands{Operands(step.substrates, step.SubstrateCount()), Operands(step.products, step.ProductCount()),
+                          Operands(step.modifiers, step.ModifierCount()), {}};
     ::KineticLaw* law = reaction.createKineticLaw();
     IdentifierMaker localIds;
-    for (int32_t i = 0; i < step.parameterCount; ++i) {
+    for (int32_t i = 0; i < step.ParameterCount(); ++i) {
       const bool named = type != nullptr && i < static_cast<int32_t>(type->parameterNames.size());
       const std::string name = named ? type->parameterNames[i] : "k" + std::to_string(i + 1);
       ::LocalParameter* parameter = law->createLocalParameter();

@@ -14,11 +14,11 @@ MassActionTable::MassActionTable(const Model& model) : recordOfStep_(model.stepC
     const bool irreversible = type->rate == &rate_laws::MassActionIrreversible;
     const bool reversible = type->rate == &rate_laws::MassActionReversible;
     if (!irreversible && !reversible) continue;
-    if (step.substrateCount > 2 || step.productCount > 2 || step.parameterCount < (reversible ? 2 : 1)) continue;
+    if (step.SubstrateCount() > 2 || step.ProductCount() > 2 || step.ParameterCount() < (reversible ? 2 : 1)) continue;
     Record record{};
     record.reversible = reversible;
-    record.substrateCount = static_cast<int8_t>(step.substrateCount);
-    record.productCount = reversible ? static_cast<int8_t>(step.productCount) : 0;
+    record.substrateCount = static_cast<int8_t>(step.SubstrateCount());
+    record.productCount = reversible ? static_cast<int8_t>(step.ProductCount()) : 0;
     auto volumeOf = [&model](int32_t metabolite) {
       return model.compartments[model.metabolites[metabolite].compartment].volume;
     };

@@ -29,15 +29,15 @@ std::vector<int32_t> MetabolitesReadBy(const Step& step) {
   if (type != nullptr && type->formula != nullptr) {
     for (const FormulaNode& node : type->formula->nodes) {
       if (node.index < 0) continue;
-      if (node.kind == token::Substrate && node.index < step.substrateCount) add(step.substrates[node.index]);
-      if (node.kind == token::Product && node.index < step.productCount) add(step.products[node.index]);
-      if (node.kind == token::Modifier && node.index < step.modifierCount) add(step.modifiers[node.index]);
+      if (node.kind == token::Substrate && node.index < step.SubstrateCount()) add(step.substrates[node.index]);
+      if (node.kind == token::Product && node.index < step.ProductCount()) add(step.products[node.index]);
+      if (node.kind == token::Modifier && node.index < step.ModifierCount()) add(step.modifiers[node.index]);
     }
     return read;
   }
-  for (int32_t i = 0; i < step.substrateCount; ++i) add(step.substrates[i]);
-  for (int32_t i = 0; i < step.productCount; ++i) add(step.products[i]);
-  for (int32_t i = 0; i < step.modifierCount; ++i) add(step.modifiers[i]);
+  for (int32_t i = 0; i < step.SubstrateCount(); ++i) add(step.substrates[i]);
+  for (int32_t i = 0; i < step.ProductCount(); ++i) add(step.products[i]);
+  for (int32_t i = 0; i < step.ModifierCount(); ++i) add(step.modifiers[i]);
   return read;
 }
 

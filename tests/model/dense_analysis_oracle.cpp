@@ -132,8 +132,8 @@ std::vector<std::vector<float>> DenseStoichiometry(const Model& model) {
   std::vector<std::vector<float>> matrix(model.metaboliteCount, std::vector<float>(model.stepCount, 0.0f));
   for (int32_t j = 0; j < model.stepCount; ++j) {
     const Step& step = model.steps[j];
-    for (int32_t k = 0; k < step.substrateCount; ++k) matrix[step.substrates[k]][j] -= 1.0f;
-    for (int32_t k = 0; k < step.productCount; ++k) matrix[step.products[k]][j] += 1.0f;
+    for (int32_t k = 0; k < step.SubstrateCount(); ++k) matrix[step.substrates[k]][j] -= 1.0f;
+    for (int32_t k = 0; k < step.ProductCount(); ++k) matrix[step.products[k]][j] += 1.0f;
   }
   return matrix;
 }

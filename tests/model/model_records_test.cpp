@@ -46,15 +46,16 @@ TEST_F(ModelRecordsTest, StepSetupSizesArraysAndFindsItsType) {
   step.SetParameterCount(3);
   EXPECT_TRUE(step.Setup("R1", "A = B", "Competitive inhibition (rev)", 1, 1, 1, 1));
   EXPECT_EQ(step.kineticType, ProcessKineticTypes().Lookup("Competitive inhibition (rev)"));
-  EXPECT_EQ(step.parameterCount, 0);
-  EXPECT_EQ(step.modifierCount, 1);
-  EXPECT_EQ(step.modifiers.size(), 1u);
+  EXPECT_EQ(step.ParameterCount(), 0);
+  EXPECT_EQ(step.parameterScatter.size(), 0u);
+  EXPECT_EQ(step.ModifierCount(), 1);
 
   EXPECT_TRUE(step.Setup("R2", "", "Reversible Hill 2 modifiers", 3, 0, 2, 1));
-  EXPECT_EQ(step.substrates.size(), 3u);
-  EXPECT_EQ(step.products.size(), 1u);
-  step.SetModifierCount(2);
-  EXPECT_EQ(step.modifiers.size(), 2u);
+  EXPECT_EQ(step.substrates, std::vector<int32_t>({0, 0, 0}));
+  EXPECT_TRUE(step.products.empty());
+  EXPECT_EQ(step.modifiers, std::vector<int32_t>({0, 0}));
+  step.SetModifierCount(3);
+  EXPECT_EQ(step.ModifierCount(), 3);
 
   EXPECT_FALSE(step.Setup("R3", "", "no such law", 1, 1, 0, 1));
   EXPECT_EQ(step.kineticType, nullptr);
@@ -72,7 +73,8 @@ TEST_F(ModelRecordsTest, SetParameterCountClearsValuesAndScatter) {
     EXPECT_EQ(step.parameterScatter[i], Scatter{});
   }
   step.SetParameterCount(0);
-  EXPECT_EQ(step.parameters.size(), 1u);
+  EXPECT_TRUE(step.parameters.empty());
+  EXPECT_EQ(step.parameterScatter.size(), 0u);
 }
 
 TEST_F(ModelRecordsTest, CopiedModelIsIndependentButSharesKineticTypes) {

@@ -39,12 +39,8 @@ Model MakeModel(const std::vector<std::string>& names, const std::vector<Reactio
   }
   for (std::size_t s = 0; s < reactions.size(); ++s) {
     Step& step = model.steps[s];
-    step.substrateCount = static_cast<int32_t>(reactions[s].substrates.size());
-    step.productCount = static_cast<int32_t>(reactions[s].products.size());
     step.substrates.assign(reactions[s].substrates.begin(), reactions[s].substrates.end());
     step.products.assign(reactions[s].products.begin(), reactions[s].products.end());
-    if (step.substrates.empty()) step.substrates.push_back(0);
-    if (step.products.empty()) step.products.push_back(0);
   }
   model.BuildStoichiometry(true);
   return model;

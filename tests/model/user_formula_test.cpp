@@ -115,9 +115,7 @@ class UserFormulaEvaluateTest : public ::testing::Test {
   void SetUp() override {
     model.Reset(1, 4, 4, 0, 1, "t");
     Step& step = model.steps[0];
-    step.substrateCount = 2;
     step.substrates = {0, 1};
-    step.productCount = 1;
     step.products = {2};
     step.SetModifierCount(1);
     step.modifiers[0] = 3;

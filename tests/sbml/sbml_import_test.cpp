@@ -94,10 +94,10 @@ TEST_F(SbmlImportTest, ExamplesRoundTrip) {
       const Step& y = b.steps[s];
       EXPECT_EQ(y.name, x.name);
       EXPECT_EQ(b.Equation(s), a.Equation(s));
-      EXPECT_EQ(Names(b, {y.substrates.data(), std::size_t(y.substrateCount)}),
-                Names(a, {x.substrates.data(), std::size_t(x.substrateCount)}));
-      EXPECT_EQ(Names(b, {y.products.data(), std::size_t(y.productCount)}),
-                Names(a, {x.products.data(), std::size_t(x.productCount)}));
+      EXPECT_EQ(Names(b, {y.substrates.data(), std::size_t(y.SubstrateCount())}),
+                Names(a, {x.substrates.data(), std::size_t(x.SubstrateCount())}));
+      EXPECT_EQ(Names(b, {y.products.data(), std::size_t(y.ProductCount())}),
+                Names(a, {x.products.data(), std::size_t(x.ProductCount())}));
       if (x.kineticType->userDefined == 0) {
         EXPECT_EQ(y.kineticTypeName, x.kineticTypeName);
         EXPECT_EQ(std::vector<double>(y.parameters.begin(), y.parameters.end()),
@@ -186,8 +186,8 @@ TEST_F(SbmlImportTest, UserDefinedLawReadsAsTheSbmlMeansIt) {
   const Model& model = document.model;
   ASSERT_EQ(model.stepCount, 1);
   const Step& step = model.steps[0];
-  EXPECT_EQ(step.substrateCount, 2);
-  EXPECT_EQ(Names(model, {step.modifiers.data(), std::size_t(step.modifierCount)}), std::vector<std::string>{"E"});
+  EXPECT_EQ(step.SubstrateCount(), 2);
+  EXPECT_EQ(Names(model, {step.modifiers.data(), std::size_t(step.ModifierCount())}), std::vector<std::string>{"E"});
   EXPECT_EQ(model.metabolites[1].concentration, 3 / 2.5);
   EXPECT_EQ(model.metabolites[2].type, MetaboliteType::Fixed);
   EXPECT_EQ(step.kineticType->parameterNames, (std::vector<std::string>{"kcat", "V(1)"}));
