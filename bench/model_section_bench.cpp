@@ -31,10 +31,11 @@ Model ChainModel(int32_t metabolites) {
     metabolite.compartment = i / 1024;
     metabolite.type = i == 0 ? MetaboliteType::Fixed : MetaboliteType::Internal;
   }
+  model.equations.reserve(static_cast<std::size_t>(metabolites - 1));
   for (int32_t i = 0; i + 1 < metabolites; ++i) {
     Step& step = model.steps[i];
-    step.Setup("R_" + std::to_string(i + 1), model.metabolites[i].name + " = " + model.metabolites[i + 1].name,
-               "Mass action (reversible)", 1, 1, 0, 1);
+    step.Setup("R_" + std::to_string(i + 1), "Mass action (reversible)", 1, 1, 0, 1);
+    model.equations.emplace_back(model.metabolites[i].name + " = " + model.metabolites[i + 1].name);
     step.substrates[0] = i;
     step.products[0] = i + 1;
     step.SetParameterCount(2);
@@ -94,14 +95,15 @@ void BM_ReadStepRecords(benchmark::State& state) {
   PrepareTypes();
   const Model model = ChainModel(static_cast<int32_t>(state.range(0)));
   OutputBuffer out;
-  for (int32_t i = 0; i < model.stepCount; ++i) WriteRecord(out, model.steps[i]);
+  for (int32_t i = 0; i < model.stepCount; ++i) WriteRecord(out, model.steps[i], model.equations[i]);
   const std::string buffer = MakeTextBuffer(out.Contents());
   for (auto _ : state) {
     ReadCursor cursor{buffer.c_str(), 1};
     Step step;
+    CompactString equation;
     LastStepType lastType;
     for (int32_t i = 0; i < model.stepCount; ++i) {
-      if (ReadRecord(cursor, step, model.metaboliteCount, lastType) != 0) {
+      if (ReadRecord(cursor, step, equation, model.metaboliteCount, lastType) != 0) {
         state.SkipWithError("a step did not read back");
       }
     }

@@ -20,16 +20,13 @@ void ShiftIndices(std::span<int32_t> indices, int32_t count, int32_t offset) {
 UnitReplicator::UnitReplicator(const Model& base, Model& extended, RandomVariates& random)
     : base_(base), extended_(extended), random_(random) {
   // Looked up once: a grid has millions of transport steps.
-  transportStep_.Setup("", "", "Mass action (reversible)", 1, 1, 0, 1);
+  transportStep_.Setup("", "Mass action (reversible)", 1, 1, 0, 1);
   transportStep_.SetParameterCount(2);
   for (int32_t j = 0; j < base.metaboliteCount; ++j) {
     if (base.metabolites[j].mobile) mobile_.push_back(j);
   }
   stepTemplates_.assign(base.steps.begin(), base.steps.begin() + base.stepCount);
-  for (Step& step : stepTemplates_) {
-    step.name.clear();
-    step.equation = CompactString();
-  }
+  for (Step& step : stepTemplates_) step.name.clear();
 }
 
 void UnitReplicator::CopyCompartments(std::string_view suffix) {

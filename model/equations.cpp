@@ -7,10 +7,9 @@
 namespace plexa {
 
 std::string Model::Equation(int32_t s) const {
-  const Step& step = steps[s];
-  if (!equationsFromNames) return step.equation.str();
+  if (!equationsFromNames) return static_cast<std::size_t>(s) < equations.size() ? equations[s].str() : std::string();
   std::string text;
-  ComposeEquation(step, metabolites, [&text](std::string_view piece) { text += piece; });
+  ComposeEquation(steps[s], metabolites, [&text](std::string_view piece) { text += piece; });
   return text;
 }
 

@@ -40,6 +40,7 @@ void Model::Reset(int32_t stepTotal, int32_t metaboliteTotal, int32_t internalTo
   title = std::move(modelTitle);
   comments.clear();
   equationsFromNames = false;
+  equations = {};
 }
 
 void Model::ResetWithRecords(std::vector<Metabolite> metaboliteRecords, std::vector<Metabolite> moietyRecords,

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "model/compact_string.h"
 #include "model/compartment.h"
 #include "model/metabolite.h"
 #include "model/sparse_matrix.h"
@@ -34,8 +35,9 @@ class Model {
   // A deep copy; steps still share their kinetic type records.
   void CopyFrom(const Model& source) { *this = source; }
 
-  // The equation of step s: the text read with the step, or, when
-  // equationsFromNames is set, the one ComposeEquation gives.
+  // The equation of step s: the one ComposeEquation gives when
+  // equationsFromNames is set, else the text read with the step (empty for
+  // a step that has none).
   std::string Equation(int32_t s) const;
 
   // The stoichiometry from the steps' substrates and products; modifiers
@@ -54,6 +56,10 @@ class Model {
   // imported models): their steps store no equation text, which is composed
   // wherever it is shown or written. Reset clears it.
   bool equationsFromNames = false;
+  // The equation text of each step as read from a model file, kept exactly
+  // as read; empty for models whose equations follow from the names, so
+  // that their step records carry no text. Reset clears it.
+  std::vector<CompactString> equations;
   std::string title = "Untitled";
   // Lines separated by CR LF.
   std::string comments;

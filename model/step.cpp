@@ -13,7 +13,7 @@ std::size_t Entries(int32_t count) { return static_cast<std::size_t>(std::max(co
 
 }  // namespace
 
-bool Step::Setup(std::string stepName, std::string stepEquation, std::string typeName, int32_t substrateTotal,
+bool Step::Setup(std::string stepName, std::string typeName, int32_t substrateTotal,
                  int32_t productTotal, int32_t modifierTotal, int16_t isReversible) {
   substrates.assign(Entries(substrateTotal), 0);
   products.assign(Entries(productTotal), 0);
@@ -21,7 +21,6 @@ bool Step::Setup(std::string stepName, std::string stepEquation, std::string typ
   parameters.clear();
   parameterScatter.assign(0);
   name = std::move(stepName);
-  equation = std::move(stepEquation);
   kineticTypeName = std::move(typeName);
   reversible = isReversible;
   kineticType = ProcessKineticTypes().Lookup(kineticTypeName);

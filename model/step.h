@@ -3,7 +3,6 @@
 #include <cstdint>
 #include <string>
 
-#include "model/compact_string.h"
 #include "model/inline_string.h"
 #include "model/interned_string.h"
 #include "model/scatter_list.h"
@@ -14,12 +13,10 @@ namespace plexa {
 class KineticType;
 
 // One reaction step. Its index arrays hold metabolite indices of the model;
-// each array holds exactly as many entries as the file's count for it.
+// each array holds exactly as many entries as the file's count for it. The
+// equation text is no part of the record: see Model::Equation.
 struct Step {
   InlineString name = "dummyase";
-  // As read from a model file; empty where Model::equationsFromNames holds.
-  // Model::Equation gives the text in either case.
-  CompactString equation;
   // A record of the kinetic type database, not owned; nullptr when no type
   // of kineticTypeName exists.
   const KineticType* kineticType = nullptr;
@@ -48,7 +45,7 @@ struct Step {
   // and looks the kinetic type up in the process-wide database. Returns
   // whether the type was found. A caller with parameters calls
   // SetParameterCount next.
-  bool Setup(std::string stepName, std::string stepEquation, std::string typeName, int32_t substrateCount,
+  bool Setup(std::string stepName, std::string typeName, int32_t substrateCount,
              int32_t productCount, int32_t modifierCount, int16_t isReversible);
 
   // New arrays of n parameters, all 0 with Exact scatter.

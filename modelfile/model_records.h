@@ -1,8 +1,10 @@
 #pragma once
 
 #include <cstdint>
+#include <string_view>
 #include <vector>
 
+#include "model/compact_string.h"
 #include "model/compartment.h"
 #include "model/interned_string.h"
 #include "model/kinetic_type.h"
@@ -45,12 +47,14 @@ struct LastStepType {
 // for a number but not kept. The reader refuses a kinetic type
 // missing from the database, negative counts and metabolite indices outside
 // 0 .. metaboliteTotal-1, each with a message naming the step; the step is
-// changed only by a successful read.
-void WriteRecord(OutputBuffer& out, const Step& record);
+// changed only by a successful read, and so is equation, which receives the
+// text of its Equation line as it stands.
+void WriteRecord(OutputBuffer& out, const Step& record, std::string_view equation);
 // A step of a model whose equations follow from the names (see
 // ComposeEquation): the equation is composed from metabolites as it is written.
 void WriteRecord(OutputBuffer& out, const Step& record, const std::vector<Metabolite>& metabolites);
-ReadResult ReadRecord(ReadCursor& cursor, Step& record, int32_t metaboliteTotal, LastStepType& last);
+ReadResult ReadRecord(ReadCursor& cursor, Step& record, CompactString& equation, int32_t metaboliteTotal,
+                      LastStepType& last);
 
 // A user-defined kinetic type, ending with its formula. A read type is
 // user-defined, owns its linked formula and rates by it; a record whose

@@ -3,6 +3,7 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <unordered_set>
 #include <utility>
 #include <vector>
@@ -121,7 +122,12 @@ void WriteModelSection(OutputBuffer& out, const Model& model) {
       for (int64_t i = first; i < end; ++i) WriteRecord(block, model.steps[i], model.metabolites);
     });
   } else {
-    WriteRecords(out, model.steps, model.stepCount);
+    WriteRecordsConcurrently(out, model.stepCount, [&model](OutputBuffer& block, int64_t first, int64_t end) {
+      for (int64_t i = first; i < end; ++i) {
+        const bool hasText = static_cast<std::size_t>(i) < model.equations.size();
+        WriteRecord(block, model.steps[i], hasText ? model.equations[i].view() : std::string_view());
+      }
+    });
   }
   WriteRecords(out, model.compartments, model.compartmentCount);
   // The comments keep their CR LF line breaks; the LF before EndComments
@@ -185,13 +191,17 @@ ReadResult ReadModelSection(ReadCursor& cursor, Model& model, bool oldLayout, Te
   std::vector<Metabolite> readMetabolites;
   std::vector<Metabolite> readMoieties;
   std::vector<Step> readSteps;
+  std::vector<CompactString> readEquations;
   std::vector<Compartment> readCompartments;
   const auto readMetabolite = [compartmentTotal](Metabolite& record, ReadCursor& at) {
     return ReadRecord(at, record, compartmentTotal);
   };
   LastStepType lastStepType;
-  const auto readStep = [metaboliteTotal, &lastStepType](Step& record, ReadCursor& at) {
-    return ReadRecord(at, record, metaboliteTotal, lastStepType);
+  const auto readStep = [metaboliteTotal, &lastStepType, &readEquations](Step& record, ReadCursor& at) {
+    CompactString equation;
+    const ReadResult failed = ReadRecord(at, record, equation, metaboliteTotal, lastStepType);
+    if (failed == 0) readEquations.push_back(std::move(equation));
+    return failed;
   };
   const auto readCompartment = [](Compartment& record, ReadCursor& at) { return ReadRecord(at, record); };
   const RecordText recordText{lines.Position() + std::strlen(lines.Position()), text};
@@ -221,6 +231,7 @@ ReadResult ReadModelSection(ReadCursor& cursor, Model& model, bool oldLayout, Te
   model.ResetWithRecords(std::move(readMetabolites), std::move(readMoieties), std::move(readSteps),
                    std::move(readCompartments), std::move(newTitle));
   model.comments = std::move(readComments);
+  model.equations = std::move(readEquations);
   model.BuildStoichiometry(true);
   model.AnalyseStructure();
   return lines.Finish(cursor);

@@ -93,15 +93,16 @@ void WriteStep(OutputBuffer& out, const Step& record, EquationWriter writeEquati
 
 }  // namespace
 
-void WriteRecord(OutputBuffer& out, const Step& record) {
-  WriteStep(out, record, [&] { out.Text(record.equation); });
+void WriteRecord(OutputBuffer& out, const Step& record, std::string_view equation) {
+  WriteStep(out, record, [&] { out.Text(equation); });
 }
 
 void WriteRecord(OutputBuffer& out, const Step& record, const std::vector<Metabolite>& metabolites) {
   WriteStep(out, record, [&] { ComposeEquation(record, metabolites, [&out](std::string_view piece) { out.Text(piece); }); });
 }
 
-ReadResult ReadRecord(ReadCursor& cursor, Step& record, int32_t metaboliteTotal, LastStepType& last) {
+ReadResult ReadRecord(ReadCursor& cursor, Step& record, CompactString& equation, int32_t metaboliteTotal,
+                      LastStepType& last) {
   RecordReader lines(cursor);
   std::string_view stepName;
   std::string_view stepEquation;
@@ -148,7 +149,7 @@ ReadResult ReadRecord(ReadCursor& cursor, Step& record, int32_t metaboliteTotal,
 
   // Every count is now backed by lines of the file; size the step for them.
   record.name.assign(stepName);
-  record.equation = stepEquation;
+  equation = stepEquation;
   record.kineticTypeName = last.name;
   record.kineticType = last.type;
   record.reversible = static_cast<int16_t>(isReversible);

@@ -193,7 +193,7 @@ class Importer {
       parameters = std::move(law.parameterValues);
     }
     Step step;
-    step.Setup(stepNames_.Take(NameOf(reaction)), "", type->name, static_cast<int32_t>(species.substrates.size()),
+    step.Setup(stepNames_.Take(NameOf(reaction)), type->name, static_cast<int32_t>(species.substrates.size()),
                static_cast<int32_t>(species.products.size()), static_cast<int32_t>(species.modifiers.size()),
                reaction.getReversible() ? 1 : 0);
     step.SetModifierCount(static_cast<int32_t>(species.modifiers.size()));

@@ -27,11 +27,12 @@ class ExtensionBuilderTest : public testing::BuiltInTypesTest {
     base.metabolites[0].transportRate = 0.5;
     base.metabolites[1].name = "B";
     Step& step = base.steps[0];
-    step.Setup("R1", "A -> B", "Mass action (irreversible)", 1, 1, 0, 0);
+    step.Setup("R1", "Mass action (irreversible)", 1, 1, 0, 0);
     step.SetParameterCount(1);
     step.parameters[0] = 2;
     step.substrates[0] = 0;
     step.products[0] = 1;
+    base.equations = {CompactString("A -> B")};
     return base;
   }
 
@@ -125,7 +126,7 @@ TEST_F(ExtensionBuilderTest, GridLinksEachCellDownwardsThenRight) {
             (Strings{"R1_1,1", "R1_1,2", "R1_2,1", "R1_2,2", "1,1<->2,1 A", "1,1<->1,2 A", "1,2<->2,2 A",
                      "2,1<->2,2 A"}));
   // The base step's stored text is not copied: the names give the equations.
-  EXPECT_TRUE(extended.steps[0].equation.empty());
+  EXPECT_TRUE(extended.equations.empty());
   EXPECT_EQ(extended.Equation(0), "A_1,1 -> B_1,1");
   EXPECT_EQ(extended.Equation(4), "A_1,1 = A_2,1");
   EXPECT_EQ(extended.Equation(7), "A_2,1 = A_2,2");

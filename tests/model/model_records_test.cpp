@@ -44,20 +44,20 @@ TEST_F(ModelRecordsTest, ResetDiscardsRecordsButKeepsTheAnalysisCounts) {
 TEST_F(ModelRecordsTest, StepSetupSizesArraysAndFindsItsType) {
   Step step;
   step.SetParameterCount(3);
-  EXPECT_TRUE(step.Setup("R1", "A = B", "Competitive inhibition (rev)", 1, 1, 1, 1));
+  EXPECT_TRUE(step.Setup("R1", "Competitive inhibition (rev)", 1, 1, 1, 1));
   EXPECT_EQ(step.kineticType, ProcessKineticTypes().Lookup("Competitive inhibition (rev)"));
   EXPECT_EQ(step.ParameterCount(), 0);
   EXPECT_EQ(step.parameterScatter.size(), 0u);
   EXPECT_EQ(step.ModifierCount(), 1);
 
-  EXPECT_TRUE(step.Setup("R2", "", "Reversible Hill 2 modifiers", 3, 0, 2, 1));
+  EXPECT_TRUE(step.Setup("R2", "Reversible Hill 2 modifiers", 3, 0, 2, 1));
   EXPECT_EQ(step.substrates, std::vector<int32_t>({0, 0, 0}));
   EXPECT_TRUE(step.products.empty());
   EXPECT_EQ(step.modifiers, std::vector<int32_t>({0, 0}));
   step.SetModifierCount(3);
   EXPECT_EQ(step.ModifierCount(), 3);
 
-  EXPECT_FALSE(step.Setup("R3", "", "no such law", 1, 1, 0, 1));
+  EXPECT_FALSE(step.Setup("R3", "no such law", 1, 1, 0, 1));
   EXPECT_EQ(step.kineticType, nullptr);
   EXPECT_EQ(step.kineticTypeName, "no such law");
 }
@@ -82,7 +82,7 @@ TEST_F(ModelRecordsTest, CopiedModelIsIndependentButSharesKineticTypes) {
   source.Reset(1, 2, 0, 0, 1, "source");
   source.metabolites[0].name = "A";
   Step& step = source.steps[0];
-  ASSERT_TRUE(step.Setup("R", "A -> B", "Mass action (irreversible)", 1, 1, 0, 0));
+  ASSERT_TRUE(step.Setup("R", "Mass action (irreversible)", 1, 1, 0, 0));
   step.SetParameterCount(1);
   step.parameters[0] = 2;
   step.parameterScatter[0] = {ScatterDistribution::Uniform, 5};
@@ -131,16 +131,20 @@ TEST_F(ModelRecordsTest, EquationsAreTheTextReadOrFollowNamesAndTheReversibleFla
   model.metabolites[2].name = "C";
   for (std::size_t i = 0; i < std::size(cases); ++i) {
     Step& step = model.steps[i];
-    step.Setup("R", "stale", "Mass action (irreversible)", static_cast<int32_t>(cases[i].substrates.size()),
+    step.Setup("R", "Mass action (irreversible)", static_cast<int32_t>(cases[i].substrates.size()),
                static_cast<int32_t>(cases[i].products.size()), 1, cases[i].reversible);
     std::copy(cases[i].substrates.begin(), cases[i].substrates.end(), step.substrates.begin());
     std::copy(cases[i].products.begin(), cases[i].products.end(), step.products.begin());
   }
-  for (std::size_t i = 0; i < std::size(cases); ++i) EXPECT_EQ(model.Equation(i), "stale");
+  model.equations.assign(std::size(cases) - 1, CompactString("stale"));
+  for (std::size_t i = 0; i + 1 < std::size(cases); ++i) EXPECT_EQ(model.Equation(i), "stale");
+  // A step beyond the texts read has none.
+  EXPECT_EQ(model.Equation(std::size(cases) - 1), "");
   model.equationsFromNames = true;
   for (std::size_t i = 0; i < std::size(cases); ++i) EXPECT_EQ(model.Equation(i), cases[i].equation);
   model.Reset(1, 1, 0, 0, 1, "reset");
   EXPECT_FALSE(model.equationsFromNames);
+  EXPECT_TRUE(model.equations.empty());
 }
 
 }  // namespace

@@ -190,7 +190,7 @@ TEST_F(MetaboliteTypesInFiles, TypesWithoutMeaningSurviveLoadAndSave) {
     model.metabolites[m].name = "M" + std::to_string(m);
     model.metabolites[m].type = types[m];
   }
-  model.steps[0].Setup("R", "", "Mass action (irreversible)", 2, 1, 0, 0);
+  model.steps[0].Setup("R", "Mass action (irreversible)", 2, 1, 0, 0);
   model.steps[0].substrates = {0, 1};
   model.steps[0].products = {3};
   model.steps[0].SetParameterCount(1);

@@ -111,7 +111,7 @@ TEST_F(ModelSectionTest, WriteReadRoundTrip) {
   for (int i = 0; i < 3; ++i) {
     Step& step = m.steps[i];
     const bool user = i < 2;
-    step.Setup("R" + std::to_string(i), "M0 = M1", user ? "Mine" : MassAction, 1, user ? 1 : 0, 0, 0);
+    step.Setup("R" + std::to_string(i), user ? "Mine" : MassAction, 1, user ? 1 : 0, 0, 0);
     step.substrates[0] = 0;
     step.products[0] = 1;
     step.SetParameterCount(1);
@@ -325,11 +325,12 @@ TEST_F(ModelSectionTest, EquationsThatFollowTheNamesAreComposedAsTheyAreWritten)
   const int16_t reversible[] = {1, 0};
   for (int s = 0; s < 2; ++s) {
     Step& step = model.steps[s];
-    step.Setup("R" + std::to_string(s), "stale", MassAction, 2, 1, 0, reversible[s]);
+    step.Setup("R" + std::to_string(s), MassAction, 2, 1, 0, reversible[s]);
     step.substrates[0] = s;
     step.substrates[1] = 1;
     step.products[0] = 0;
   }
+  model.equations.assign(2, CompactString("stale"));
   model.equationsFromNames = true;
   const std::string written = Written();
   EXPECT_NE(written.find("Step=R0\nEquation=A + B = A\n"), std::string::npos);
@@ -339,7 +340,7 @@ TEST_F(ModelSectionTest, EquationsThatFollowTheNamesAreComposedAsTheyAreWritten)
   model = Model();
   ASSERT_EQ(Read(written), 0);
   EXPECT_FALSE(model.equationsFromNames);
-  EXPECT_EQ(model.steps[1].equation, "B + B -> A");
+  EXPECT_EQ(model.equations[1], "B + B -> A");
 }
 
 // The model keeps no flux, but the line must still hold a number.

@@ -100,7 +100,7 @@ TEST_F(SbmlExportTest, EveryBuiltInLawKeepsItsRate) {
     const int32_t substrates = type.substrateCount == AnyNumber ? 2 : type.substrateCount;
     const int32_t products = type.productCount == AnyNumber ? 2 : type.productCount;
     Step& step = model.steps[t];
-    ASSERT_TRUE(step.Setup("R" + std::to_string(t), "", type.name, substrates, products, type.modifierCount,
+    ASSERT_TRUE(step.Setup("R" + std::to_string(t), type.name, substrates, products, type.modifierCount,
                            type.reversible));
     step.SetModifierCount(type.modifierCount);
     step.SetParameterCount(type.parameterCount);
