@@ -50,7 +50,10 @@ void MobilityDialog::StorePage() {
   for (int j = 0; j < end_ - first_; ++j) {
     Metabolite& metabolite = model_.metabolites[first_ + j];
     metabolite.mobile = rows_[j].mobile ? 1 : 0;
-    ScanRate(rows_[j].rate, metabolite.transportRate);
+    // A rate left as it was spreads no list over a large model.
+    const int32_t index = first_ + j;
+    double rate = model_.TransportRate(index);
+    if (ScanRate(rows_[j].rate, rate) && rate != model_.TransportRate(index)) model_.SetTransportRate(index, rate);
   }
 }
 
@@ -76,7 +79,7 @@ void MobilityDialog::ShowPage() {
     if (!row.visible) continue;
     const Metabolite& metabolite = model_.metabolites[first_ + j];
     row.name = metabolite.name;
-    row.rate = FormatShort(metabolite.transportRate);
+    row.rate = FormatShort(model_.TransportRate(first_ + j));
     row.mobile = metabolite.mobile != 0;
     row.rateEnabled = row.mobile;
   }

@@ -43,7 +43,7 @@ int main(int argc, char** argv) {
   ModelDocument document;
   if (!document.Load(PLEXA_SOURCE_DIR "/examples/exchange.zym")) return 1;
   document.model.metabolites[0].mobile = 1;
-  document.model.metabolites[0].transportRate = 0.5;
+  document.model.SetTransportRate(0, 0.5);
   document.model.steps[0].parameterScatter[0] = Scatter{ScatterDistribution::Uniform, 20};
   ExtensionSettings settings = ExtensionSettings::StartValues();
   settings.gridRows = rows;

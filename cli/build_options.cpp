@@ -110,7 +110,7 @@ std::optional<std::string> ApplyToBase(Model& base, const std::vector<MobileRequ
       Metabolite& metabolite = base.metabolites[j];
       if (metabolite.name != request.name) continue;
       metabolite.mobile = 1;
-      metabolite.transportRate = request.rate;
+      base.SetTransportRate(j, request.rate);
       found = true;
     }
     if (!found) return fmt::format("the base model has no metabolite '{}'", request.name);

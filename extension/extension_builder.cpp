@@ -24,6 +24,9 @@ bool BuildExtendedModel(const Model& base, ExtensionSettings& settings, RandomVa
   extended.Reset(static_cast<int32_t>(size.steps), static_cast<int32_t>(size.metabolites),
                  static_cast<int32_t>(base.internalCount * size.units), static_cast<int32_t>(moieties),
                  static_cast<int32_t>(size.compartments), base.title + " [multi-unit]");
+  // The copies of a metabolite move at the base's rate; the list repeats
+  // over the units.
+  extended.transportRates = base.transportRates;
   extended.comments =
       fmt::format("Automatically generated with Plexa from the file <{}>\n\n", settings.baseFileName) + base.comments;
 

@@ -110,6 +110,6 @@ int32_t UnitReplicator::BaseStepCount() const { return base_.stepCount; }
 
 std::string_view UnitReplicator::BaseMetaboliteName(int32_t j) const { return base_.metabolites[j].name; }
 
-double UnitReplicator::TransportRate(int32_t j) const { return base_.metabolites[j].transportRate; }
+double UnitReplicator::TransportRate(int32_t j) const { return base_.TransportRate(j); }
 
 }  // namespace plexa

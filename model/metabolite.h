@@ -17,15 +17,13 @@ struct Metabolite {
 
   InlineString name = "dummy";
   double concentration;
-  // Rate constant of the transport steps of a mobile metabolite; not stored
-  // in the model file.
-  double transportRate = 1.0;
   Scatter concentrationScatter;
   // The small fields share one word: an extended model holds millions of
   // metabolites and moieties.
   int32_t compartment = 0;
   MetaboliteType type = MetaboliteType::Internal;
-  // Moves between the units of an extended model; not stored in the file.
+  // Moves between the units of an extended model, at the rate
+  // Model::TransportRate gives; not stored in the file.
   int16_t mobile = 0;
 
   void CopyFrom(const Metabolite& source) { *this = source; }

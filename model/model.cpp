@@ -41,6 +41,7 @@ void Model::Reset(int32_t stepTotal, int32_t metaboliteTotal, int32_t internalTo
   comments.clear();
   equationsFromNames = false;
   equations = {};
+  transportRates = {};
 }
 
 void Model::ResetWithRecords(std::vector<Metabolite> metaboliteRecords, std::vector<Metabolite> moietyRecords,
@@ -70,6 +71,21 @@ void Model::SizeDerivedData() {
   rowPosition.assign(rows, 0);
   columnOrder.assign(columns, 0);
   columnPosition.assign(columns, 0);
+}
+
+double Model::TransportRate(int32_t j) const {
+  if (transportRates.empty()) return 1.0;
+  return transportRates[static_cast<std::size_t>(j) % transportRates.size()];
+}
+
+void Model::SetTransportRate(int32_t j, double rate) {
+  const auto total = SlotsFor(metaboliteCount);
+  if (transportRates.size() != total) {
+    std::vector<double> spread(total);
+    for (std::size_t k = 0; k < total; ++k) spread[k] = TransportRate(static_cast<int32_t>(k));
+    transportRates = std::move(spread);
+  }
+  transportRates[j] = rate;
 }
 
 void Model::ResetToEmpty() { Reset(0, 0, 0, 0, 1, "Untitled"); }

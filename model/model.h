@@ -40,6 +40,15 @@ class Model {
   // a step that has none).
   std::string Equation(int32_t s) const;
 
+  // The rate constant of the transport steps of metabolite j when it is
+  // mobile: entry j mod n of transportRates (n entries), or 1 when the list
+  // is empty. The list repeats because the units of an extended model copy
+  // the base metabolites in order: the extended model keeps the base's list
+  // instead of one rate per metabolite.
+  double TransportRate(int32_t j) const;
+  // Spreads the list over every metabolite first, so that only j changes.
+  void SetTransportRate(int32_t j, double rate);
+
   // The stoichiometry from the steps' substrates and products; modifiers
   // contribute nothing and a metabolite listed twice counts twice.
   void BuildStoichiometry(bool clearFirst);
@@ -60,6 +69,8 @@ class Model {
   // as read; empty for models whose equations follow from the names, so
   // that their step records carry no text. Reset clears it.
   std::vector<CompactString> equations;
+  // See TransportRate. Not stored in the model file; Reset clears it.
+  std::vector<double> transportRates;
   std::string title = "Untitled";
   // Lines separated by CR LF.
   std::string comments;

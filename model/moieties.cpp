@@ -28,7 +28,6 @@ void Model::BuildMoieties() {
     moiety.name = MoietyName(named);
     moiety.type = MetaboliteType::Moiety;
     moiety.compartment = 0;
-    moiety.transportRate = 0;
   }
   ComputeMoietyTotals();
 }

@@ -79,13 +79,13 @@ TEST(MobilityDialogTest, PagesReachTheCopyWhenStoredAndTheBaseNever) {
 
   ASSERT_FALSE(dialog.More(inputs));
   EXPECT_EQ(dialog.EditedModel().metabolites[2].mobile, 1);
-  EXPECT_EQ(dialog.EditedModel().metabolites[2].transportRate, 0.5);
+  EXPECT_EQ(dialog.EditedModel().TransportRate(2), 0.5);
 
   inputs = InputsOf(dialog);
   inputs[1] = {true, "1e-7"};
   ASSERT_FALSE(dialog.Accept(inputs));
   EXPECT_EQ(dialog.EditedModel().metabolites[11].mobile, 1);
-  EXPECT_EQ(dialog.EditedModel().metabolites[11].transportRate, 1e-7);
+  EXPECT_EQ(dialog.EditedModel().TransportRate(11), 1e-7);
   EXPECT_EQ(base.metabolites[2].mobile, 0);
 
   // Back on the first page the stored values show in "%lg".
@@ -100,7 +100,7 @@ TEST(MobilityDialogTest, UntickingDisablesTheRateAndClearsTheFlag) {
   FakeUserDialogs dialogs;
   Model base = ModelWithMetabolites(2);
   base.metabolites[1].mobile = 1;
-  base.metabolites[1].transportRate = 0.001;
+  base.SetTransportRate(1, 0.001);
   MobilityDialog dialog(base, dialogs);
   EXPECT_TRUE(dialog.Rows()[1].rateEnabled);
   EXPECT_EQ(dialog.Rows()[1].rate, "0.001");

@@ -24,7 +24,7 @@ class ExtensionBuilderTest : public testing::BuiltInTypesTest {
     base.compartments[0].name = "cell";
     base.metabolites[0].name = "A";
     base.metabolites[0].mobile = 1;
-    base.metabolites[0].transportRate = 0.5;
+    base.SetTransportRate(0, 0.5);
     base.metabolites[1].name = "B";
     Step& step = base.steps[0];
     step.Setup("R1", "Mass action (irreversible)", 1, 1, 0, 0);
@@ -130,6 +130,10 @@ TEST_F(ExtensionBuilderTest, GridLinksEachCellDownwardsThenRight) {
   EXPECT_EQ(extended.Equation(0), "A_1,1 -> B_1,1");
   EXPECT_EQ(extended.Equation(4), "A_1,1 = A_2,1");
   EXPECT_EQ(extended.Equation(7), "A_2,1 = A_2,2");
+  // Every copy of A moves at A's rate, should the model be extended again.
+  EXPECT_EQ(extended.metabolites[6].name, "A_2,2");
+  EXPECT_EQ(extended.TransportRate(6), 0.5);
+  EXPECT_EQ(extended.TransportRate(7), 1.0);
 }
 
 TEST_F(ExtensionBuilderTest, GridOfOneCellIsOneRenamedCopy) {

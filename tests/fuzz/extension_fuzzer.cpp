@@ -48,7 +48,7 @@ void ChooseMobility(FuzzedDataProvider& choices, Model& base) {
   for (int32_t j = 0; j < base.metaboliteCount && j < 16; ++j) {
     if ((mobile >> j & 1) == 0) continue;
     base.metabolites[j].mobile = 1;
-    base.metabolites[j].transportRate = choices.ConsumeFloatingPointInRange(0.0, 100.0);
+    base.SetTransportRate(j, choices.ConsumeFloatingPointInRange(0.0, 100.0));
   }
 }
 

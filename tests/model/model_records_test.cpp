@@ -108,7 +108,21 @@ TEST_F(ModelRecordsTest, NewMetaboliteTakesTheDefaultConcentrationOfItsTime) {
   EXPECT_EQ(early.concentration, 0.125);
   EXPECT_EQ(late.concentration, 3);
   EXPECT_EQ(late.type, MetaboliteType::Internal);
-  EXPECT_EQ(late.transportRate, 1.0);
+}
+
+// An extended model keeps its base's rates, which repeat over the units;
+// changing one rate of it changes that metabolite's alone.
+TEST_F(ModelRecordsTest, TransportRatesRepeatOverTheUnitsUntilOneIsSet) {
+  Model model;
+  model.Reset(0, 6, 6, 0, 1, "m");
+  EXPECT_EQ(model.TransportRate(5), 1.0);
+  model.transportRates = {0.5, 2, 3};
+  EXPECT_EQ(model.TransportRate(4), 2);
+  model.SetTransportRate(4, 7);
+  const double expected[] = {0.5, 2, 3, 0.5, 7, 3};
+  for (int32_t j = 0; j < 6; ++j) EXPECT_EQ(model.TransportRate(j), expected[j]) << j;
+  model.Reset(0, 6, 6, 0, 1, "reset");
+  EXPECT_EQ(model.TransportRate(4), 1.0);
 }
 
 TEST_F(ModelRecordsTest, EquationsAreTheTextReadOrFollowNamesAndTheReversibleFlag) {
