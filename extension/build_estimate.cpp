@@ -10,7 +10,7 @@ constexpr int64_t kBaseMemory = 16 << 20;
 BuildEstimate EstimateBuild(const ExtensionStatistics& statistics) {
   BuildEstimate estimate;
   estimate.memoryBytes =
-      kBaseMemory + 230 * statistics.steps + 180 * statistics.metabolites + 240 * statistics.compartments;
+      kBaseMemory + 200 * statistics.steps + 165 * statistics.metabolites + 232 * statistics.compartments;
   estimate.fileBytes = 250 * statistics.steps + 50 * statistics.metabolites + 40 * statistics.compartments;
   return estimate;
 }

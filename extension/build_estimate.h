@@ -13,11 +13,14 @@ namespace plexa {
 // builds within 20 %, on the high side; the file within 16 %, on either
 // side:
 //
-//   memory = 16 MB + 230 B · steps + 180 B · metabolites + 240 B · compartments
+//   memory = 16 MB + 200 B · steps + 165 B · metabolites + 232 B · compartments
 //   file   =         250 B · steps +  50 B · metabolites +  40 B · compartments
 //
 // A step costs most: its record, its stoichiometry entries and
-// its share of the structural analysis. Steps with many parameters or
+// its share of the structural analysis. The memory figures went down by
+// what the records shed (32 B per step, 16 per metabolite, 8 per
+// compartment), not by what the exchange grid's inline names save, so
+// that models with longer names stay on the high side. Steps with many parameters or
 // metabolites cost more than the examples' steps, so the figures are a
 // guide, not a bound.
 struct BuildEstimate {

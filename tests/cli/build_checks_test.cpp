@@ -30,7 +30,7 @@ TEST_F(CommandsTest, BuildIsRefusedBeforeItRuns) {
       {"missing folder", "", "build many.zym no/such/folder/out.zym --grid 1024x1024 --force",
        {"error: cannot write no/such/folder/out.zym: No such file or directory"}},
       {"memory estimate", "", "build many.zym out.zym --grid 1024x1024",
-       {"about 387 GB of memory", "error: the build needs about 387 GB of memory, but only ",
+       {"about 354 GB of memory", "error: the build needs about 354 GB of memory, but only ",
         " are available; --force tries anyway"}},
       // Forced, the build runs out of memory: an error line, not an abort.
       {"allocation failure", "ulimit -v 2000000;", "build many.zym out.zym --grid 1024x1024 --force",
