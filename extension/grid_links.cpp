@@ -16,7 +16,8 @@ void Link(UnitReplicator& units, int64_t fromUnit, int64_t toUnit, int64_t r1, i
   for (int32_t j : units.MobileMetabolites()) {
     // Formatted on the stack: the name is copied into the step anyway.
     fmt::memory_buffer name;
-    fmt::format_to(std::back_inserter(name), FMT_COMPILE("{},{}<->{},{} {}"), r1, c1, r2, c2, units.BaseMetaboliteName(j));
+    fmt::format_to(std::back_inserter(name), FMT_COMPILE("{},{}<->{},{} {}"), r1, c1, r2, c2,
+                   units.BaseMetaboliteName(j));
     units.AddTransportStep({name.data(), name.size()}, fromUnit * M + j, toUnit * M + j, units.TransportRate(j));
   }
 }

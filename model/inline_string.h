@@ -85,7 +85,9 @@ class InlineString {
   // both an InlineString and a std::string_view.
   friend bool operator==(const InlineString& a, const std::string& b) { return a.view() == b; }
   friend bool operator==(const InlineString& a, const char* b) { return a.view() == b; }
-  friend std::strong_ordering operator<=>(const InlineString& a, const InlineString& b) { return a.view() <=> b.view(); }
+  friend std::strong_ordering operator<=>(const InlineString& a, const InlineString& b) {
+    return a.view() <=> b.view();
+  }
   friend std::strong_ordering operator<=>(const InlineString& a, std::string_view b) { return a.view() <=> b; }
   friend std::string operator+(const InlineString& a, std::string_view b) { return std::string(a.view()).append(b); }
   friend std::string operator+(std::string_view a, const InlineString& b) { return std::string(a).append(b.view()); }

@@ -190,11 +190,9 @@ class Exporter {
     reaction.setId(ids_.Make(step.name));
     reaction.setName(step.name);
     reaction.setReversible(step.reversible != 0);
-    AddReferences({step.substrates.data(), static_cast<std::size_t>(step.SubstrateCount())},
-                  [&reaction] { return reaction.createReactant(); });
-    AddReferences({step.products.data(), static_cast<std::size_t>(step.ProductCount())},
-                  [&reaction] { return reaction.createProduct(); });
-    for (const auto& [metabolite, count] : Counted({step.modifiers.data(), static_cast<std::size_t>(step.ModifierCount())})) {
+    AddReferences(step.substrates, [&reaction] { return reaction.createReactant(); });
+    AddReferences(step.products, [&reaction] { return reaction.createProduct(); });
+    for (const auto& [metabolite, count] : Counted(step.modifiers)) {
       reaction.createModifier()->setSpecies(speciesIds_[metabolite]);
     }
     return AddKineticLaw(step, reaction, failure);
@@ -213,7 +211,8 @@ class Exporter {
 
   bool AddKineticLaw(const Step& step, ::Reaction& reaction, std::string& failure) {
     const KineticType* type = step.kineticType;
-    StepOperands operands{Operands(step.substrates, step.SubstrateCount()), Operands(step.products, step.ProductCount()),
+    StepOperands operands{Operands(step.substrates, step.SubstrateCount()),
+                          Operands(step.products, step.ProductCount()),
                           Operands(step.modifiers, step.ModifierCount()), {}};
     ::KineticLaw* law = reaction.createKineticLaw();
     IdentifierMaker localIds;
