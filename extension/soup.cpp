@@ -1,3 +1,6 @@
+#include <iterator>
+
+#include <fmt/compile.h>
 #include <fmt/format.h>
 
 #include "extension/topologies.h"
@@ -26,8 +29,9 @@ void BuildSoup(const ExtensionSettings& settings, UnitReplicator& units) {
   const int64_t M = units.BaseMetaboliteCount();
   for (int64_t u = 1; u <= peripheral; ++u) {
     for (int32_t j : units.MobileMetabolites()) {
-      units.AddTransportStep(fmt::format("ext<->{} {}", u, units.BaseMetaboliteName(j)), u * M + j, j,
-                             units.TransportRate(j));
+      fmt::memory_buffer name;
+      fmt::format_to(std::back_inserter(name), FMT_COMPILE("ext<->{} {}"), u, units.BaseMetaboliteName(j));
+      units.AddTransportStep({name.data(), name.size()}, u * M + j, j, units.TransportRate(j));
     }
   }
 }
