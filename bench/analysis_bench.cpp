@@ -11,8 +11,8 @@
 // eighteen-species example extended by the builder, the slowest real case;
 // exchange-grid-soup is the shipped A <-> B example on a grid in a soup, whose
 // external unit is linked to every unit.
-// Each run also times the same case with a sixteenth of the units and
-// prints the growth exponent between the two, which should stay at most
+// Each run also times the same case with a sixteenth of the units (the
+// median of three runs) and prints the growth exponent between the two, which should stay at most
 // 1.15 whatever the machine, the memory the analysis adds to what the model
 // holds when it starts, and a digest of the results for comparing versions.
 
@@ -270,6 +270,27 @@ Replication Sixteenth(Replication replication) {
   return replication;
 }
 
+// The small case takes about a second, where a burst of load on a shared
+// machine moves a single run by a quarter and the growth exponent by 0.1:
+// the median of a few runs, wall and processor time each, is the reference.
+Timing MedianTiming(const Case& c, const Replication& replication) {
+  constexpr int kRuns = 3;
+  std::vector<double> wall;
+  std::vector<double> processor;
+  for (int run = 0; run < kRuns; ++run) {
+    Model model;
+    const Timing timing = RunCase(c, replication, model);
+    wall.push_back(timing.analysed);
+    processor.push_back(timing.analysedProcessor);
+  }
+  std::sort(wall.begin(), wall.end());
+  std::sort(processor.begin(), processor.end());
+  Timing median;
+  median.analysed = wall[kRuns / 2];
+  median.analysedProcessor = processor[kRuns / 2];
+  return median;
+}
+
 int64_t UnitCount(const Replication& replication) {
   return replication.layout == Layout::Soup ? replication.soupUnits : int64_t{replication.rows} * replication.columns;
 }
@@ -292,11 +313,7 @@ int Run(int argc, char** argv) {
       replication.columns = size;
     }
     const Replication small = Sixteenth(replication);
-    Timing smallTiming;
-    {
-      Model model;
-      smallTiming = RunCase(c, small, model);
-    }
+    const Timing smallTiming = MedianTiming(c, small);
     Model model;
     const Timing timing = RunCase(c, replication, model);
     PrintModel(c.name, model, timing);
@@ -305,7 +322,8 @@ int Run(int argc, char** argv) {
       const double exponent = std::log(timing.analysed / smallTiming.analysed) / std::log(unitRatio);
       const double processorExponent =
           std::log(timing.analysedProcessor / smallTiming.analysedProcessor) / std::log(unitRatio);
-      std::printf("reference, the same case with %lld units: analysis %.3f s (processor %.3f s); growth units^%.2f, "
+      std::printf("reference, the same case with %lld units (median of 3 runs): analysis %.3f s (processor %.3f s); "
+                  "growth units^%.2f, "
                   "by processor time units^%.2f (target at most units^1.15)\n",
                   static_cast<long long>(UnitCount(small)), smallTiming.analysed, smallTiming.analysedProcessor,
                   exponent, processorExponent);

@@ -9,8 +9,8 @@ namespace plexa {
 // For each column, the rows that hold an entry in it, in no particular
 // order. The starting pattern is packed into one array; rows added later go
 // into chunks of a pool, linked from the column, whose places are reused
-// once pruned. A list may name a row twice or name a row that has lost its
-// entry since: Prune sorts them out.
+// once drained. A list may name a row twice or name a row that has lost its
+// entry since: the caller sorts them out.
 //
 // A chunk holds several rows: the lists of a grid's elimination front grow
 // long (mostly with rows that have become pivots since), and following one
@@ -33,40 +33,23 @@ class ColumnLists {
     *place = row;
   }
 
-  // Keeps the rows of the column for which keep(row) is true, each visited
-  // once in the order held.
-  template <typename Keep>
-  void Prune(int32_t column, Keep&& keep) {
+  // Calls visit(row) for each row the column names, in the order held, and
+  // empties the list in the same pass. A column is read at its own step,
+  // when most rows it names have become pivots: walking its chunks once
+  // beats compacting them and walking them again to free them.
+  template <typename Visit>
+  void Drain(int32_t column, Visit&& visit) {
     const int64_t begin = start_[column];
-    int64_t kept = begin;
-    for (int64_t k = begin; k < begin + size_[column]; ++k) {
-      if (keep(packed_[k])) packed_[kept++] = packed_[k];
-    }
-    size_[column] = static_cast<int32_t>(kept - begin);
-    // The kept rows close up towards the head, chunk by chunk; the chunks
-    // left empty behind them go back to the pool.
-    int32_t write = head_[column];
-    int32_t lastWritten = -1;
-    int32_t place = 0;
-    for (int32_t read = head_[column]; read >= 0; read = pool_[read].next) {
-      for (const int32_t row : pool_[read].rows) {
+    for (int64_t k = begin; k < begin + size_[column]; ++k) visit(packed_[k]);
+    size_[column] = 0;
+    for (int32_t chunk = head_[column]; chunk >= 0; chunk = pool_[chunk].next) {
+      for (const int32_t row : pool_[chunk].rows) {
         if (row < 0) break;
-        if (!keep(row)) continue;
-        pool_[write].rows[place++] = row;
-        lastWritten = write;
-        if (place < kChunkRows) continue;
-        write = pool_[write].next;
-        place = 0;
+        visit(row);
       }
+      freeChunks_.push_back(chunk);
     }
-    if (lastWritten < 0) {
-      ReleaseFrom(head_[column]);
-      head_[column] = -1;
-      return;
-    }
-    if (place > 0) std::fill(pool_[write].rows + place, pool_[write].rows + kChunkRows, -1);
-    ReleaseFrom(pool_[lastWritten].next);
-    pool_[lastWritten].next = -1;
+    head_[column] = -1;
   }
 
   // Empties the list of a column that nothing reads again. Its chunks go to

@@ -181,8 +181,10 @@ class RowReduction {
   };
   std::deque<Factor> factors_;
   // Rows that hold an entry in each column; may also list rows that lost the
-  // entry since, or pivots: CollectColumn prunes them.
+  // entry since, or pivots: CollectColumn passes over them.
   ColumnLists columnRows_;
+  // The rows that CollectColumn found holding the column, zeros included.
+  std::vector<int32_t> collectedRows_;
   std::vector<int32_t> columnAt_;
   std::vector<int32_t> columnPosition_;
   std::vector<int32_t> keyOf_;
@@ -302,6 +304,9 @@ RowReductionResult RowReduction::Run() {
       }
       columnEntries_.clear();
       if (column >= 0) {
+        // The column collected moves to a later position, where it is read
+        // again: it keeps the rows that still hold it.
+        for (const int32_t held : collectedRows_) columnRows_.Add(columnAt_[r], held);
         SwapColumns(column, r);
         CollectColumn(columnAt_[r]);
       } else {
@@ -327,13 +332,14 @@ int32_t RowReduction::RowAtCursor() {
 void RowReduction::CollectColumn(int32_t column) {
   ++visit_;
   columnEntries_.clear();
-  columnRows_.Prune(column, [this, column](int32_t row) {
-    if (IsPivot(row) || state_[row].visited == visit_) return false;
+  collectedRows_.clear();
+  columnRows_.Drain(column, [this, column](int32_t row) {
+    if (IsPivot(row) || state_[row].visited == visit_) return;
     const SparseEntry* entry = FindEntry(Entries(row), column);
-    if (entry == nullptr) return false;
+    if (entry == nullptr) return;
     state_[row].visited = visit_;
+    collectedRows_.push_back(row);
     if (entry->value != 0.0f) columnEntries_.push_back(ColumnEntry{row, entry->value});
-    return true;
   });
   const int32_t hub = LiveHub(column);
   if (hub < 0) return;
@@ -363,8 +369,13 @@ int32_t RowReduction::FirstRowInColumn() const {
 int32_t RowReduction::FirstColumnInRow(int32_t row, int32_t r) const {
   int32_t best = -1;
   const auto entries = Entries(row);
+  // A column only ever leaves position r for a later one, so every column
+  // not yet eliminated stands at its own index or later: once the entries,
+  // sorted by column, reach the best position found, none behind them can
+  // do better. A long row of a grid's elimination front is thus read only
+  // up to its first few live columns.
   for (const SparseEntry& entry : entries) {
-    if (entry.column >= columnCount_) continue;
+    if (entry.column >= columnCount_ || (best >= 0 && entry.column >= best)) break;
     const int32_t position = columnPosition_[entry.column];
     if (position <= r || !AboveTolerance(entry.value)) continue;
     if (best < 0 || position < best) best = position;
@@ -759,6 +770,7 @@ void RowReduction::ReleaseWorkingMemory() {
   release(columnPosition_);
   release(pendingZeros_);
   release(columnEntries_);
+  release(collectedRows_);
   release(pivotTail_);
   release(merged_);
   release(pivotDefaults_);
