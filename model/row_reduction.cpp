@@ -107,8 +107,11 @@ class RowReduction {
   int32_t FirstColumnInRow(int32_t row, int32_t r) const;
   bool SearchZeroRows();
   void Eliminate(int32_t pivotRow, int32_t r);
-  void UpdateRow(int32_t row, double factor, int32_t r);
-  void UpdateRowInPlace(int32_t row, double factor, int32_t r);
+  // heir: the row inherits the pivot row's place in the column lists
+  // (RowState::heir), so the columns it gains from the pivot row need no
+  // entry of their own.
+  void UpdateRow(int32_t row, double factor, int32_t r, bool heir);
+  void UpdateRowInPlace(int32_t row, double factor, int32_t r, bool heir);
   void UpdateRowWithHubs(int32_t row, double factor, int32_t r);
   void UpdateHubRowInPlace(int32_t row, double factor, int32_t r, const std::vector<float>& defaults);
   bool HubRowIsNonzero(int32_t row, int32_t pivotColumn);
@@ -151,6 +154,12 @@ class RowReduction {
     // update that did not cancel to within the tolerance).
     uint8_t mayHoldResidue = 0;
     uint8_t isZero = 0;
+    // For a pivot row, a row it updated that took over its entries in the
+    // column lists, or -1. The elimination of a grid hands a long pattern
+    // from pivot row to pivot row: each next row would otherwise enter the
+    // list of every column of the pattern, and the lists would fill up with
+    // pivot rows that each column's step then has to pass.
+    int32_t heir = -1;
   };
   std::vector<RowState> state_;
   // One bit per row: pivot rows stay in the lists of their columns until
@@ -159,6 +168,10 @@ class RowReduction {
   // do not, so passing such a row costs no trip to memory.
   std::vector<uint64_t> pivotBits_;
   bool IsPivot(int32_t row) const { return (pivotBits_[static_cast<uint32_t>(row) / 64] >> (row % 64)) & 1U; }
+  // The row that a list entry naming `listed` stands for now: the last heir
+  // down its line, or a pivot row without one. The line is shortened on the
+  // way, as the next entries of the same line are near.
+  int32_t ListedRow(int32_t listed);
   // A slot's entries start at its front; the room before it lets an update
   // drop or add entries at the head without moving the rest.
   struct Slot {
@@ -333,7 +346,8 @@ void RowReduction::CollectColumn(int32_t column) {
   ++visit_;
   columnEntries_.clear();
   collectedRows_.clear();
-  columnRows_.Drain(column, [this, column](int32_t row) {
+  columnRows_.Drain(column, [this, column](int32_t listed) {
+    const int32_t row = ListedRow(listed);
     if (IsPivot(row) || state_[row].visited == visit_) return;
     const SparseEntry* entry = FindEntry(Entries(row), column);
     if (entry == nullptr) return;
@@ -355,6 +369,17 @@ void RowReduction::CollectColumn(int32_t column) {
     columnEntries_.push_back(ColumnEntry{row, (*defaults)[hub]});
   }
   holders.resize(kept);
+}
+
+int32_t RowReduction::ListedRow(int32_t listed) {
+  int32_t row = listed;
+  while (IsPivot(row) && state_[row].heir >= 0) row = state_[row].heir;
+  while (listed != row) {
+    const int32_t next = state_[listed].heir;
+    state_[listed].heir = row;
+    listed = next;
+  }
+  return row;
 }
 
 int32_t RowReduction::FirstRowInColumn() const {
@@ -433,6 +458,9 @@ void RowReduction::Eliminate(int32_t pivotRow, int32_t r) {
     const std::vector<float>* defaults = DefaultsOf(pivotRow);
     pivotDefaults_.clear();
     if (defaults != nullptr) pivotDefaults_ = *defaults;
+    // Every column of the tail lists the pivot row, or a row whose line
+    // leads to it; a row with defaults of its own is left to the hub paths.
+    int32_t heir = -1;
     for (const ColumnEntry& entry : columnEntries_) {
       if (entry.row == pivotRow) continue;
       const double factor = static_cast<double>(entry.value) / static_cast<double>(pivot);
@@ -440,11 +468,14 @@ void RowReduction::Eliminate(int32_t pivotRow, int32_t r) {
       if (stored != 0.0f) factors_.push_back(Factor{entry.row, r, stored});
       if (factor == 0.0) continue;
       if (pivotDefaults_.empty() && DefaultsOf(entry.row) == nullptr) {
-        UpdateRow(entry.row, factor, r);
+        const bool inherits = heir < 0;
+        if (inherits) heir = entry.row;
+        UpdateRow(entry.row, factor, r, inherits);
       } else {
         UpdateRowWithHubs(entry.row, factor, r);
       }
     }
+    state_[pivotRow].heir = heir;
   }
   // Nothing reads a pivot row again.
   ReleaseRow(pivotRow);
@@ -492,9 +523,9 @@ void RowReduction::NoteIfZero(int32_t row, bool nonzero) {
   pendingZeros_.push_back(row);
 }
 
-void RowReduction::UpdateRow(int32_t row, double factor, int32_t r) {
+void RowReduction::UpdateRow(int32_t row, double factor, int32_t r, bool heir) {
   if (state_[row].owned == kOwnedClean) {
-    UpdateRowInPlace(row, factor, r);
+    UpdateRowInPlace(row, factor, r, heir);
     return;
   }
   const std::span<const SparseEntry> entries = Entries(row);
@@ -526,7 +557,7 @@ void RowReduction::UpdateRow(int32_t row, double factor, int32_t r) {
     float value;
     if (a == aEnd || column < entries[a].column) {
       value = Updated(0.0f, factor, pivotEntry.value);
-      if (value != 0.0f) columnRows_.Add(column, row);
+      if (value != 0.0f && !heir) columnRows_.Add(column, row);
     } else {
       value = Updated(entries[a].value, factor, pivotEntry.value);
       ++a;
@@ -549,7 +580,7 @@ void RowReduction::UpdateRow(int32_t row, double factor, int32_t r) {
 // stand, and only entries that appear or cancel move others. A long row
 // updated by many short pivot rows (the elimination front of a grid) thus
 // costs about the pivot tail's length per update, not its own.
-void RowReduction::UpdateRowInPlace(int32_t row, double factor, int32_t r) {
+void RowReduction::UpdateRowInPlace(int32_t row, double factor, int32_t r, bool heir) {
   Slot& slot = slots_[state_[row].slot];
   const std::span<SparseEntry> entries = std::span<SparseEntry>(slot.buffer).subspan(slot.front);
   const int32_t pivotColumn = columnAt_[r];
@@ -562,7 +593,7 @@ void RowReduction::UpdateRowInPlace(int32_t row, double factor, int32_t r) {
     if (a == entries.size() || column < entries[a].column) {
       const float value = Updated(0.0f, factor, pivotEntry.value);
       if (value == 0.0f) continue;
-      columnRows_.Add(column, row);
+      if (!heir) columnRows_.Add(column, row);
       edits_.push_back(RowEdit{a, true, SparseEntry{column, value}});
     } else {
       const float value = Updated(entries[a].value, factor, pivotEntry.value);
