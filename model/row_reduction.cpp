@@ -212,6 +212,8 @@ class RowReduction {
   int32_t cursor_ = 0;
   uint32_t visit_ = 0;
   std::vector<ColumnEntry> columnEntries_;
+  // The pivot row of the step and its entries from the step's column on.
+  int32_t pivotRow_ = -1;
   SparseRow pivotTail_;
   SparseRow merged_;
   std::vector<RowEdit> edits_;
@@ -446,6 +448,7 @@ bool RowReduction::SearchZeroRows() {
 
 void RowReduction::Eliminate(int32_t pivotRow, int32_t r) {
   pivotBits_[static_cast<uint32_t>(pivotRow) / 64] |= uint64_t{1} << (pivotRow % 64);
+  pivotRow_ = pivotRow;
   const float pivot = ValueAt(pivotRow, columnAt_[r]);
   if (AboveTolerance(pivot)) {
     // Only columns from r on take part; a row without residue has no other.
@@ -533,6 +536,10 @@ void RowReduction::UpdateRow(int32_t row, double factor, int32_t r, bool heir) {
   // is merged straight into a slot of its own; an owned row is merged aside
   // and copied back, as the merge reads it.
   const bool fromInput = state_[row].owned == kInput;
+  // The heir takes over the pivot row's slot: it is about to hold most of
+  // the pivot row's pattern, and the pivot row is never read again, so the
+  // room is about the right size and still in the cache.
+  if (fromInput && heir) state_[row].slot = std::exchange(state_[pivotRow_].slot, -1);
   SparseRow& merged = fromInput ? OwnRow(row) : merged_;
   const int32_t pivotColumn = columnAt_[r];
   merged.clear();
