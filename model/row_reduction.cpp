@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <deque>
+#include <limits>
 #include <optional>
 #include <span>
 #include <type_traits>
@@ -541,9 +542,12 @@ void RowReduction::UpdateRow(int32_t row, double factor, int32_t r, bool heir) {
   // room is about the right size and still in the cache.
   if (fromInput && heir) state_[row].slot = std::exchange(state_[pivotRow_].slot, -1);
   SparseRow& merged = fromInput ? OwnRow(row) : merged_;
-  const int32_t pivotColumn = columnAt_[r];
-  merged.clear();
-  merged.reserve(entries.size() + pivotTail_.size());
+  // Room for every entry up front: the merge then writes by index, and the
+  // long runs of pivot entries that the row lacks, the bulk of the work
+  // when a row takes over a long pattern, become a loop without branches.
+  merged.resize(entries.size() + pivotTail_.size());
+  SparseEntry* const out = merged.data();
+  std::size_t written = 0;
   bool nonzero = false;
   std::size_t a = 0;
   const std::size_t aEnd = entries.size();
@@ -553,28 +557,40 @@ void RowReduction::UpdateRow(int32_t row, double factor, int32_t r, bool heir) {
   const auto keepUntouched = [&](const SparseEntry& entry) {
     const bool above = AboveTolerance(entry.value);
     if (!above && columnPosition_[entry.column] >= r) return;
-    merged.push_back(entry);
+    out[written++] = entry;
     nonzero = nonzero || above;
   };
-  for (const SparseEntry& pivotEntry : pivotTail_) {
-    const int32_t column = pivotEntry.column;
-    // The pivot tail stops before the columns past columnCount_, so no
-    // entry here lies beyond them.
-    for (; a < aEnd && entries[a].column < column; ++a) keepUntouched(entries[a]);
-    float value;
-    if (a == aEnd || column < entries[a].column) {
-      value = Updated(0.0f, factor, pivotEntry.value);
-      if (value != 0.0f && !heir) columnRows_.Add(column, row);
-    } else {
-      value = Updated(entries[a].value, factor, pivotEntry.value);
-      ++a;
+  // The pivot tail stops before the columns past columnCount_, so no entry
+  // of the row met within it lies beyond them.
+  const std::span<const SparseEntry> tail = pivotTail_;
+  std::size_t b = 0;
+  while (b < tail.size()) {
+    const int32_t next = a < aEnd ? entries[a].column : std::numeric_limits<int32_t>::max();
+    const std::size_t runStart = written;
+    for (; b < tail.size() && tail[b].column < next; ++b) {
+      const float value = Updated(0.0f, factor, tail[b].value);
+      out[written] = SparseEntry{tail[b].column, value};
+      written += value != 0.0f ? 1 : 0;
     }
+    if (written > runStart) nonzero = true;
+    if (!heir) {
+      for (std::size_t k = runStart; k < written; ++k) columnRows_.Add(out[k].column, row);
+    }
+    if (b == tail.size()) break;
+    if (tail[b].column > next) {
+      keepUntouched(entries[a++]);
+      continue;
+    }
+    const float value = Updated(entries[a++].value, factor, tail[b++].value);
     if (value == 0.0f) continue;
-    if (column == pivotColumn) state_[row].mayHoldResidue = 1;
-    merged.push_back(SparseEntry{column, value});
+    out[written++] = SparseEntry{next, value};
     nonzero = true;
   }
   for (; a < aEnd && entries[a].column < columnCount_; ++a) keepUntouched(entries[a]);
+  merged.resize(written);
+  // Every entry of the row in the pivot column met the pivot's own, so one
+  // held there now is a residue of the update.
+  if (FindEntry(merged, columnAt_[r]) != nullptr) state_[row].mayHoldResidue = 1;
   if (!fromInput) {
     StoreRow(row, nonzero, kOwnedClean);
     return;
