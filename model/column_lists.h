@@ -12,16 +12,18 @@ namespace plexa {
 // once drained. A list may name a row twice or name a row that has lost its
 // entry since: the caller sorts them out.
 //
-// A chunk holds several rows: the lists of a grid's elimination front grow
-// long (mostly with rows that have become pivots since), and following one
-// link per row would cost a trip to memory for each.
+// A chunk holds several rows: following one link per row would cost a trip
+// to memory for each.
 class ColumnLists {
  public:
   // counts[c]: the number of starting entries of column c, each to be
-  // placed with Place before any Add. The counts' memory is taken over.
-  explicit ColumnLists(std::vector<int32_t> counts);
+  // placed with Place before any Add, and one element more, 0, that becomes
+  // the end of the last column. The counts' memory is taken over.
+  explicit ColumnLists(std::vector<int64_t> counts);
 
-  void Place(int32_t column, int32_t row) { packed_[start_[column] + size_[column]++] = row; }
+  // The columns' starts begin at their ends and step back with each row
+  // placed, so that no count per column is kept beside them.
+  void Place(int32_t column, int32_t row) { packed_[--start_[column]] = row; }
   void Add(int32_t column, int32_t row) {
     const int32_t head = head_[column];
     if (head < 0 || pool_[head].rows[kChunkRows - 1] >= 0) {
@@ -39,9 +41,11 @@ class ColumnLists {
   // beats compacting them and walking them again to free them.
   template <typename Visit>
   void Drain(int32_t column, Visit&& visit) {
-    const int64_t begin = start_[column];
-    for (int64_t k = begin; k < begin + size_[column]; ++k) visit(packed_[k]);
-    size_[column] = 0;
+    if (start_[column] >= 0) {
+      const int64_t end = Start(column + 1);
+      for (int64_t k = start_[column]; k < end; ++k) visit(packed_[k]);
+      start_[column] = ~start_[column];
+    }
     for (int32_t chunk = head_[column]; chunk >= 0; chunk = pool_[chunk].next) {
       for (const int32_t row : pool_[chunk].rows) {
         if (row < 0) break;
@@ -67,13 +71,17 @@ class ColumnLists {
 
   // Puts the row into a fresh chunk at the head of the column's list.
   void AddChunk(int32_t column, int32_t row);
+  // Where the column's starting rows begin, drained or not.
+  int64_t Start(int32_t column) const { return start_[column] >= 0 ? start_[column] : ~start_[column]; }
   // Gives the chunk and every chunk linked after it back to the pool.
   void ReleaseFrom(int32_t chunk) {
     for (; chunk >= 0; chunk = pool_[chunk].next) freeChunks_.push_back(chunk);
   }
 
+  // Column c's starting rows are packed_[start_[c]] up to the start of
+  // column c + 1; a drained column keeps its start complemented (~), which
+  // marks it empty and still tells the previous column where it ends.
   std::vector<int64_t> start_;
-  std::vector<int32_t> size_;
   std::vector<int32_t> packed_;
   std::vector<int32_t> head_;
   std::vector<Chunk> pool_;

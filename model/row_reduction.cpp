@@ -57,8 +57,9 @@ float Updated(float value, double factor, float pivotValue) {
   return AboveTolerance(updated) ? updated : 0.0f;
 }
 
-std::vector<int32_t> CountColumns(const SparseMatrix& matrix, const std::vector<int32_t>& rows, int32_t columnCount) {
-  std::vector<int32_t> counts(columnCount, 0);
+// One count per column and a last element for ColumnLists.
+std::vector<int64_t> CountColumns(const SparseMatrix& matrix, const std::vector<int32_t>& rows, int32_t columnCount) {
+  std::vector<int64_t> counts(static_cast<std::size_t>(columnCount) + 1, 0);
   for (const int32_t row : rows) {
     for (const SparseEntry& entry : matrix.Row(row)) {
       if (entry.column < columnCount) ++counts[entry.column];

@@ -22,7 +22,7 @@ std::vector<int32_t> Drained(ColumnLists& lists, int32_t column) {
 TEST(ColumnLists, DrainVisitsExactlyTheRowsHeldAndEmpties) {
   for (const int32_t length : {0, 1, 6, 7, 8, 14, 15, 40}) {
     SCOPED_TRACE("length " + std::to_string(length));
-    ColumnLists lists({2, 1});
+    ColumnLists lists({2, 1, 0});
     lists.Place(0, 1000);
     lists.Place(0, 1001);
     lists.Place(1, 2000);
@@ -48,8 +48,24 @@ TEST(ColumnLists, DrainVisitsExactlyTheRowsHeldAndEmpties) {
   }
 }
 
+// A drained column still bounds the starting rows of the column before it.
+TEST(ColumnLists, DrainedNeighboursLeaveTheStartingRowsInPlace) {
+  ColumnLists lists({2, 3, 0, 1, 0});
+  lists.Place(0, 10);
+  lists.Place(1, 20);
+  lists.Place(0, 11);
+  lists.Place(3, 40);
+  lists.Place(1, 21);
+  lists.Place(1, 22);
+  EXPECT_EQ(Drained(lists, 3), std::vector<int32_t>{40});
+  EXPECT_EQ(Drained(lists, 1), (std::vector<int32_t>{20, 21, 22}));
+  lists.Release(2);
+  EXPECT_EQ(Drained(lists, 0), (std::vector<int32_t>{10, 11}));
+  for (const int32_t column : {0, 1, 2, 3}) EXPECT_EQ(Drained(lists, column), std::vector<int32_t>{});
+}
+
 TEST(ColumnLists, ReleasedColumnsGiveTheirPlacesToOthers) {
-  ColumnLists lists({1, 0, 0});
+  ColumnLists lists({1, 0, 0, 0});
   lists.Place(0, 7);
   for (int32_t row = 0; row < 20; ++row) lists.Add(0, row);
   lists.Release(0);
