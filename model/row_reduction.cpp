@@ -92,8 +92,8 @@ class RowReduction {
 
   std::span<const SparseEntry> Entries(int32_t row) const {
     const RowState& state = state_[row];
-    if (state.slot >= 0) {
-      const Slot& slot = slots_[state.slot];
+    if (state.slotOrHeir >= 0) {
+      const Slot& slot = slots_[state.slotOrHeir];
       return std::span<const SparseEntry>(slot.buffer).subspan(slot.front);
     }
     return state.owned == kInput ? matrix_.Row(inputRows_[row]) : std::span<const SparseEntry>();
@@ -110,8 +110,8 @@ class RowReduction {
   bool SearchZeroRows();
   void Eliminate(int32_t pivotRow, int32_t r);
   // heir: the row inherits the pivot row's place in the column lists
-  // (RowState::heir), so the columns it gains from the pivot row need no
-  // entry of their own.
+  // (RowState::slotOrHeir), so the columns it gains from the pivot row
+  // need no entry of their own.
   void UpdateRow(int32_t row, double factor, int32_t r, bool heir);
   void UpdateRowInPlace(int32_t row, double factor, int32_t r, bool heir);
   void UpdateRowWithHubs(int32_t row, double factor, int32_t r);
@@ -148,20 +148,20 @@ class RowReduction {
   // met in no order that a cache could follow.
   struct RowState {
     // Owned rows live in slots, which pivot rows give back: at any time
-    // only a small part of the rows holds entries of its own.
-    int32_t slot = -1;
+    // only a small part of the rows holds entries of its own. A pivot row,
+    // whose entries nothing reads again, names its heir here instead: a
+    // row it updated that took over its entries in the column lists, or
+    // -1. The elimination of a grid hands a long pattern from pivot row to
+    // pivot row: each next row would otherwise enter the list of every
+    // column of the pattern, and the lists would fill up with pivot rows
+    // that each column's step then has to pass.
+    int32_t slotOrHeir = -1;
     uint32_t visited = 0;
     uint8_t owned = kInput;
     // The row may hold entries left in columns already eliminated (an
     // update that did not cancel to within the tolerance).
     uint8_t mayHoldResidue = 0;
     uint8_t isZero = 0;
-    // For a pivot row, a row it updated that took over its entries in the
-    // column lists, or -1. The elimination of a grid hands a long pattern
-    // from pivot row to pivot row: each next row would otherwise enter the
-    // list of every column of the pattern, and the lists would fill up with
-    // pivot rows that each column's step then has to pass.
-    int32_t heir = -1;
   };
   std::vector<RowState> state_;
   // One bit per row: pivot rows stay in the lists of their columns until
@@ -377,10 +377,10 @@ void RowReduction::CollectColumn(int32_t column) {
 
 int32_t RowReduction::ListedRow(int32_t listed) {
   int32_t row = listed;
-  while (IsPivot(row) && state_[row].heir >= 0) row = state_[row].heir;
+  while (IsPivot(row) && state_[row].slotOrHeir >= 0) row = state_[row].slotOrHeir;
   while (listed != row) {
-    const int32_t next = state_[listed].heir;
-    state_[listed].heir = row;
+    const int32_t next = state_[listed].slotOrHeir;
+    state_[listed].slotOrHeir = row;
     listed = next;
   }
   return row;
@@ -452,6 +452,7 @@ void RowReduction::Eliminate(int32_t pivotRow, int32_t r) {
   pivotBits_[static_cast<uint32_t>(pivotRow) / 64] |= uint64_t{1} << (pivotRow % 64);
   pivotRow_ = pivotRow;
   const float pivot = ValueAt(pivotRow, columnAt_[r]);
+  int32_t heir = -1;
   if (AboveTolerance(pivot)) {
     // Only columns from r on take part; a row without residue has no other.
     pivotTail_.clear();
@@ -465,7 +466,6 @@ void RowReduction::Eliminate(int32_t pivotRow, int32_t r) {
     if (defaults != nullptr) pivotDefaults_ = *defaults;
     // Every column of the tail lists the pivot row, or a row whose line
     // leads to it; a row with defaults of its own is left to the hub paths.
-    int32_t heir = -1;
     for (const ColumnEntry& entry : columnEntries_) {
       if (entry.row == pivotRow) continue;
       const double factor = static_cast<double>(entry.value) / static_cast<double>(pivot);
@@ -480,15 +480,15 @@ void RowReduction::Eliminate(int32_t pivotRow, int32_t r) {
         UpdateRowWithHubs(entry.row, factor, r);
       }
     }
-    state_[pivotRow].heir = heir;
   }
-  // Nothing reads a pivot row again.
+  // Nothing reads a pivot row's entries again.
   ReleaseRow(pivotRow);
+  state_[pivotRow].slotOrHeir = heir;
   hubs_.Forget(pivotRow);
 }
 
 SparseRow& RowReduction::OwnRow(int32_t row) {
-  int32_t& slot = state_[row].slot;
+  int32_t& slot = state_[row].slotOrHeir;
   if (slot < 0 && freeSlots_.empty()) {
     slot = static_cast<int32_t>(slots_.size());
     slots_.emplace_back();
@@ -502,7 +502,7 @@ SparseRow& RowReduction::OwnRow(int32_t row) {
 
 void RowReduction::ReleaseRow(int32_t row) {
   state_[row].owned = kOwned;
-  int32_t& slot = state_[row].slot;
+  int32_t& slot = state_[row].slotOrHeir;
   if (slot < 0) return;
   SparseRow& entries = slots_[slot].buffer;
   if (entries.capacity() > kKeptCapacity) {
@@ -541,7 +541,7 @@ void RowReduction::UpdateRow(int32_t row, double factor, int32_t r, bool heir) {
   // The heir takes over the pivot row's slot: it is about to hold most of
   // the pivot row's pattern, and the pivot row is never read again, so the
   // room is about the right size and still in the cache.
-  if (fromInput && heir) state_[row].slot = std::exchange(state_[pivotRow_].slot, -1);
+  if (fromInput && heir) state_[row].slotOrHeir = std::exchange(state_[pivotRow_].slotOrHeir, -1);
   SparseRow& merged = fromInput ? OwnRow(row) : merged_;
   // Room for every entry up front: the merge then writes by index, and the
   // long runs of pivot entries that the row lacks, the bulk of the work
@@ -605,7 +605,7 @@ void RowReduction::UpdateRow(int32_t row, double factor, int32_t r, bool heir) {
 // updated by many short pivot rows (the elimination front of a grid) thus
 // costs about the pivot tail's length per update, not its own.
 void RowReduction::UpdateRowInPlace(int32_t row, double factor, int32_t r, bool heir) {
-  Slot& slot = slots_[state_[row].slot];
+  Slot& slot = slots_[state_[row].slotOrHeir];
   const std::span<SparseEntry> entries = std::span<SparseEntry>(slot.buffer).subspan(slot.front);
   const int32_t pivotColumn = columnAt_[r];
   edits_.clear();
@@ -738,7 +738,7 @@ void RowReduction::UpdateRowWithHubs(int32_t row, double factor, int32_t r) {
 // hub along the elimination front of a grid in a soup is met by a short
 // pivot row at every step and would otherwise be copied whole each time.
 void RowReduction::UpdateHubRowInPlace(int32_t row, double factor, int32_t r, const std::vector<float>& defaults) {
-  Slot& slot = slots_[state_[row].slot];
+  Slot& slot = slots_[state_[row].slotOrHeir];
   const std::span<SparseEntry> entries = std::span<SparseEntry>(slot.buffer).subspan(slot.front);
   const int32_t pivotColumn = columnAt_[r];
   edits_.clear();
