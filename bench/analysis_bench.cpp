@@ -12,9 +12,10 @@
 // exchange-grid-soup is the shipped A <-> B example on a grid in a soup, whose
 // external unit is linked to every unit.
 // Each run also times the same case with a sixteenth of the units (the
-// median of three runs, each in a process of its own) and prints the growth exponent between the two, which should stay at most
-// 1.15 whatever the machine, the memory the analysis adds to what the model
-// holds when it starts, and a digest of the results for comparing versions.
+// median of three runs, each in a process of its own) and prints the growth
+// exponent between the two, which should stay at most 1.15 whatever the
+// machine, the memory the analysis adds to what the model holds when it
+// starts, and a digest of the results for comparing versions.
 
 #include <algorithm>
 #include <chrono>
@@ -364,9 +365,9 @@ int Run(int argc, char** argv) {
       const double exponent = std::log(timing.analysed / smallTiming.analysed) / std::log(unitRatio);
       const double processorExponent =
           std::log(timing.analysedProcessor / smallTiming.analysedProcessor) / std::log(unitRatio);
-      std::printf("reference, the same case with %lld units (median of 3 runs, each in a fresh process): analysis %.3f s (processor %.3f s); "
-                  "growth units^%.2f, "
-                  "by processor time units^%.2f (target at most units^1.15)\n",
+      std::printf("reference, the same case with %lld units (median of 3 runs, each in a fresh process): "
+                  "analysis %.3f s (processor %.3f s); growth units^%.2f, by processor time units^%.2f "
+                  "(target at most units^1.15)\n",
                   static_cast<long long>(UnitCount(small)), smallTiming.analysed, smallTiming.analysedProcessor,
                   exponent, processorExponent);
     }

@@ -1,5 +1,6 @@
 #include "model/column_lists.h"
 
+#include <algorithm>
 #include <utility>
 
 namespace plexa {
