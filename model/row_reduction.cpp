@@ -1,5 +1,7 @@
 #include "model/row_reduction.h"
 
+#include <sys/mman.h>
+
 #include <algorithm>
 #include <cmath>
 #include <deque>
@@ -19,6 +21,23 @@ namespace plexa {
 namespace {
 
 bool AboveTolerance(float value) { return std::fabs(value) > kZeroTolerance; }
+
+// Sizes a working array on 2 MB pages where the kernel offers them: the
+// reduction reads its per-row and per-column arrays in no order that a cache
+// could follow, and a large model's arrays span far more 4 KB pages than
+// the processor's address cache holds.
+template <typename T>
+void SizeOnLargePages(std::vector<T>& array, std::size_t size, const T& value) {
+  array.reserve(size);
+#ifdef MADV_HUGEPAGE
+  constexpr std::uintptr_t kLargePage = std::uintptr_t{2} << 20;
+  const auto start = reinterpret_cast<std::uintptr_t>(array.data());
+  const std::uintptr_t first = (start + kLargePage - 1) / kLargePage * kLargePage;
+  const std::uintptr_t end = (start + size * sizeof(T)) / kLargePage * kLargePage;
+  if (end > first) madvise(reinterpret_cast<void*>(first), end - first, MADV_HUGEPAGE);
+#endif
+  array.assign(size, value);
+}
 
 // The column searched for is most often the row's first: the columns
 // before it are eliminated and hold no entries.
@@ -59,7 +78,8 @@ float Updated(float value, double factor, float pivotValue) {
 
 // One count per column and a last element for ColumnLists.
 std::vector<int64_t> CountColumns(const SparseMatrix& matrix, const std::vector<int32_t>& rows, int32_t columnCount) {
-  std::vector<int64_t> counts(static_cast<std::size_t>(columnCount) + 1, 0);
+  std::vector<int64_t> counts;
+  SizeOnLargePages(counts, static_cast<std::size_t>(columnCount) + 1, int64_t{0});
   for (const int32_t row : rows) {
     for (const SparseEntry& entry : matrix.Row(row)) {
       if (entry.column < columnCount) ++counts[entry.column];
@@ -232,15 +252,15 @@ RowReduction::RowReduction(const SparseMatrix& matrix, const std::vector<int32_t
       inputRows_(rows),
       rowCount_(static_cast<int32_t>(rows.size())),
       columnCount_(columnCount),
-      state_(rows.size()),
       pivotBits_((rows.size() + 63) / 64, 0),
       columnRows_(CountColumns(matrix, rows, columnCount)),
-      columnAt_(columnCount),
-      columnPosition_(columnCount),
-      keyOf_(rows.size()),
-      rowAtKey_(rows.size()),
       liveKeys_(static_cast<int64_t>(rows.size()), 1),
       hubs_(columnCount) {
+  SizeOnLargePages(state_, rows.size(), RowState{});
+  SizeOnLargePages(columnAt_, static_cast<std::size_t>(columnCount), 0);
+  SizeOnLargePages(columnPosition_, static_cast<std::size_t>(columnCount), 0);
+  SizeOnLargePages(keyOf_, rows.size(), 0);
+  SizeOnLargePages(rowAtKey_, rows.size(), 0);
   for (int32_t column = 0; column < columnCount_; ++column) {
     columnAt_[column] = column;
     columnPosition_[column] = column;
