@@ -11,10 +11,11 @@
 // eighteen-species example extended by the builder, the slowest real case;
 // exchange-grid-soup is the shipped A <-> B example on a grid in a soup, whose
 // external unit is linked to every unit.
-// Each run also times the same case with a sixteenth of the units and
-// prints the growth exponent between the two, which should stay at most
-// 1.15 whatever the machine, the memory the analysis adds to what the model
-// holds when it starts, and a digest of the results for comparing versions.
+// Each run also times the same case with a sixteenth of the units (the
+// median of three runs, each in a process of its own) and prints the growth
+// exponent between the two, which should stay at most 1.15 whatever the
+// machine, the memory the analysis adds to what the model holds when it
+// starts, and a digest of the results for comparing versions.
 
 #include <algorithm>
 #include <chrono>
@@ -26,6 +27,9 @@
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include "bench/replicated_model.h"
 #include "extension/extension_builder.h"
@@ -270,6 +274,66 @@ Replication Sixteenth(Replication replication) {
   return replication;
 }
 
+// Times one run of the case in a child process. The large case gets fresh
+// memory from the kernel for each of its big arrays, while a second run of
+// a small case in the same process reuses the heap that the first one
+// freed and skips most of the cost of touching fresh pages: each reference
+// run starts as fresh as the large one.
+Timing RunInChild(const Case& c, const Replication& replication) {
+  int channel[2];
+  if (pipe(channel) != 0) {
+    std::perror("pipe");
+    std::exit(1);
+  }
+  const pid_t child = fork();
+  if (child < 0) {
+    std::perror("fork");
+    std::exit(1);
+  }
+  if (child == 0) {
+    close(channel[0]);
+    Model model;
+    const Timing timing = RunCase(c, replication, model);
+    const double seconds[2] = {timing.analysed, timing.analysedProcessor};
+    const bool sent = write(channel[1], seconds, sizeof seconds) == static_cast<ssize_t>(sizeof seconds);
+    _exit(sent ? 0 : 1);
+  }
+  close(channel[1]);
+  double seconds[2] = {0, 0};
+  const bool received = read(channel[0], seconds, sizeof seconds) == static_cast<ssize_t>(sizeof seconds);
+  close(channel[0]);
+  int status = 0;
+  waitpid(child, &status, 0);
+  if (!received || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+    std::fprintf(stderr, "the reference run failed\n");
+    std::exit(1);
+  }
+  Timing timing;
+  timing.analysed = seconds[0];
+  timing.analysedProcessor = seconds[1];
+  return timing;
+}
+
+// The small case takes under a second, where a burst of load on a shared
+// machine moves a single run by a quarter and the growth exponent by 0.1:
+// the median of a few runs, wall and processor time each, is the reference.
+Timing MedianTiming(const Case& c, const Replication& replication) {
+  constexpr int kRuns = 3;
+  std::vector<double> wall;
+  std::vector<double> processor;
+  for (int run = 0; run < kRuns; ++run) {
+    const Timing timing = RunInChild(c, replication);
+    wall.push_back(timing.analysed);
+    processor.push_back(timing.analysedProcessor);
+  }
+  std::sort(wall.begin(), wall.end());
+  std::sort(processor.begin(), processor.end());
+  Timing median;
+  median.analysed = wall[kRuns / 2];
+  median.analysedProcessor = processor[kRuns / 2];
+  return median;
+}
+
 int64_t UnitCount(const Replication& replication) {
   return replication.layout == Layout::Soup ? replication.soupUnits : int64_t{replication.rows} * replication.columns;
 }
@@ -292,11 +356,7 @@ int Run(int argc, char** argv) {
       replication.columns = size;
     }
     const Replication small = Sixteenth(replication);
-    Timing smallTiming;
-    {
-      Model model;
-      smallTiming = RunCase(c, small, model);
-    }
+    const Timing smallTiming = MedianTiming(c, small);
     Model model;
     const Timing timing = RunCase(c, replication, model);
     PrintModel(c.name, model, timing);
@@ -305,8 +365,9 @@ int Run(int argc, char** argv) {
       const double exponent = std::log(timing.analysed / smallTiming.analysed) / std::log(unitRatio);
       const double processorExponent =
           std::log(timing.analysedProcessor / smallTiming.analysedProcessor) / std::log(unitRatio);
-      std::printf("reference, the same case with %lld units: analysis %.3f s (processor %.3f s); growth units^%.2f, "
-                  "by processor time units^%.2f (target at most units^1.15)\n",
+      std::printf("reference, the same case with %lld units (median of 3 runs, each in a fresh process): "
+                  "analysis %.3f s (processor %.3f s); growth units^%.2f, by processor time units^%.2f "
+                  "(target at most units^1.15)\n",
                   static_cast<long long>(UnitCount(small)), smallTiming.analysed, smallTiming.analysedProcessor,
                   exponent, processorExponent);
     }

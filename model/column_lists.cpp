@@ -1,15 +1,22 @@
 #include "model/column_lists.h"
 
+#include <algorithm>
 #include <utility>
 
 namespace plexa {
 
-ColumnLists::ColumnLists(std::vector<int32_t> counts) : start_(counts.size() + 1, 0), head_(counts.size(), -1) {
-  for (std::size_t c = 0; c < counts.size(); ++c) start_[c + 1] = start_[c] + counts[c];
-  packed_.resize(static_cast<std::size_t>(start_.back()));
-  // Memory already touched costs less than fresh memory.
-  size_ = std::move(counts);
-  std::fill(size_.begin(), size_.end(), 0);
+ColumnLists::ColumnLists(std::vector<int64_t> counts) : start_(std::move(counts)) {
+  if (start_.empty()) start_.push_back(0);
+  const std::size_t columns = start_.size() - 1;
+  head_.assign(columns, -1);
+  // Each start is the end of its column until the rows are placed.
+  int64_t total = 0;
+  for (std::size_t c = 0; c < columns; ++c) {
+    total += start_[c];
+    start_[c] = total;
+  }
+  start_[columns] = total;
+  packed_.resize(static_cast<std::size_t>(total));
 }
 
 void ColumnLists::AddChunk(int32_t column, int32_t row) {
@@ -29,7 +36,7 @@ void ColumnLists::AddChunk(int32_t column, int32_t row) {
 }
 
 void ColumnLists::Release(int32_t column) {
-  size_[column] = 0;
+  if (start_[column] >= 0) start_[column] = ~start_[column];
   ReleaseFrom(head_[column]);
   head_[column] = -1;
 }

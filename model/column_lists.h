@@ -1,6 +1,5 @@
 #pragma once
 
-#include <algorithm>
 #include <cstdint>
 #include <vector>
 
@@ -9,19 +8,21 @@ namespace plexa {
 // For each column, the rows that hold an entry in it, in no particular
 // order. The starting pattern is packed into one array; rows added later go
 // into chunks of a pool, linked from the column, whose places are reused
-// once pruned. A list may name a row twice or name a row that has lost its
-// entry since: Prune sorts them out.
+// once drained. A list may name a row twice or name a row that has lost its
+// entry since: the caller sorts them out.
 //
-// A chunk holds several rows: the lists of a grid's elimination front grow
-// long (mostly with rows that have become pivots since), and following one
-// link per row would cost a trip to memory for each.
+// A chunk holds several rows: following one link per row would cost a trip
+// to memory for each.
 class ColumnLists {
  public:
   // counts[c]: the number of starting entries of column c, each to be
-  // placed with Place before any Add. The counts' memory is taken over.
-  explicit ColumnLists(std::vector<int32_t> counts);
+  // placed with Place before any Add, and one element more, 0, that becomes
+  // the end of the last column. The counts' memory is taken over.
+  explicit ColumnLists(std::vector<int64_t> counts);
 
-  void Place(int32_t column, int32_t row) { packed_[start_[column] + size_[column]++] = row; }
+  // The columns' starts begin at their ends and step back with each row
+  // placed, so that no count per column is kept beside them.
+  void Place(int32_t column, int32_t row) { packed_[--start_[column]] = row; }
   void Add(int32_t column, int32_t row) {
     const int32_t head = head_[column];
     if (head < 0 || pool_[head].rows[kChunkRows - 1] >= 0) {
@@ -33,40 +34,25 @@ class ColumnLists {
     *place = row;
   }
 
-  // Keeps the rows of the column for which keep(row) is true, each visited
-  // once in the order held.
-  template <typename Keep>
-  void Prune(int32_t column, Keep&& keep) {
-    const int64_t begin = start_[column];
-    int64_t kept = begin;
-    for (int64_t k = begin; k < begin + size_[column]; ++k) {
-      if (keep(packed_[k])) packed_[kept++] = packed_[k];
+  // Calls visit(row) for each row the column names, in the order held, and
+  // empties the list in the same pass. A column is read at its own step,
+  // when most rows it names have become pivots: walking its chunks once
+  // beats compacting them and walking them again to free them.
+  template <typename Visit>
+  void Drain(int32_t column, Visit&& visit) {
+    if (start_[column] >= 0) {
+      const int64_t end = Start(column + 1);
+      for (int64_t k = start_[column]; k < end; ++k) visit(packed_[k]);
+      start_[column] = ~start_[column];
     }
-    size_[column] = static_cast<int32_t>(kept - begin);
-    // The kept rows close up towards the head, chunk by chunk; the chunks
-    // left empty behind them go back to the pool.
-    int32_t write = head_[column];
-    int32_t lastWritten = -1;
-    int32_t place = 0;
-    for (int32_t read = head_[column]; read >= 0; read = pool_[read].next) {
-      for (const int32_t row : pool_[read].rows) {
+    for (int32_t chunk = head_[column]; chunk >= 0; chunk = pool_[chunk].next) {
+      for (const int32_t row : pool_[chunk].rows) {
         if (row < 0) break;
-        if (!keep(row)) continue;
-        pool_[write].rows[place++] = row;
-        lastWritten = write;
-        if (place < kChunkRows) continue;
-        write = pool_[write].next;
-        place = 0;
+        visit(row);
       }
+      freeChunks_.push_back(chunk);
     }
-    if (lastWritten < 0) {
-      ReleaseFrom(head_[column]);
-      head_[column] = -1;
-      return;
-    }
-    if (place > 0) std::fill(pool_[write].rows + place, pool_[write].rows + kChunkRows, -1);
-    ReleaseFrom(pool_[lastWritten].next);
-    pool_[lastWritten].next = -1;
+    head_[column] = -1;
   }
 
   // Empties the list of a column that nothing reads again. Its chunks go to
@@ -84,13 +70,17 @@ class ColumnLists {
 
   // Puts the row into a fresh chunk at the head of the column's list.
   void AddChunk(int32_t column, int32_t row);
+  // Where the column's starting rows begin, drained or not.
+  int64_t Start(int32_t column) const { return start_[column] >= 0 ? start_[column] : ~start_[column]; }
   // Gives the chunk and every chunk linked after it back to the pool.
   void ReleaseFrom(int32_t chunk) {
     for (; chunk >= 0; chunk = pool_[chunk].next) freeChunks_.push_back(chunk);
   }
 
+  // Column c's starting rows are packed_[start_[c]] up to the start of
+  // column c + 1; a drained column keeps its start complemented (~), which
+  // marks it empty and still tells the previous column where it ends.
   std::vector<int64_t> start_;
-  std::vector<int32_t> size_;
   std::vector<int32_t> packed_;
   std::vector<int32_t> head_;
   std::vector<Chunk> pool_;

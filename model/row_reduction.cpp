@@ -1,8 +1,11 @@
 #include "model/row_reduction.h"
 
+#include <sys/mman.h>
+
 #include <algorithm>
 #include <cmath>
 #include <deque>
+#include <limits>
 #include <optional>
 #include <span>
 #include <type_traits>
@@ -18,6 +21,23 @@ namespace plexa {
 namespace {
 
 bool AboveTolerance(float value) { return std::fabs(value) > kZeroTolerance; }
+
+// Sizes a working array on 2 MB pages where the kernel offers them: the
+// reduction reads its per-row and per-column arrays in no order that a cache
+// could follow, and a large model's arrays span far more 4 KB pages than
+// the processor's address cache holds.
+template <typename T>
+void SizeOnLargePages(std::vector<T>& array, std::size_t size, const T& value) {
+  array.reserve(size);
+#ifdef MADV_HUGEPAGE
+  constexpr std::uintptr_t kLargePage = std::uintptr_t{2} << 20;
+  const auto start = reinterpret_cast<std::uintptr_t>(array.data());
+  const std::uintptr_t first = (start + kLargePage - 1) / kLargePage * kLargePage;
+  const std::uintptr_t end = (start + size * sizeof(T)) / kLargePage * kLargePage;
+  if (end > first) madvise(reinterpret_cast<void*>(first), end - first, MADV_HUGEPAGE);
+#endif
+  array.assign(size, value);
+}
 
 // The column searched for is most often the row's first: the columns
 // before it are eliminated and hold no entries.
@@ -56,8 +76,10 @@ float Updated(float value, double factor, float pivotValue) {
   return AboveTolerance(updated) ? updated : 0.0f;
 }
 
-std::vector<int32_t> CountColumns(const SparseMatrix& matrix, const std::vector<int32_t>& rows, int32_t columnCount) {
-  std::vector<int32_t> counts(columnCount, 0);
+// One count per column and a last element for ColumnLists.
+std::vector<int64_t> CountColumns(const SparseMatrix& matrix, const std::vector<int32_t>& rows, int32_t columnCount) {
+  std::vector<int64_t> counts;
+  SizeOnLargePages(counts, static_cast<std::size_t>(columnCount) + 1, int64_t{0});
   for (const int32_t row : rows) {
     for (const SparseEntry& entry : matrix.Row(row)) {
       if (entry.column < columnCount) ++counts[entry.column];
@@ -90,8 +112,8 @@ class RowReduction {
 
   std::span<const SparseEntry> Entries(int32_t row) const {
     const RowState& state = state_[row];
-    if (state.slot >= 0) {
-      const Slot& slot = slots_[state.slot];
+    if (state.slotOrHeir >= 0) {
+      const Slot& slot = slots_[state.slotOrHeir];
       return std::span<const SparseEntry>(slot.buffer).subspan(slot.front);
     }
     return state.owned == kInput ? matrix_.Row(inputRows_[row]) : std::span<const SparseEntry>();
@@ -107,8 +129,11 @@ class RowReduction {
   int32_t FirstColumnInRow(int32_t row, int32_t r) const;
   bool SearchZeroRows();
   void Eliminate(int32_t pivotRow, int32_t r);
-  void UpdateRow(int32_t row, double factor, int32_t r);
-  void UpdateRowInPlace(int32_t row, double factor, int32_t r);
+  // heir: the row inherits the pivot row's place in the column lists
+  // (RowState::slotOrHeir), so the columns it gains from the pivot row
+  // need no entry of their own.
+  void UpdateRow(int32_t row, double factor, int32_t r, bool heir);
+  void UpdateRowInPlace(int32_t row, double factor, int32_t r, bool heir);
   void UpdateRowWithHubs(int32_t row, double factor, int32_t r);
   void UpdateHubRowInPlace(int32_t row, double factor, int32_t r, const std::vector<float>& defaults);
   bool HubRowIsNonzero(int32_t row, int32_t pivotColumn);
@@ -143,8 +168,14 @@ class RowReduction {
   // met in no order that a cache could follow.
   struct RowState {
     // Owned rows live in slots, which pivot rows give back: at any time
-    // only a small part of the rows holds entries of its own.
-    int32_t slot = -1;
+    // only a small part of the rows holds entries of its own. A pivot row,
+    // whose entries nothing reads again, names its heir here instead: a
+    // row it updated that took over its entries in the column lists, or
+    // -1. The elimination of a grid hands a long pattern from pivot row to
+    // pivot row: each next row would otherwise enter the list of every
+    // column of the pattern, and the lists would fill up with pivot rows
+    // that each column's step then has to pass.
+    int32_t slotOrHeir = -1;
     uint32_t visited = 0;
     uint8_t owned = kInput;
     // The row may hold entries left in columns already eliminated (an
@@ -159,6 +190,10 @@ class RowReduction {
   // do not, so passing such a row costs no trip to memory.
   std::vector<uint64_t> pivotBits_;
   bool IsPivot(int32_t row) const { return (pivotBits_[static_cast<uint32_t>(row) / 64] >> (row % 64)) & 1U; }
+  // The row that a list entry naming `listed` stands for now: the last heir
+  // down its line, or a pivot row without one. The line is shortened on the
+  // way, as the next entries of the same line are near.
+  int32_t ListedRow(int32_t listed);
   // A slot's entries start at its front; the room before it lets an update
   // drop or add entries at the head without moving the rest.
   struct Slot {
@@ -181,8 +216,10 @@ class RowReduction {
   };
   std::deque<Factor> factors_;
   // Rows that hold an entry in each column; may also list rows that lost the
-  // entry since, or pivots: CollectColumn prunes them.
+  // entry since, or pivots: CollectColumn passes over them.
   ColumnLists columnRows_;
+  // The rows that CollectColumn found holding the column, zeros included.
+  std::vector<int32_t> collectedRows_;
   std::vector<int32_t> columnAt_;
   std::vector<int32_t> columnPosition_;
   std::vector<int32_t> keyOf_;
@@ -197,6 +234,8 @@ class RowReduction {
   int32_t cursor_ = 0;
   uint32_t visit_ = 0;
   std::vector<ColumnEntry> columnEntries_;
+  // The pivot row of the step and its entries from the step's column on.
+  int32_t pivotRow_ = -1;
   SparseRow pivotTail_;
   SparseRow merged_;
   std::vector<RowEdit> edits_;
@@ -213,15 +252,15 @@ RowReduction::RowReduction(const SparseMatrix& matrix, const std::vector<int32_t
       inputRows_(rows),
       rowCount_(static_cast<int32_t>(rows.size())),
       columnCount_(columnCount),
-      state_(rows.size()),
       pivotBits_((rows.size() + 63) / 64, 0),
       columnRows_(CountColumns(matrix, rows, columnCount)),
-      columnAt_(columnCount),
-      columnPosition_(columnCount),
-      keyOf_(rows.size()),
-      rowAtKey_(rows.size()),
       liveKeys_(static_cast<int64_t>(rows.size()), 1),
       hubs_(columnCount) {
+  SizeOnLargePages(state_, rows.size(), RowState{});
+  SizeOnLargePages(columnAt_, static_cast<std::size_t>(columnCount), 0);
+  SizeOnLargePages(columnPosition_, static_cast<std::size_t>(columnCount), 0);
+  SizeOnLargePages(keyOf_, rows.size(), 0);
+  SizeOnLargePages(rowAtKey_, rows.size(), 0);
   for (int32_t column = 0; column < columnCount_; ++column) {
     columnAt_[column] = column;
     columnPosition_[column] = column;
@@ -302,6 +341,9 @@ RowReductionResult RowReduction::Run() {
       }
       columnEntries_.clear();
       if (column >= 0) {
+        // The column collected moves to a later position, where it is read
+        // again: it keeps the rows that still hold it.
+        for (const int32_t held : collectedRows_) columnRows_.Add(columnAt_[r], held);
         SwapColumns(column, r);
         CollectColumn(columnAt_[r]);
       } else {
@@ -327,13 +369,15 @@ int32_t RowReduction::RowAtCursor() {
 void RowReduction::CollectColumn(int32_t column) {
   ++visit_;
   columnEntries_.clear();
-  columnRows_.Prune(column, [this, column](int32_t row) {
-    if (IsPivot(row) || state_[row].visited == visit_) return false;
+  collectedRows_.clear();
+  columnRows_.Drain(column, [this, column](int32_t listed) {
+    const int32_t row = ListedRow(listed);
+    if (IsPivot(row) || state_[row].visited == visit_) return;
     const SparseEntry* entry = FindEntry(Entries(row), column);
-    if (entry == nullptr) return false;
+    if (entry == nullptr) return;
     state_[row].visited = visit_;
+    collectedRows_.push_back(row);
     if (entry->value != 0.0f) columnEntries_.push_back(ColumnEntry{row, entry->value});
-    return true;
   });
   const int32_t hub = LiveHub(column);
   if (hub < 0) return;
@@ -351,6 +395,17 @@ void RowReduction::CollectColumn(int32_t column) {
   holders.resize(kept);
 }
 
+int32_t RowReduction::ListedRow(int32_t listed) {
+  int32_t row = listed;
+  while (IsPivot(row) && state_[row].slotOrHeir >= 0) row = state_[row].slotOrHeir;
+  while (listed != row) {
+    const int32_t next = state_[listed].slotOrHeir;
+    state_[listed].slotOrHeir = row;
+    listed = next;
+  }
+  return row;
+}
+
 int32_t RowReduction::FirstRowInColumn() const {
   int32_t best = -1;
   for (const ColumnEntry& entry : columnEntries_) {
@@ -363,8 +418,13 @@ int32_t RowReduction::FirstRowInColumn() const {
 int32_t RowReduction::FirstColumnInRow(int32_t row, int32_t r) const {
   int32_t best = -1;
   const auto entries = Entries(row);
+  // A column only ever leaves position r for a later one, so every column
+  // not yet eliminated stands at its own index or later: once the entries,
+  // sorted by column, reach the best position found, none behind them can
+  // do better. A long row of a grid's elimination front is thus read only
+  // up to its first few live columns.
   for (const SparseEntry& entry : entries) {
-    if (entry.column >= columnCount_) continue;
+    if (entry.column >= columnCount_ || (best >= 0 && entry.column >= best)) break;
     const int32_t position = columnPosition_[entry.column];
     if (position <= r || !AboveTolerance(entry.value)) continue;
     if (best < 0 || position < best) best = position;
@@ -410,7 +470,9 @@ bool RowReduction::SearchZeroRows() {
 
 void RowReduction::Eliminate(int32_t pivotRow, int32_t r) {
   pivotBits_[static_cast<uint32_t>(pivotRow) / 64] |= uint64_t{1} << (pivotRow % 64);
+  pivotRow_ = pivotRow;
   const float pivot = ValueAt(pivotRow, columnAt_[r]);
+  int32_t heir = -1;
   if (AboveTolerance(pivot)) {
     // Only columns from r on take part; a row without residue has no other.
     pivotTail_.clear();
@@ -422,6 +484,8 @@ void RowReduction::Eliminate(int32_t pivotRow, int32_t r) {
     const std::vector<float>* defaults = DefaultsOf(pivotRow);
     pivotDefaults_.clear();
     if (defaults != nullptr) pivotDefaults_ = *defaults;
+    // Every column of the tail lists the pivot row, or a row whose line
+    // leads to it; a row with defaults of its own is left to the hub paths.
     for (const ColumnEntry& entry : columnEntries_) {
       if (entry.row == pivotRow) continue;
       const double factor = static_cast<double>(entry.value) / static_cast<double>(pivot);
@@ -429,19 +493,22 @@ void RowReduction::Eliminate(int32_t pivotRow, int32_t r) {
       if (stored != 0.0f) factors_.push_back(Factor{entry.row, r, stored});
       if (factor == 0.0) continue;
       if (pivotDefaults_.empty() && DefaultsOf(entry.row) == nullptr) {
-        UpdateRow(entry.row, factor, r);
+        const bool inherits = heir < 0;
+        if (inherits) heir = entry.row;
+        UpdateRow(entry.row, factor, r, inherits);
       } else {
         UpdateRowWithHubs(entry.row, factor, r);
       }
     }
   }
-  // Nothing reads a pivot row again.
+  // Nothing reads a pivot row's entries again.
   ReleaseRow(pivotRow);
+  state_[pivotRow].slotOrHeir = heir;
   hubs_.Forget(pivotRow);
 }
 
 SparseRow& RowReduction::OwnRow(int32_t row) {
-  int32_t& slot = state_[row].slot;
+  int32_t& slot = state_[row].slotOrHeir;
   if (slot < 0 && freeSlots_.empty()) {
     slot = static_cast<int32_t>(slots_.size());
     slots_.emplace_back();
@@ -455,7 +522,7 @@ SparseRow& RowReduction::OwnRow(int32_t row) {
 
 void RowReduction::ReleaseRow(int32_t row) {
   state_[row].owned = kOwned;
-  int32_t& slot = state_[row].slot;
+  int32_t& slot = state_[row].slotOrHeir;
   if (slot < 0) return;
   SparseRow& entries = slots_[slot].buffer;
   if (entries.capacity() > kKeptCapacity) {
@@ -481,9 +548,9 @@ void RowReduction::NoteIfZero(int32_t row, bool nonzero) {
   pendingZeros_.push_back(row);
 }
 
-void RowReduction::UpdateRow(int32_t row, double factor, int32_t r) {
+void RowReduction::UpdateRow(int32_t row, double factor, int32_t r, bool heir) {
   if (state_[row].owned == kOwnedClean) {
-    UpdateRowInPlace(row, factor, r);
+    UpdateRowInPlace(row, factor, r, heir);
     return;
   }
   const std::span<const SparseEntry> entries = Entries(row);
@@ -491,10 +558,17 @@ void RowReduction::UpdateRow(int32_t row, double factor, int32_t r) {
   // is merged straight into a slot of its own; an owned row is merged aside
   // and copied back, as the merge reads it.
   const bool fromInput = state_[row].owned == kInput;
+  // The heir takes over the pivot row's slot: it is about to hold most of
+  // the pivot row's pattern, and the pivot row is never read again, so the
+  // room is about the right size and still in the cache.
+  if (fromInput && heir) state_[row].slotOrHeir = std::exchange(state_[pivotRow_].slotOrHeir, -1);
   SparseRow& merged = fromInput ? OwnRow(row) : merged_;
-  const int32_t pivotColumn = columnAt_[r];
-  merged.clear();
-  merged.reserve(entries.size() + pivotTail_.size());
+  // Room for every entry up front: the merge then writes by index, and the
+  // long runs of pivot entries that the row lacks, the bulk of the work
+  // when a row takes over a long pattern, become a loop without branches.
+  merged.resize(entries.size() + pivotTail_.size());
+  SparseEntry* const out = merged.data();
+  std::size_t written = 0;
   bool nonzero = false;
   std::size_t a = 0;
   const std::size_t aEnd = entries.size();
@@ -504,28 +578,40 @@ void RowReduction::UpdateRow(int32_t row, double factor, int32_t r) {
   const auto keepUntouched = [&](const SparseEntry& entry) {
     const bool above = AboveTolerance(entry.value);
     if (!above && columnPosition_[entry.column] >= r) return;
-    merged.push_back(entry);
+    out[written++] = entry;
     nonzero = nonzero || above;
   };
-  for (const SparseEntry& pivotEntry : pivotTail_) {
-    const int32_t column = pivotEntry.column;
-    // The pivot tail stops before the columns past columnCount_, so no
-    // entry here lies beyond them.
-    for (; a < aEnd && entries[a].column < column; ++a) keepUntouched(entries[a]);
-    float value;
-    if (a == aEnd || column < entries[a].column) {
-      value = Updated(0.0f, factor, pivotEntry.value);
-      if (value != 0.0f) columnRows_.Add(column, row);
-    } else {
-      value = Updated(entries[a].value, factor, pivotEntry.value);
-      ++a;
+  // The pivot tail stops before the columns past columnCount_, so no entry
+  // of the row met within it lies beyond them.
+  const std::span<const SparseEntry> tail = pivotTail_;
+  std::size_t b = 0;
+  while (b < tail.size()) {
+    const int32_t next = a < aEnd ? entries[a].column : std::numeric_limits<int32_t>::max();
+    const std::size_t runStart = written;
+    for (; b < tail.size() && tail[b].column < next; ++b) {
+      const float value = Updated(0.0f, factor, tail[b].value);
+      out[written] = SparseEntry{tail[b].column, value};
+      written += value != 0.0f ? 1 : 0;
     }
+    if (written > runStart) nonzero = true;
+    if (!heir) {
+      for (std::size_t k = runStart; k < written; ++k) columnRows_.Add(out[k].column, row);
+    }
+    if (b == tail.size()) break;
+    if (tail[b].column > next) {
+      keepUntouched(entries[a++]);
+      continue;
+    }
+    const float value = Updated(entries[a++].value, factor, tail[b++].value);
     if (value == 0.0f) continue;
-    if (column == pivotColumn) state_[row].mayHoldResidue = 1;
-    merged.push_back(SparseEntry{column, value});
+    out[written++] = SparseEntry{next, value};
     nonzero = true;
   }
   for (; a < aEnd && entries[a].column < columnCount_; ++a) keepUntouched(entries[a]);
+  merged.resize(written);
+  // Every entry of the row in the pivot column met the pivot's own, so one
+  // held there now is a residue of the update.
+  if (FindEntry(merged, columnAt_[r]) != nullptr) state_[row].mayHoldResidue = 1;
   if (!fromInput) {
     StoreRow(row, nonzero, kOwnedClean);
     return;
@@ -538,8 +624,8 @@ void RowReduction::UpdateRow(int32_t row, double factor, int32_t r) {
 // stand, and only entries that appear or cancel move others. A long row
 // updated by many short pivot rows (the elimination front of a grid) thus
 // costs about the pivot tail's length per update, not its own.
-void RowReduction::UpdateRowInPlace(int32_t row, double factor, int32_t r) {
-  Slot& slot = slots_[state_[row].slot];
+void RowReduction::UpdateRowInPlace(int32_t row, double factor, int32_t r, bool heir) {
+  Slot& slot = slots_[state_[row].slotOrHeir];
   const std::span<SparseEntry> entries = std::span<SparseEntry>(slot.buffer).subspan(slot.front);
   const int32_t pivotColumn = columnAt_[r];
   edits_.clear();
@@ -551,7 +637,7 @@ void RowReduction::UpdateRowInPlace(int32_t row, double factor, int32_t r) {
     if (a == entries.size() || column < entries[a].column) {
       const float value = Updated(0.0f, factor, pivotEntry.value);
       if (value == 0.0f) continue;
-      columnRows_.Add(column, row);
+      if (!heir) columnRows_.Add(column, row);
       edits_.push_back(RowEdit{a, true, SparseEntry{column, value}});
     } else {
       const float value = Updated(entries[a].value, factor, pivotEntry.value);
@@ -672,7 +758,7 @@ void RowReduction::UpdateRowWithHubs(int32_t row, double factor, int32_t r) {
 // hub along the elimination front of a grid in a soup is met by a short
 // pivot row at every step and would otherwise be copied whole each time.
 void RowReduction::UpdateHubRowInPlace(int32_t row, double factor, int32_t r, const std::vector<float>& defaults) {
-  Slot& slot = slots_[state_[row].slot];
+  Slot& slot = slots_[state_[row].slotOrHeir];
   const std::span<SparseEntry> entries = std::span<SparseEntry>(slot.buffer).subspan(slot.front);
   const int32_t pivotColumn = columnAt_[r];
   edits_.clear();
@@ -759,6 +845,7 @@ void RowReduction::ReleaseWorkingMemory() {
   release(columnPosition_);
   release(pendingZeros_);
   release(columnEntries_);
+  release(collectedRows_);
   release(pivotTail_);
   release(merged_);
   release(pivotDefaults_);

@@ -142,6 +142,25 @@ TEST(StructuralAnalysis, EntryWithinTheToleranceCountsAsZero) {
   EXPECT_EQ(copy.metabolites[2].type, MetaboliteType::Fixed);
 }
 
+// Step 0 holds only values within the tolerance, so it trades places with
+// step 1 and is eliminated later; the pivot on step 1 lifts the other rows'
+// tiny entries in step 0 to about -10. Those rows must still be found when
+// step 0's turn comes, though no update gave them a new entry there.
+TEST(StructuralAnalysis, ColumnPassedOverKeepsItsRowsForLater) {
+  Model model = MakeModel({"A", "B", "C"}, {{{0}, {1}}, {{1}, {2}}});
+  const float tiny[] = {1e-11f, 2e-11f, 3e-11f};
+  const float step1[] = {1.0f, 1e12f, 1e12f};
+  for (int32_t m = 0; m < 3; ++m) {
+    model.stoichiometry.Set(m, 0, tiny[m]);
+    model.stoichiometry.Set(m, 1, step1[m]);
+  }
+  Model copy;
+  copy.CopyFrom(model);
+  ExpectSameAsDense(copy);
+  EXPECT_EQ(copy.independentCount, 2);
+  EXPECT_EQ(copy.columnOrder[0], 1);
+}
+
 TEST(StructuralAnalysis, SecondRunGivesTheSameResults) {
   Model model = MakeModel({"A", "B", "C", "D"}, {{{0, 0}, {1}}, {{1}, {2, 3}}, {{3}, {0}}});
   model.AnalyseStructure();
