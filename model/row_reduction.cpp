@@ -112,10 +112,7 @@ class RowReduction {
 
   std::span<const SparseEntry> Entries(int32_t row) const {
     const RowState& state = state_[row];
-    if (state.slotOrHeir >= 0) {
-      const Slot& slot = slots_[state.slotOrHeir];
-      return std::span<const SparseEntry>(slot.buffer).subspan(slot.front);
-    }
+    if (state.slotOrHeir >= 0) return std::as_const(slots_[state.slotOrHeir]).Entries();
     return state.owned == kInput ? matrix_.Row(inputRows_[row]) : std::span<const SparseEntry>();
   }
   void FindHubs(int32_t threshold);
@@ -199,6 +196,10 @@ class RowReduction {
   struct Slot {
     SparseRow buffer;
     int32_t front = 0;
+
+    // The row's entries: the buffer from front on.
+    std::span<SparseEntry> Entries() { return std::span<SparseEntry>(buffer).subspan(front); }
+    std::span<const SparseEntry> Entries() const { return std::span<const SparseEntry>(buffer).subspan(front); }
   };
   std::vector<Slot> slots_;
   std::vector<int32_t> freeSlots_;
@@ -626,7 +627,7 @@ void RowReduction::UpdateRow(int32_t row, double factor, int32_t r, bool heir) {
 // costs about the pivot tail's length per update, not its own.
 void RowReduction::UpdateRowInPlace(int32_t row, double factor, int32_t r, bool heir) {
   Slot& slot = slots_[state_[row].slotOrHeir];
-  const std::span<SparseEntry> entries = std::span<SparseEntry>(slot.buffer).subspan(slot.front);
+  const std::span<SparseEntry> entries = slot.Entries();
   const int32_t pivotColumn = columnAt_[r];
   edits_.clear();
   bool nonzero = false;
@@ -654,7 +655,7 @@ void RowReduction::UpdateRowInPlace(int32_t row, double factor, int32_t r, bool 
   // Only residues in columns before position r may lie within the
   // tolerance.
   if (!nonzero) {
-    const auto updated = std::span<const SparseEntry>(slot.buffer).subspan(slot.front);
+    const auto updated = std::as_const(slot).Entries();
     nonzero = std::any_of(updated.begin(), updated.end(),
                           [](const SparseEntry& entry) { return AboveTolerance(entry.value); });
   }
@@ -759,7 +760,7 @@ void RowReduction::UpdateRowWithHubs(int32_t row, double factor, int32_t r) {
 // pivot row at every step and would otherwise be copied whole each time.
 void RowReduction::UpdateHubRowInPlace(int32_t row, double factor, int32_t r, const std::vector<float>& defaults) {
   Slot& slot = slots_[state_[row].slotOrHeir];
-  const std::span<SparseEntry> entries = std::span<SparseEntry>(slot.buffer).subspan(slot.front);
+  const std::span<SparseEntry> entries = slot.Entries();
   const int32_t pivotColumn = columnAt_[r];
   edits_.clear();
   bool nonzero = false;
