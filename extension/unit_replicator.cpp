@@ -11,8 +11,8 @@
 namespace plexa {
 namespace {
 
-void ShiftIndices(std::span<int32_t> indices, int32_t count, int32_t offset) {
-  for (int32_t i = 0; i < count; ++i) indices[i] += offset;
+void ShiftIndices(std::span<int32_t> indices, int32_t offset) {
+  for (int32_t& index : indices) index += offset;
 }
 
 }  // namespace
@@ -64,9 +64,9 @@ void UnitReplicator::CopySteps(int64_t unit, std::string_view suffix) {
     const Step& source = stepTemplates_[s];
     Step& copy = extended_.steps[nextStep_++];
     copy.CopyFrom(source);
-    ShiftIndices(copy.substrates, copy.SubstrateCount(), offset);
-    ShiftIndices(copy.products, copy.ProductCount(), offset);
-    ShiftIndices(copy.modifiers, copy.ModifierCount(), offset);
+    ShiftIndices(copy.substrates, offset);
+    ShiftIndices(copy.products, offset);
+    ShiftIndices(copy.modifiers, offset);
     copy.name.AssignConcatenation(base_.steps[s].name, suffix);
     for (int32_t p = 0; p < source.ParameterCount(); ++p) {
       copy.parameters[p] = random_.ScatterValue(source.parameters[p], source.parameterScatter[p]);
