@@ -167,6 +167,54 @@ CLI::App* AddSimulateCommand(CLI::App& app, SimulateCommand& command) {
   return simulate;
 }
 
+constexpr const char* kFitFooter = R"(
+Example:
+  plexa fit model.zym --plot-out fit.png
+Runs the file's Fitting task: the data file (FitDataFile, beside the model
+file) holds the time in its first column and one column per Y item; the
+plug-in of the task's Method (Levenberg-Marquardt: dampfit, Steepest
+descent: steepest, Hooke and Jeeves: patwalk, Random search: dicefit)
+minimises the sum of squared residuals over the fit parameters and the
+adjustable concentrations within their bounds; parameter links set their
+second quantity to Const x the first. The method parameters are the task's
+P0 to P4, in the plug-in's order. With SetModel=1 the model file itself
+takes the fitted values, unless --out names another file. docs/TASKS.md
+describes the items and the data file.)";
+
+constexpr const char* kOptimiseFooter = R"(
+Example:
+  plexa optimise model.zym --end 50 --out optimised.zym
+Runs the file's Optimisation task: the plug-in of its Method minimises
+Sign x the objective item at the end of a time course (Sign=-1 maximises)
+over the task's parameters within their bounds; with Constrained=1 the
+entries with IsParameter=0 are constraints (Random search keeps them).
+With SetModel=1 the model file itself takes the result, unless --out names
+another file. docs/TASKS.md describes the items.)";
+
+CLI::App* AddTaskCommand(CLI::App& app, const char* name, const char* description, TaskCommand& command,
+                         bool fit) {
+  auto* task = app.add_subcommand(name, description);
+  task->footer(fit ? kFitFooter : kOptimiseFooter);
+  task->add_option("MODEL", command.model, "model file with the task")->required();
+  task->add_option("--plugin", command.plugin, "the plug-in's file, in place of the one the task's Method names");
+  task->add_option("--method", command.method,
+                   "a method in place of the task's: Levenberg-Marquardt, Steepest descent, Hooke and Jeeves, "
+                   "Random search (or dampfit, steepest, patwalk, dicefit)");
+  task->add_option("--method-parameter", command.methodParameters,
+                   "INDEX=VALUE: the method parameter INDEX (0 to 4) in place of the task's P line; repeatable");
+  task->add_option("--rtol", command.relativeTolerance, "relative tolerance (file: RelativeTolerance)");
+  task->add_option("--atol", command.absoluteTolerance, "absolute tolerance of amounts (file: AbsoluteTolerance)");
+  task->add_option("--out", command.output, "model file with the result's values (default with SetModel=1: MODEL)");
+  task->add_flag("--json", command.json, "print the result as one JSON object");
+  if (fit) {
+    task->add_option("--plot-out", command.plotOut, "picture of the data and the fitted curves (.png or .svg)");
+    task->add_option("--residuals-out", command.residualsOut, "table of the residuals, - for standard output");
+  } else {
+    task->add_option("--end", command.endTime, "end time of the time course (file: EndTime)");
+  }
+  return task;
+}
+
 }  // namespace
 
 std::optional<int> ParseCommandLine(int argc, char** argv, CommandLine& commandLine, StderrMessageSink& messages) {
@@ -193,6 +241,9 @@ std::optional<int> ParseCommandLine(int argc, char** argv, CommandLine& commandL
   AddBuildOptions(*build, commandLine.build, texts);
   build->footer(kBuildFooter);
   auto* simulate = AddSimulateCommand(app, commandLine.simulate);
+  auto* fit = AddTaskCommand(app, "fit", "fit the model to data: run the file's Fitting task", commandLine.task, true);
+  auto* optimise = AddTaskCommand(app, "optimise", "optimise the model: run the file's Optimisation task",
+                                  commandLine.task, false);
 
   try {
     app.parse(argc, argv);
@@ -209,6 +260,8 @@ std::optional<int> ParseCommandLine(int argc, char** argv, CommandLine& commandL
   if (info->parsed()) commandLine.command = CommandLine::Command::Info;
   if (rates->parsed()) commandLine.command = CommandLine::Command::Rates;
   if (simulate->parsed()) commandLine.command = CommandLine::Command::Simulate;
+  if (fit->parsed()) commandLine.command = CommandLine::Command::Fit;
+  if (optimise->parsed()) commandLine.command = CommandLine::Command::Optimise;
   if (build->parsed()) {
     commandLine.command = CommandLine::Command::Build;
     if (auto error = CompleteBuild(*build, texts, commandLine.build)) {

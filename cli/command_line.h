@@ -5,6 +5,7 @@
 
 #include "cli/build_command.h"
 #include "cli/simulate_command.h"
+#include "cli/task_command.h"
 
 namespace plexa::cli {
 
@@ -12,7 +13,7 @@ class StderrMessageSink;
 
 // What the command line asks for, parsed and checked.
 struct CommandLine {
-  enum class Command { Convert, Info, Rates, Build, Simulate };
+  enum class Command { Convert, Info, Rates, Build, Simulate, Fit, Optimise };
   Command command = Command::Info;
   // convert IN OUT, info FILE, rates FILE
   std::string input;
@@ -24,6 +25,8 @@ struct CommandLine {
   bool json = false;
   BuildCommand build;
   SimulateCommand simulate;
+  // fit MODEL, optimise MODEL
+  TaskCommand task;
 };
 
 // Parses argv into commandLine. Returns an exit code when the parse itself

@@ -9,6 +9,7 @@
 #include "app/heterogeneity_entries.h"
 #include "cli/document_files.h"
 #include "cli/exit_codes.h"
+#include "cli/json_number.h"
 #include "cli/terminal_text.h"
 #include "model/model.h"
 #include "modelfile/model_document.h"
@@ -86,14 +87,6 @@ void PrintText(const Model& model, const TextPrinter& shown) {
   for (const std::string& label : ListHeterogeneityLabels(model)) fmt::print(out, "  {}\n", shown(label));
 }
 
-// JSON has no infinities and no NaN; they are spelt as strings instead of
-// being lost as null.
-nlohmann::ordered_json Number(double value) {
-  if (std::isnan(value)) return "nan";
-  if (std::isinf(value)) return value > 0 ? "inf" : "-inf";
-  return value;
-}
-
 void PrintJson(const Model& model, std::FILE* out) {
   nlohmann::ordered_json info;
   info["statistics"] = {{"metabolites", model.metaboliteCount},
@@ -103,20 +96,20 @@ void PrintJson(const Model& model, std::FILE* out) {
   info["compartments"] = nlohmann::ordered_json::array();
   for (int32_t c = 0; c < model.compartmentCount; ++c) {
     info["compartments"].push_back(
-        {{"name", model.compartments[c].name}, {"volume", Number(model.compartments[c].volume)}});
+        {{"name", model.compartments[c].name}, {"volume", JsonNumber(model.compartments[c].volume)}});
   }
   info["metabolites"] = nlohmann::ordered_json::array();
   for (int32_t m = 0; m < model.metaboliteCount; ++m) {
     const Metabolite& metabolite = model.metabolites[m];
     info["metabolites"].push_back({{"name", metabolite.name},
-                                   {"concentration", Number(metabolite.concentration)},
+                                   {"concentration", JsonNumber(metabolite.concentration)},
                                    {"type", TypeName(metabolite.type)},
                                    {"compartment", CompartmentName(model, metabolite)}});
   }
   info["moieties"] = nlohmann::ordered_json::array();
   for (int32_t m = 0; m < model.moietyCount; ++m) {
     info["moieties"].push_back(
-        {{"name", model.moieties[m].name}, {"total", Number(model.moieties[m].concentration)}});
+        {{"name", model.moieties[m].name}, {"total", JsonNumber(model.moieties[m].concentration)}});
   }
   info["steps"] = nlohmann::ordered_json::array();
   const std::vector<double> rates = InitialRates(model);
@@ -125,7 +118,7 @@ void PrintJson(const Model& model, std::FILE* out) {
     info["steps"].push_back({{"name", step.name},
                              {"equation", model.Equation(s)},
                              {"kineticType", step.kineticTypeName.str()},
-                             {"initialRate", Number(rates[s])}});
+                             {"initialRate", JsonNumber(rates[s])}});
   }
   info["scatterLabels"] = ListHeterogeneityLabels(model);
   // Names come from the file as single bytes; invalid UTF-8 is replaced

@@ -17,6 +17,7 @@
 #include "cli/simulate_command.h"
 #include "cli/standard_streams.h"
 #include "cli/stderr_message_sink.h"
+#include "cli/task_command.h"
 #include "model/kinetic_type_database.h"
 
 namespace plexa::cli {
@@ -36,6 +37,12 @@ int RunCommand(CommandLine& commandLine, StderrMessageSink& messages) {
     case CommandLine::Command::Simulate:
       commandLine.simulate.showProgress = ::isatty(STDERR_FILENO) != 0;
       return RunSimulate(commandLine.simulate, messages);
+    case CommandLine::Command::Fit:
+      commandLine.task.showProgress = ::isatty(STDERR_FILENO) != 0;
+      return RunFit(commandLine.task, messages, stdout);
+    case CommandLine::Command::Optimise:
+      commandLine.task.showProgress = ::isatty(STDERR_FILENO) != 0;
+      return RunOptimise(commandLine.task, messages, stdout);
   }
   return kExitUsage;
 }

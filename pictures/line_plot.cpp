@@ -24,6 +24,20 @@ void SetColour(cairo_t* cairo, std::size_t index) {
   cairo_set_source_rgb(cairo, ((rgb >> 16) & 0xff) / 255.0, ((rgb >> 8) & 0xff) / 255.0, (rgb & 0xff) / 255.0);
 }
 
+std::size_t SeriesColour(const Series& series, std::size_t position) {
+  return series.colour >= 0 ? static_cast<std::size_t>(series.colour) : position;
+}
+
+template <typename ToX, typename ToY>
+void DrawDots(cairo_t* cairo, const Series& series, const ToX& px, const ToY& py) {
+  for (std::size_t i = 0; i < std::min(series.x.size(), series.y.size()); ++i) {
+    if (!std::isfinite(series.x[i]) || !std::isfinite(series.y[i])) continue;
+    cairo_new_sub_path(cairo);
+    cairo_arc(cairo, px(series.x[i]), py(series.y[i]), 3.5, 0, 2 * M_PI);
+  }
+  cairo_fill(cairo);
+}
+
 struct Range {
   double low = std::numeric_limits<double>::infinity();
   double high = -std::numeric_limits<double>::infinity();
@@ -102,7 +116,11 @@ std::optional<std::string> SaveLinePlot(const LinePlot& plot, const std::string&
   cairo_set_line_width(cairo, 2);
   for (std::size_t s = 0; s < plot.series.size(); ++s) {
     const Series& series = plot.series[s];
-    SetColour(cairo, s);
+    SetColour(cairo, SeriesColour(series, s));
+    if (series.dots) {
+      DrawDots(cairo, series, px, py);
+      continue;
+    }
     bool drawing = false;
     for (std::size_t i = 0; i < std::min(series.x.size(), series.y.size()); ++i) {
       // A value that is not finite breaks the line.
@@ -124,11 +142,16 @@ std::optional<std::string> SaveLinePlot(const LinePlot& plot, const std::string&
   const double legendX = kLeft + width + 20;
   for (std::size_t s = 0; s < std::min(plot.series.size(), kLegendEntries); ++s) {
     const double y = kTop + 10 + 20 * static_cast<double>(s);
-    SetColour(cairo, s);
-    cairo_set_line_width(cairo, 3);
-    cairo_move_to(cairo, legendX, y - 4);
-    cairo_line_to(cairo, legendX + 24, y - 4);
-    cairo_stroke(cairo);
+    SetColour(cairo, SeriesColour(plot.series[s], s));
+    if (plot.series[s].dots) {
+      cairo_arc(cairo, legendX + 12, y - 4, 3.5, 0, 2 * M_PI);
+      cairo_fill(cairo);
+    } else {
+      cairo_set_line_width(cairo, 3);
+      cairo_move_to(cairo, legendX, y - 4);
+      cairo_line_to(cairo, legendX + 24, y - 4);
+      cairo_stroke(cairo);
+    }
     cairo_set_source_rgb(cairo, 0, 0, 0);
     canvas.Text(plot.series[s].name, legendX + 32, y, 12);
   }

@@ -28,6 +28,11 @@ struct Series {
   std::string name;
   std::vector<double> x;
   std::vector<double> y;
+  // Points drawn as dots (measurements) instead of joined by a line.
+  bool dots = false;
+  // The palette entry; -1 takes the series' position, so that two series
+  // of one quantity (its data and its curve) can share a colour.
+  int colour = -1;
 };
 
 // Lines through the points of each series, with axes, ticks, labels and a

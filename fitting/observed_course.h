@@ -1,0 +1,26 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "fitting/model_quantity.h"
+#include "simulation/time_course.h"
+
+namespace plexa {
+
+class Model;
+
+// Quantities of a model along one time course.
+struct ObservedCourse {
+  // values[t * quantities + q]: quantity q at times[t].
+  std::vector<double> values;
+  // Empty when the run reached the last time; else why it stopped.
+  std::string failure;
+};
+
+// Integrates the model from its initial state through times (ascending,
+// none negative) and records each quantity at each time.
+ObservedCourse ObserveTimeCourse(const Model& model, const std::vector<double>& times,
+                                 const std::vector<ModelQuantity>& quantities, const IntegrationSettings& settings);
+
+}  // namespace plexa
