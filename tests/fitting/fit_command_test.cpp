@@ -1,0 +1,88 @@
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <nlohmann/json.hpp>
+
+#include "fitting_fixture.h"
+#include "support/plexa_program.h"
+
+namespace plexa {
+namespace {
+
+class FitCommandTest : public testing::ExchangeFitTest {
+ protected:
+  testing::CommandResult Run(const std::string& arguments) {
+    const std::string program = std::string(PLEXA_BINARY_DIR) + "/bin/plexa";
+    const std::string command =
+        "cd '" + folder_.path().string() + "' && '" + program + "' " + arguments + " >stdout.txt 2>stderr.txt";
+    const int status = std::system(command.c_str());
+    return {WEXITSTATUS(status), testing::ReadWholeFile(folder_ / "stdout.txt"),
+            testing::ReadWholeFile(folder_ / "stderr.txt")};
+  }
+
+  void SaveFitModel(bool setModel) {
+    ModelDocument document;
+    SetUpExchangeFit(document);
+    document.tasks.fitMethod = "Levenberg-Marquardt";
+    document.tasks.methodParameters = {200, 1e-9, 1, 1, 1};
+    document.tasks.fitSetModel = setModel;
+    ASSERT_EQ(document.Save((folder_ / "fit.zym").string()), 1) << document.failure;
+  }
+
+  // The forward constant R1.k1 of a model file.
+  double FittedK1(const char* name) {
+    ModelDocument document;
+    EXPECT_EQ(document.Load((folder_ / name).string()), 1) << document.failure;
+    return document.model.steps[0].parameters[0];
+  }
+};
+
+TEST_F(FitCommandTest, WritesTheResultTheModelTheResidualsAndThePicture) {
+  SaveFitModel(false);
+  const testing::CommandResult result =
+      Run("fit fit.zym --json --out fitted.zym --residuals-out residuals.txt --plot-out fit.png");
+  ASSERT_EQ(result.exitCode, 0) << result.err;
+  const nlohmann::json json = nlohmann::json::parse(result.out);
+  EXPECT_EQ(json["method"], "Levenberg-Marquardt");
+  EXPECT_EQ(json["residuals"], 40);
+  const double k1 = json["parameters"][0]["value"];
+  EXPECT_NEAR(k1, kTrueK1, 0.03);
+  EXPECT_EQ(FittedK1("fitted.zym"), k1);
+  EXPECT_EQ(FittedK1("fit.zym"), 2.0) << "without SetModel the model file stays as it was";
+  const std::string residuals = testing::ReadWholeFile(folder_ / "residuals.txt");
+  EXPECT_EQ(residuals.rfind("Time\t[A]\t[B]\n0.25\t", 0), 0u) << residuals;
+  EXPECT_EQ(std::count(residuals.begin(), residuals.end(), '\n'), 21);
+  EXPECT_GT(std::filesystem::file_size(folder_ / "fit.png"), 1000u);
+}
+
+TEST_F(FitCommandTest, SetModelWritesTheFittedValuesIntoTheModelFile) {
+  SaveFitModel(true);
+  const testing::CommandResult result = Run("fit fit.zym");
+  ASSERT_EQ(result.exitCode, 0) << result.err;
+  EXPECT_NE(result.err.find("note: wrote the result into fit.zym (SetModel=1)"), std::string::npos) << result.err;
+  EXPECT_NEAR(FittedK1("fit.zym"), kTrueK1, 0.03);
+}
+
+TEST_F(FitCommandTest, RefusalsNameTheirCause) {
+  SaveFitModel(false);
+  const std::string example = std::string(PLEXA_SOURCE_DIR) + "/examples/feedback_loop.zym";
+  const struct {
+    std::string arguments;
+    int exitCode;
+    std::string message;
+  } cases[] = {
+      {"fit fit.zym --method Simplex", 1, "error: the method 'Simplex' is none of Levenberg-Marquardt"},
+      {"fit fit.zym --plugin ./absent.so", 1, "error: cannot load the plug-in ./absent.so"},
+      {"fit fit.zym --method-parameter 7=1", 2, "error: --method-parameter takes INDEX=VALUE, INDEX 0 to 4"},
+      {"optimise '" + example + "'", 1, "the Optimisation task asks for the objective at the steady state"},
+  };
+  for (const auto& c : cases) {
+    const testing::CommandResult result = Run(c.arguments);
+    EXPECT_EQ(result.exitCode, c.exitCode) << c.arguments;
+    EXPECT_NE(result.err.find(c.message), std::string::npos) << c.arguments << "\n" << result.err;
+  }
+}
+
+}  // namespace
+}  // namespace plexa
