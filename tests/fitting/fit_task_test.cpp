@@ -100,6 +100,23 @@ TEST_F(FitTaskTest, BoundsHoldTheResultBelowTheTruth) {
   EXPECT_GT(result.adjusted[0].value, 0.75);
 }
 
+TEST_F(FitTaskTest, ABoundThatIsAnotherQuantityFollowsItsValue) {
+  ModelDocument document;
+  SetUpExchangeFit(document);
+  // k2 alone is fitted, bounded above by the volume of the compartment,
+  // 0.3 in place of its 1: the fit ends on that bound, below k2's truth 0.5.
+  document.tasks.fitParameters.erase(document.tasks.fitParameters.begin());
+  document.model.steps[0].parameters[0] = kTrueK1;
+  FitParameter& k2 = document.tasks.fitParameters[0];
+  k2.maxType = FitParameter::UpperItem;
+  k2.upperItem = Item("V(cell)", 5, "cell");
+  document.model.compartments[0].volume = 0.3;
+  const FitResult result = Fit(document, "patwalk", {500, 1e-9, 0.5});
+  ASSERT_TRUE(result.errors.empty()) << result.errors.front();
+  EXPECT_LE(result.adjusted[0].value, 0.3);
+  EXPECT_GT(result.adjusted[0].value, 0.29);
+}
+
 TEST_F(FitTaskTest, AdjustableConcentrationAndMissingValues) {
   ModelDocument document;
   SetUpExchangeFit(document);
