@@ -19,7 +19,13 @@ void PrintAdjusted(const TaskResult& result, bool withErrors, std::FILE* out) {
 }
 
 void PrintHeader(const TaskResult& result, std::FILE* out) {
-  fmt::print(out, "method: {}\n", result.method);
+  fmt::print(out, "method: {}", result.method);
+  const char* separator = " (";
+  for (const auto& [name, value] : result.methodParameters) {
+    fmt::print(out, "{}{} {:.10g}", separator, name, value);
+    separator = ", ";
+  }
+  fmt::print(out, "{}\n", result.methodParameters.empty() ? "" : ")");
   fmt::print(out, "evaluations: {}", result.evaluations);
   if (result.failedEvaluations > 0) fmt::print(out, " ({} of them failed to integrate)", result.failedEvaluations);
   fmt::print(out, "\n");
@@ -39,7 +45,10 @@ nlohmann::ordered_json AdjustedJson(const TaskResult& result, bool withErrors) {
 }
 
 nlohmann::ordered_json CommonJson(const TaskResult& result) {
+  nlohmann::ordered_json parameters = nlohmann::ordered_json::object();
+  for (const auto& [name, value] : result.methodParameters) parameters[name] = JsonNumber(value);
   return {{"method", result.method},
+          {"methodParameters", std::move(parameters)},
           {"evaluations", result.evaluations},
           {"failedEvaluations", result.failedEvaluations},
           {"objective", JsonNumber(result.objective)},

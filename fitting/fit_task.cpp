@@ -210,6 +210,7 @@ FitResult RunFitTask(ModelDocument& document, const TaskRunOptions& options) {
     return result;
   }
   result.method = options.plugin->MethodName();
+  result.methodParameters = run.methodParameters;
   result.code = run.code;
 
   const std::vector<double> jacobian = ResidualJacobian(evaluator, table, run.values);

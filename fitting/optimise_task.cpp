@@ -86,6 +86,7 @@ TaskResult RunOptimisationTask(ModelDocument& document, const TaskRunOptions& op
     return result;
   }
   result.method = options.plugin->MethodName();
+  result.methodParameters = run.methodParameters;
   result.code = run.code;
   const ObservedCourse& final = evaluator.Evaluate(run.values);
   if (!final.failure.empty()) {

@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 
+#include <array>
 #include <cstdlib>
 
 #include "fitting/plugin_library.h"
@@ -45,6 +46,11 @@ PluginRunResult RunPlugin(const PluginLibrary& plugin, PluginProblem& problem,
   const int constraintCount = static_cast<int>(problem.constraints.size());
   calls.Init();
   for (int i = 0; i < calls.ParameterNumber() && i < static_cast<int>(methodParameters.size()); ++i) {
+    // The interface promises names of at most 11 bytes.
+    std::array<char, 64> name{};
+    calls.ParameterName(i, name.data());
+    name.back() = '\0';
+    result.methodParameters.emplace_back(name.data(), methodParameters[i]);
     calls.SetMethodParameter(i, methodParameters[i]);
   }
   const bool leastSquares = (calls.Routines() & 2) != 0 && problem.residuals;

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "optdll.h"
@@ -35,6 +36,9 @@ struct PluginProblem {
 };
 
 struct PluginRunResult {
+  // The plug-in's method parameters as it names them, with the values it
+  // was given.
+  std::vector<std::pair<std::string, double>> methodParameters;
   std::vector<double> values;
   double objective = 0;
   // What the run function returned.

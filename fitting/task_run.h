@@ -4,6 +4,7 @@
 #include <functional>
 #include <limits>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "simulation/time_course.h"
@@ -44,6 +45,8 @@ struct TaskResult {
   // Things the user should know that did not stop the run.
   std::vector<std::string> notes;
   std::string method;
+  // The method parameters the plug-in was given, by its names.
+  std::vector<std::pair<std::string, double>> methodParameters;
   std::vector<AdjustedResult> adjusted;
   // The objective at the result: for a fit the sum of squared residuals,
   // for an optimisation the objective item's own value.
