@@ -191,6 +191,38 @@ entries with IsParameter=0 are constraints (Random search keeps them).
 With SetModel=1 the model file itself takes the result, unless --out names
 another file. docs/TASKS.md describes the items.)";
 
+CLI::App* AddSteadyCommand(CLI::App& app, SteadyCommand& command) {
+  auto* steady = app.add_subcommand("steady", "find a steady state, its stability and its control coefficients");
+  steady->footer(
+      "\nExample:\n"
+      "  plexa steady examples/glycolysis.zym --stability --out -\n"
+      "Solves 0 = dy/dt for the independent metabolites, the conserved totals fixed at the initial state:\n"
+      "Newton's method (KINSOL, line search, KLU); where it fails, integration forward until every rate of\n"
+      "change of concentration is at most the resolution, then Newton again (strategy both, SSStrategy=0).\n"
+      "A state with a negative concentration is no steady state. Options left out take the model file's\n"
+      "settings (SSResoltion, NewtonLimit, SSStrategy, DerivationFactor, RepStabilityAnalysis, RepMCA,\n"
+      "SSMCAUnscaled, SSFile, SSTitles, SSQuotes, SSSeparator, SSColWidth). The table holds the file's\n"
+      "steady-state output items, or every concentration and every step's rate. docs/SIMULATION.md\n"
+      "explains the methods.");
+  steady->add_option("MODEL", command.model, "model file")->required();
+  steady->add_option("--resolution", command.resolution,
+                     "converged when every rate of change of concentration is at most this (file: SSResoltion)");
+  steady->add_option("--newton-limit", command.newtonLimit, "Newton iterations of one attempt (file: NewtonLimit)");
+  steady->add_option("--strategy", command.strategy, "newton, integrate or both (file: SSStrategy 1, 2, 0)");
+  steady->add_option("--max-time", command.maxTime, "the longest forward integration (default 1e6)");
+  steady->add_option("--rtol", command.relativeTolerance, "relative tolerance of the integration");
+  steady->add_option("--atol", command.absoluteTolerance, "absolute tolerance of amounts in the integration");
+  steady->add_option("--out", command.output, "table to write, - for standard output (file: SSFile)");
+  steady->add_flag("--json", command.json, "print the report as one JSON object");
+  steady->add_flag("--stability", command.stability, "eigenvalues of the Jacobian (file: RepStabilityAnalysis)");
+  steady->add_flag("--mca", command.mca, "elasticities and control coefficients (file: RepMCA)");
+  auto* heatmap = steady->add_option("--heatmap", command.heatmap, "metabolite drawn over the grid or soup units");
+  auto* heatmapOut = steady->add_option("--heatmap-out", command.heatmapOut, "picture file (.png or .svg)");
+  heatmap->needs(heatmapOut);
+  heatmapOut->needs(heatmap);
+  return steady;
+}
+
 CLI::App* AddTaskCommand(CLI::App& app, const char* name, const char* description, TaskCommand& command,
                          bool fit) {
   auto* task = app.add_subcommand(name, description);
@@ -241,6 +273,7 @@ std::optional<int> ParseCommandLine(int argc, char** argv, CommandLine& commandL
   AddBuildOptions(*build, commandLine.build, texts);
   build->footer(kBuildFooter);
   auto* simulate = AddSimulateCommand(app, commandLine.simulate);
+  auto* steady = AddSteadyCommand(app, commandLine.steady);
   auto* fit = AddTaskCommand(app, "fit", "fit the model to data: run the file's Fitting task", commandLine.task, true);
   auto* optimise = AddTaskCommand(app, "optimise", "optimise the model: run the file's Optimisation task",
                                   commandLine.task, false);
@@ -260,6 +293,7 @@ std::optional<int> ParseCommandLine(int argc, char** argv, CommandLine& commandL
   if (info->parsed()) commandLine.command = CommandLine::Command::Info;
   if (rates->parsed()) commandLine.command = CommandLine::Command::Rates;
   if (simulate->parsed()) commandLine.command = CommandLine::Command::Simulate;
+  if (steady->parsed()) commandLine.command = CommandLine::Command::Steady;
   if (fit->parsed()) commandLine.command = CommandLine::Command::Fit;
   if (optimise->parsed()) commandLine.command = CommandLine::Command::Optimise;
   if (build->parsed()) {

@@ -5,6 +5,7 @@
 
 #include "cli/build_command.h"
 #include "cli/simulate_command.h"
+#include "cli/steady_command.h"
 #include "cli/task_command.h"
 
 namespace plexa::cli {
@@ -13,7 +14,7 @@ class StderrMessageSink;
 
 // What the command line asks for, parsed and checked.
 struct CommandLine {
-  enum class Command { Convert, Info, Rates, Build, Simulate, Fit, Optimise };
+  enum class Command { Convert, Info, Rates, Build, Simulate, Steady, Fit, Optimise };
   Command command = Command::Info;
   // convert IN OUT, info FILE, rates FILE
   std::string input;
@@ -25,6 +26,7 @@ struct CommandLine {
   bool json = false;
   BuildCommand build;
   SimulateCommand simulate;
+  SteadyCommand steady;
   // fit MODEL, optimise MODEL
   TaskCommand task;
 };

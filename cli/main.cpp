@@ -15,6 +15,7 @@
 #include "cli/interrupt_cleanup.h"
 #include "cli/rates_command.h"
 #include "cli/simulate_command.h"
+#include "cli/steady_command.h"
 #include "cli/standard_streams.h"
 #include "cli/stderr_message_sink.h"
 #include "cli/task_command.h"
@@ -37,6 +38,8 @@ int RunCommand(CommandLine& commandLine, StderrMessageSink& messages) {
     case CommandLine::Command::Simulate:
       commandLine.simulate.showProgress = ::isatty(STDERR_FILENO) != 0;
       return RunSimulate(commandLine.simulate, messages);
+    case CommandLine::Command::Steady:
+      return RunSteady(commandLine.steady, messages, stdout);
     case CommandLine::Command::Fit:
       commandLine.task.showProgress = ::isatty(STDERR_FILENO) != 0;
       return RunFit(commandLine.task, messages, stdout);

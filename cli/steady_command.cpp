@@ -1,0 +1,217 @@
+#include "cli/steady_command.h"
+
+#include <fmt/format.h>
+
+#include <cerrno>
+#include <cmath>
+#include <cstring>
+#include <nlohmann/json.hpp>
+
+#include "cli/document_files.h"
+#include "cli/exit_codes.h"
+#include "cli/heatmap_layout.h"
+#include "cli/json_number.h"
+#include "cli/stderr_message_sink.h"
+#include "cli/steady_report.h"
+#include "fitting/model_quantity.h"
+#include "model/model.h"
+#include "modelfile/model_document.h"
+#include "pictures/pictures.h"
+#include "simulation/steady_state.h"
+#include "simulation/steady_state_analysis.h"
+
+namespace plexa::cli {
+namespace {
+
+// Time of the longest forward integration unless --max-time says.
+constexpr double kDefaultMaxTime = 1e6;
+
+std::optional<SteadyStateStrategy> ParseStrategy(const std::string& name) {
+  if (name == "both") return SteadyStateStrategy::NewtonThenIntegration;
+  if (name == "newton") return SteadyStateStrategy::Newton;
+  if (name == "integrate") return SteadyStateStrategy::Integration;
+  return std::nullopt;
+}
+
+// The settings from the file and the options; a message for a value that
+// cannot be used.
+std::optional<std::string> Settings(const SteadyCommand& command, const SimulationSettings& file,
+                                    SteadyStateSettings& settings) {
+  settings.resolution = command.resolution.value_or(file.ssResolution);
+  settings.newtonLimit = command.newtonLimit.value_or(file.newtonLimit);
+  settings.maxTime = command.maxTime.value_or(kDefaultMaxTime);
+  settings.integration.relativeTolerance = command.relativeTolerance.value_or(file.relativeTolerance);
+  settings.integration.absoluteTolerance = command.absoluteTolerance.value_or(file.absoluteTolerance);
+  settings.integration.maxOrder = file.bdfMaxOrder;
+  if (command.strategy) {
+    const auto strategy = ParseStrategy(*command.strategy);
+    if (!strategy) return "--strategy must be newton, integrate or both";
+    settings.strategy = *strategy;
+  } else if (file.ssStrategy >= 0 && file.ssStrategy <= 2) {
+    settings.strategy = static_cast<SteadyStateStrategy>(file.ssStrategy);
+  } else {
+    return fmt::format("the file's SSStrategy={} is none of 0 (newton, then integration), 1 (newton) and 2 "
+                       "(integration); --strategy chooses one",
+                       file.ssStrategy);
+  }
+  if (!(settings.resolution > 0) || !std::isfinite(settings.resolution)) {
+    return fmt::format("the resolution must be a finite number above 0, not {} (--resolution or SSResoltion)",
+                       settings.resolution);
+  }
+  if (settings.newtonLimit < 1) return "--newton-limit must be 1 or more";
+  if (!(settings.maxTime > 0) || !std::isfinite(settings.maxTime)) return "--max-time must be a finite number above 0";
+  const IntegrationSettings& integration = settings.integration;
+  if (!(integration.relativeTolerance >= 0) || !(integration.absoluteTolerance >= 0) ||
+      integration.relativeTolerance + integration.absoluteTolerance == 0) {
+    return "the tolerances must be 0 or more, and not both 0 (--rtol, --atol)";
+  }
+  return std::nullopt;
+}
+
+// The columns: the file's steady-state output items, or every metabolite's
+// concentration and every step's rate.
+std::optional<std::string> Columns(const ModelDocument& document, std::vector<ModelQuantity>& columns) {
+  const Model& model = document.model;
+  const std::vector<OutputItem>& items = document.tasks.steadyStateItems;
+  if (items.empty()) {
+    for (int32_t m = 0; m < model.metaboliteCount; ++m) {
+      columns.push_back({ModelQuantity::Kind::Concentration, m, -1, fmt::format("[{}]", model.metabolites[m].name.view())});
+    }
+    for (int32_t s = 0; s < model.stepCount; ++s) {
+      columns.push_back({ModelQuantity::Kind::StepRate, s, -1, fmt::format("J({})", model.steps[s].name.view())});
+    }
+    return std::nullopt;
+  }
+  const QuantityResolver resolver(model);
+  std::vector<std::string> errors;
+  for (std::size_t i = 0; i < items.size(); ++i) {
+    auto resolved = resolver.Resolve(items[i]);
+    if (auto* message = std::get_if<std::string>(&resolved)) {
+      errors.push_back(fmt::format("steady-state output item {}: {}", i + 1, *message));
+    } else if (std::get<ModelQuantity>(resolved).kind == ModelQuantity::Kind::Time) {
+      errors.push_back(fmt::format("steady-state output item {}: a steady state has no time", i + 1));
+    } else {
+      columns.push_back(std::get<ModelQuantity>(std::move(resolved)));
+    }
+  }
+  if (errors.empty()) return std::nullopt;
+  std::string joined;
+  for (const std::string& error : errors) joined += (joined.empty() ? "" : "\n") + error;
+  return joined;
+}
+
+// The table's path: --out, or the file's SSFile beside the model. A file
+// someone sends must not choose where its reader writes, so SSFile may only
+// be a file name.
+std::optional<std::string> TablePath(const SteadyCommand& command, const ModelDocument& document,
+                                     std::string& path) {
+  if (command.output) {
+    path = *command.output;
+    return std::nullopt;
+  }
+  const std::string& name = document.settings.ssFile;
+  if (name.empty() || name.find('/') != std::string::npos || name == "." || name == "..") {
+    return fmt::format("the file's SSFile '{}' is not a plain file name beside the model; name the table with --out",
+                       name);
+  }
+  path = document.directory + name;
+  return std::nullopt;
+}
+
+std::optional<std::string> SaveSteadyHeatmap(const SteadyCommand& command, const Model& model,
+                                             const SimulationSettings& settings, const HeatmapLayout& layout,
+                                             const std::vector<double>& amounts) {
+  pictures::Heatmap heatmap;
+  heatmap.rows = layout.rows;
+  heatmap.columns = layout.columns;
+  heatmap.values.assign(static_cast<std::size_t>(layout.rows) * layout.columns, std::nan(""));
+  double low = INFINITY, high = -INFINITY;
+  for (std::size_t i = 0; i < layout.cells.size(); ++i) {
+    const ModelQuantity quantity{ModelQuantity::Kind::Concentration, layout.metabolites[i], -1, {}};
+    const double value = ValueAtState(model, quantity, amounts.data(), 0);
+    heatmap.values[layout.cells[i]] = value;
+    if (std::isfinite(value)) low = std::min(low, value), high = std::max(high, value);
+  }
+  heatmap.low = low <= high ? low : 0;
+  heatmap.high = low <= high ? high : 1;
+  heatmap.title = fmt::format("{} at the steady state", command.heatmap);
+  heatmap.scaleLabel = settings.concentrationUnit;
+  return pictures::SaveHeatmap(heatmap, command.heatmapOut);
+}
+
+}  // namespace
+
+int RunSteady(const SteadyCommand& command, StderrMessageSink& messages, std::FILE* out) {
+  ModelDocument& document = DocumentKeptUntilExit();
+  if (!LoadDocument(document, command.model, messages)) return kExitFailed;
+  const Model& model = document.model;
+  const SimulationSettings& file = document.settings;
+  SteadyStateSettings settings;
+  std::vector<ModelQuantity> columns;
+  std::string path;
+  HeatmapLayout layout;
+  std::optional<std::string> usage = Settings(command, file, settings);
+  if (!usage) usage = Columns(document, columns);
+  if (!usage) usage = TablePath(command, document, path);
+  if (!usage && !command.heatmap.empty()) usage = LayOutHeatmap(model, command.heatmap, layout);
+  if (usage) {
+    messages.ShowError(*usage);
+    return kExitUsage;
+  }
+  const bool stability = command.stability || file.repStabilityAnalysis != 0;
+  const bool mca = command.mca || file.repMca != 0;
+  if ((stability || mca) && model.independentCount > kDenseAnalysisLimit) {
+    messages.ShowError(fmt::format("the stability and control analyses take models of up to {} independent "
+                                   "metabolites, and this one has {}; the sparse methods for larger models are not "
+                                   "implemented (leave out --stability and --mca, and set RepStabilityAnalysis=0 "
+                                   "and RepMCA=0)",
+                                   kDenseAnalysisLimit, model.independentCount));
+    return kExitUsage;
+  }
+
+  SteadyStateOutcome outcome = FindSteadyState(model, settings);
+  if (!outcome.found) {
+    std::string reasons;
+    for (const std::string& failure : outcome.failures) reasons += "\n  " + failure;
+    if (file.ssBackIntegration != 0) {
+      reasons += "\n  integration backwards in time (SSBackIntegration=1), which reaches unstable states, is not "
+                 "implemented";
+    }
+    messages.ShowError("no steady state found:" + reasons);
+    return kExitFailed;
+  }
+  if (model.stepCount <= 0) outcome.amounts.clear();
+
+  SteadyReport report{model, outcome, columns, {}, {}, stability, mca};
+  if (stability || mca) {
+    const LinearisedSystem linear = Linearise(model, outcome.amounts, file.derivationFactor);
+    if (stability) report.stability = AnalyseStability(linear);
+    if (mca) report.control = AnalyseControl(linear, outcome.amounts, outcome.rates, file.ssMcaUnscaled == 0,
+                                      settings.resolution);
+  }
+  std::FILE* table = path == "-" ? out : std::fopen(path.c_str(), "w");
+  if (table == nullptr) {
+    messages.ShowError(fmt::format("cannot write {}: {}", path, std::strerror(errno)));
+    return kExitFailed;
+  }
+  const TableLayout tableLayout{file.ssSeparator, file.ssTitles != 0, file.ssQuotes != 0};
+  const bool written = WriteSteadyTable(report, tableLayout, file.ssColWidth, table);
+  if (table != out && (std::fclose(table) != 0 || !written)) {
+    messages.ShowError(fmt::format("cannot write {}: {}", path, std::strerror(errno)));
+    return kExitFailed;
+  }
+  if (command.json) {
+    PrintSteadyJson(report, out);
+  } else {
+    PrintSteadyReport(report, out);
+  }
+  if (!command.heatmap.empty()) {
+    if (auto error = SaveSteadyHeatmap(command, model, file, layout, outcome.amounts)) {
+      messages.ShowError(*error);
+      return kExitFailed;
+    }
+  }
+  return kExitSuccess;
+}
+
+}  // namespace plexa::cli

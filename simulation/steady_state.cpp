@@ -1,0 +1,326 @@
+#include "simulation/steady_state.h"
+
+#include <kinsol/kinsol.h>
+#include <nvector/nvector_serial.h>
+#include <sundials/sundials_context.h>
+#include <sunlinsol/sunlinsol_klu.h>
+#include <sunmatrix/sunmatrix_sparse.h>
+
+#include <fmt/format.h>
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+
+#include "model/model.h"
+#include "simulation/reaction_system.h"
+#include "simulation/reduced_jacobian.h"
+
+namespace plexa {
+namespace {
+
+// Return values of KINSOL's callbacks: a positive one asks for a shorter
+// step, a negative one ends the solve.
+constexpr int kRecoverable = 1;
+
+struct ContextDeleter {
+  void operator()(SUNContext context) const { SUNContext_Free(&context); }
+};
+struct VectorDeleter {
+  void operator()(N_Vector vector) const { N_VDestroy(vector); }
+};
+struct MatrixDeleter {
+  void operator()(SUNMatrix matrix) const { SUNMatDestroy(matrix); }
+};
+struct SolverDeleter {
+  void operator()(SUNLinearSolver solver) const { SUNLinSolFree(solver); }
+};
+struct KinsolDeleter {
+  void operator()(void* memory) const { KINFree(&memory); }
+};
+using ContextPtr = std::unique_ptr<std::remove_pointer_t<SUNContext>, ContextDeleter>;
+using VectorPtr = std::unique_ptr<std::remove_pointer_t<N_Vector>, VectorDeleter>;
+using MatrixPtr = std::unique_ptr<std::remove_pointer_t<SUNMatrix>, MatrixDeleter>;
+using SolverPtr = std::unique_ptr<std::remove_pointer_t<SUNLinearSolver>, SolverDeleter>;
+using KinsolPtr = std::unique_ptr<void, KinsolDeleter>;
+
+// The volume that turns independent metabolite i's amount into its
+// concentration.
+std::vector<double> IndependentVolumes(const Model& model) {
+  std::vector<double> volumes(static_cast<std::size_t>(model.independentCount));
+  for (int32_t p = 0; p < model.independentCount; ++p) {
+    const Metabolite& metabolite = model.metabolites[model.rowOrder[p]];
+    volumes[p] = model.compartments[metabolite.compartment].volume;
+  }
+  return volumes;
+}
+
+// The first internal metabolite whose concentration is below -resolution,
+// or -1.
+int32_t NegativeMetabolite(const Model& model, const std::vector<double>& amounts, double resolution) {
+  for (int32_t p = 0; p < model.internalCount; ++p) {
+    const Metabolite& metabolite = model.metabolites[model.rowOrder[p]];
+    if (amounts[p] / model.compartments[metabolite.compartment].volume < -resolution) return model.rowOrder[p];
+  }
+  return -1;
+}
+
+// The state of the reduced system and its derivatives, shared by the
+// methods.
+class SteadyStateSearch {
+ public:
+  SteadyStateSearch(const Model& model, const SteadyStateSettings& settings)
+      : model_(model), settings_(settings), system_(model), volumes_(IndependentVolumes(model)) {}
+
+  SteadyStateOutcome Run();
+
+ private:
+  // Newton's method from y; true when it converged to a state without
+  // negative concentrations. y holds the solution afterwards.
+  bool Newton(std::vector<double>& y, SteadyStateOutcome& outcome);
+  // Integrates forward from the initial state until the state is steady or
+  // the time limit; y holds the state reached. True when steady.
+  bool Integrate(std::vector<double>& y, SteadyStateOutcome& outcome);
+  // Residual and rates at y; false when a rate is not finite.
+  bool Evaluate(const std::vector<double>& y, double& residual);
+  // A state that converged: is it acceptable? Adds the failure otherwise.
+  bool Accept(const std::vector<double>& y, const std::string& method, SteadyStateOutcome& outcome);
+  void Finish(const std::vector<double>& y, SteadyStateOutcome& outcome);
+
+  static int Function(N_Vector y, N_Vector f, void* self);
+  static int Jacobian(N_Vector y, N_Vector f, SUNMatrix matrix, void* self, N_Vector, N_Vector);
+  static void KeepMessage(int code, const char* module, const char* function, char* message, void* self);
+
+  const Model& model_;
+  const SteadyStateSettings& settings_;
+  ReactionSystem system_;
+  std::vector<double> volumes_;
+  std::unique_ptr<ReducedJacobian> jacobian_;
+  std::string solverMessage_;
+};
+
+bool SteadyStateSearch::Evaluate(const std::vector<double>& y, double& residual) {
+  system_.SetState(y.data());
+  if (system_.ComputeRates() >= 0) return false;
+  std::vector<double> derivatives(y.size());
+  system_.Derivatives(derivatives.data());
+  residual = SteadyStateResidual(model_, derivatives);
+  return true;
+}
+
+int SteadyStateSearch::Function(N_Vector y, N_Vector f, void* self) {
+  auto& search = *static_cast<SteadyStateSearch*>(self);
+  search.system_.SetState(N_VGetArrayPointer(y));
+  if (search.system_.ComputeRates() >= 0) return kRecoverable;
+  search.system_.Derivatives(N_VGetArrayPointer(f));
+  return 0;
+}
+
+int SteadyStateSearch::Jacobian(N_Vector y, N_Vector, SUNMatrix matrix, void* self, N_Vector, N_Vector) {
+  auto& search = *static_cast<SteadyStateSearch*>(self);
+  search.system_.SetState(N_VGetArrayPointer(y));
+  if (search.system_.ComputeRates() >= 0) return kRecoverable;
+  search.system_.ComputeRateDerivatives();
+  // The solver may have compressed the matrix; the pattern is fixed, so it
+  // is written back each time.
+  std::copy(search.jacobian_->RowStart().begin(), search.jacobian_->RowStart().end(),
+            SUNSparseMatrix_IndexPointers(matrix));
+  std::copy(search.jacobian_->Columns().begin(), search.jacobian_->Columns().end(),
+            SUNSparseMatrix_IndexValues(matrix));
+  search.jacobian_->Fill(SUNSparseMatrix_Data(matrix));
+  return 0;
+}
+
+void SteadyStateSearch::KeepMessage(int code, const char*, const char*, char* message, void* self) {
+  if (code < 0) static_cast<SteadyStateSearch*>(self)->solverMessage_ = message;
+}
+
+bool SteadyStateSearch::Newton(std::vector<double>& y, SteadyStateOutcome& outcome) {
+  const sunindextype size = static_cast<sunindextype>(y.size());
+  SUNContext rawContext = nullptr;
+  if (SUNContext_Create(nullptr, &rawContext) != 0) {
+    outcome.failures.push_back("newton: the solver could not be set up");
+    return false;
+  }
+  ContextPtr context(rawContext);
+  VectorPtr state(N_VNew_Serial(size, rawContext));
+  VectorPtr stateScale(N_VNew_Serial(size, rawContext));
+  VectorPtr functionScale(N_VNew_Serial(size, rawContext));
+  KinsolPtr kinsol(KINCreate(rawContext));
+  if (!jacobian_) jacobian_ = std::make_unique<ReducedJacobian>(system_);
+  MatrixPtr matrix(SUNSparseMatrix(size, size, jacobian_->NonzeroCount(), CSR_MAT, rawContext));
+  if (!state || !stateScale || !functionScale || !kinsol || !matrix) {
+    outcome.failures.push_back("newton: the solver could not be set up (out of memory?)");
+    return false;
+  }
+  std::copy(y.begin(), y.end(), N_VGetArrayPointer(state.get()));
+  // The convergence test is KINSOL's max norm of fscale * F: with 1/V it is
+  // the rate of change of concentration, SteadyStateResidual.
+  double meanAmount = 0;
+  for (const double amount : y) meanAmount += std::fabs(amount);
+  meanAmount = y.empty() || meanAmount == 0 ? 1 : meanAmount / static_cast<double>(y.size());
+  for (sunindextype i = 0; i < size; ++i) {
+    N_VGetArrayPointer(functionScale.get())[i] = 1 / volumes_[i];
+    N_VGetArrayPointer(stateScale.get())[i] = 1 / std::max(std::fabs(y[i]), meanAmount);
+  }
+  SolverPtr linear(SUNLinSol_KLU(state.get(), matrix.get(), rawContext));
+  void* memory = kinsol.get();
+  const bool ready = linear && KINInit(memory, Function, state.get()) == KIN_SUCCESS &&
+                     KINSetUserData(memory, this) == KIN_SUCCESS &&
+                     KINSetErrHandlerFn(memory, KeepMessage, this) == KIN_SUCCESS &&
+                     KINSetFuncNormTol(memory, settings_.resolution) == KIN_SUCCESS &&
+                     KINSetScaledStepTol(memory, 1e-300) == KIN_SUCCESS &&
+                     KINSetNumMaxIters(memory, settings_.newtonLimit) == KIN_SUCCESS &&
+                     // A fresh Jacobian every iteration: Newton's method, not a
+                     // chord method.
+                     KINSetMaxSetupCalls(memory, 1) == KIN_SUCCESS &&
+                     KINSetLinearSolver(memory, linear.get(), matrix.get()) == KINLS_SUCCESS &&
+                     KINSetJacFn(memory, Jacobian) == KINLS_SUCCESS;
+  if (!ready) {
+    outcome.failures.push_back("newton: the solver could not be set up (out of memory?)");
+    return false;
+  }
+  const int flag = KINSol(memory, state.get(), KIN_LINESEARCH, stateScale.get(), functionScale.get());
+  long iterations = 0;
+  KINGetNumNonlinSolvIters(memory, &iterations);
+  outcome.iterations = iterations;
+  std::copy(N_VGetArrayPointer(state.get()), N_VGetArrayPointer(state.get()) + size, y.begin());
+  double residual = 0;
+  if (!Evaluate(y, residual)) {
+    outcome.failures.push_back("newton: a rate is not finite at the state reached");
+    return false;
+  }
+  outcome.residual = residual;
+  if ((flag != KIN_SUCCESS && flag != KIN_INITIAL_GUESS_OK) || !(residual <= settings_.resolution)) {
+    std::string reason = KINGetReturnFlagName(flag);
+    if (!solverMessage_.empty()) reason += " (" + solverMessage_ + ")";
+    outcome.failures.push_back(fmt::format("newton: no convergence after {} iterations, residual {:.3g}: {}",
+                                           iterations, residual, reason));
+    return false;
+  }
+  return true;
+}
+
+// Stops the integration at the first output time whose state is steady.
+class SteadyObserver : public TimeCourseObserver {
+ public:
+  SteadyObserver(const Model& model, double resolution)
+      : model_(model), system_(model), resolution_(resolution), derivatives_(model.independentCount) {}
+
+  bool Record(double time, const std::vector<double>& amounts) override {
+    reached = time;
+    state.assign(amounts.begin(), amounts.begin() + model_.independentCount);
+    system_.SetState(state.data());
+    if (system_.ComputeRates() >= 0) return true;
+    system_.Derivatives(derivatives_.data());
+    residual = SteadyStateResidual(model_, derivatives_);
+    steady = residual <= resolution_;
+    return !steady;
+  }
+
+  std::vector<double> state;
+  double reached = 0;
+  double residual = 0;
+  bool steady = false;
+
+ private:
+  const Model& model_;
+  ReactionSystem system_;
+  double resolution_;
+  std::vector<double> derivatives_;
+};
+
+bool SteadyStateSearch::Integrate(std::vector<double>& y, SteadyStateOutcome& outcome) {
+  // Output times a factor of ten apart from 0.001, so a state that settles
+  // early is caught early.
+  std::vector<double> times;
+  for (double t = 1e-3; t < settings_.maxTime; t *= 10) times.push_back(t);
+  times.push_back(settings_.maxTime);
+  SteadyObserver observer(model_, settings_.resolution);
+  const TimeCourseOutcome run = RunTimeCourse(model_, times, settings_.integration, observer);
+  outcome.iterations = run.internalSteps;
+  outcome.solver = run.solver;
+  if (!observer.state.empty()) y = observer.state;
+  outcome.residual = observer.residual;
+  if (observer.steady) return true;
+  if (run.status == TimeCourseOutcome::Status::Completed) {
+    outcome.failures.push_back(fmt::format("integration: not steady by time {} (residual {:.3g})",
+                                           settings_.maxTime, observer.residual));
+  } else {
+    outcome.failures.push_back(fmt::format("integration: stopped at time {}: {}", run.time,
+                                           run.detail.empty() ? "a rate is not finite" : run.detail));
+  }
+  return false;
+}
+
+bool SteadyStateSearch::Accept(const std::vector<double>& y, const std::string& method,
+                               SteadyStateOutcome& outcome) {
+  system_.SetState(y.data());
+  const int32_t negative = NegativeMetabolite(model_, system_.Amounts(), settings_.resolution);
+  if (negative < 0) {
+    outcome.method = method;
+    return true;
+  }
+  outcome.failures.push_back(fmt::format("{}: the state reached has a negative concentration of {}", method,
+                                         model_.metabolites[negative].name.view()));
+  return false;
+}
+
+void SteadyStateSearch::Finish(const std::vector<double>& y, SteadyStateOutcome& outcome) {
+  system_.SetState(y.data());
+  system_.ComputeRates();
+  outcome.amounts = system_.Amounts();
+  outcome.rates = system_.Rates();
+}
+
+SteadyStateOutcome SteadyStateSearch::Run() {
+  SteadyStateOutcome outcome;
+  std::vector<double> initial(static_cast<std::size_t>(system_.IndependentCount()));
+  system_.InitialState(initial.data());
+  double residual = 0;
+  if (!Evaluate(initial, residual)) {
+    outcome.failures.push_back("a rate is not finite at the initial state");
+    return outcome;
+  }
+  const SteadyStateStrategy strategy = settings_.strategy;
+  std::vector<double> y = initial;
+  if (strategy != SteadyStateStrategy::Integration) {
+    outcome.found = Newton(y, outcome) && Accept(y, "newton", outcome);
+    if (outcome.found || strategy == SteadyStateStrategy::Newton) {
+      Finish(y, outcome);
+      return outcome;
+    }
+  }
+  y = initial;
+  if (Integrate(y, outcome)) {
+    outcome.found = Accept(y, "integration", outcome);
+  } else if (strategy == SteadyStateStrategy::NewtonThenIntegration) {
+    outcome.found = Newton(y, outcome) && Accept(y, "integration and newton", outcome);
+  }
+  Finish(y, outcome);
+  return outcome;
+}
+
+}  // namespace
+
+double SteadyStateResidual(const Model& model, const std::vector<double>& derivatives) {
+  double residual = 0;
+  for (int32_t p = 0; p < model.independentCount && p < static_cast<int32_t>(derivatives.size()); ++p) {
+    const Metabolite& metabolite = model.metabolites[model.rowOrder[p]];
+    residual = std::max(residual, std::fabs(derivatives[p]) / model.compartments[metabolite.compartment].volume);
+  }
+  return residual;
+}
+
+SteadyStateOutcome FindSteadyState(const Model& model, const SteadyStateSettings& settings) {
+  if (model.stepCount <= 0) {
+    SteadyStateOutcome outcome;
+    outcome.found = true;
+    outcome.method = "none needed";
+    return outcome;
+  }
+  SteadyStateSearch search(model, settings);
+  return search.Run();
+}
+
+}  // namespace plexa

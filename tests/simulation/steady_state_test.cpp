@@ -1,0 +1,244 @@
+#include "simulation/steady_state.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "model/model.h"
+#include "modelfile/model_document.h"
+#include "simulation/steady_state_analysis.h"
+#include "support/kinetic_types_fixture.h"
+#include "support/model_files.h"
+
+namespace plexa {
+namespace {
+
+// A model section of mass-action steps in one compartment of volume 1.
+struct SketchStep {
+  const char* name;
+  std::vector<int> substrates;
+  std::vector<int> products;
+  // One constant: irreversible; two: reversible.
+  std::vector<double> constants;
+};
+struct SketchMetabolite {
+  const char* name;
+  double concentration;
+  bool fixed = false;
+};
+
+std::string Sketch(const std::vector<SketchMetabolite>& metabolites, const std::vector<SketchStep>& steps) {
+  std::string text = "Title=Sketch\nTotalMetabolites=" + std::to_string(metabolites.size()) +
+                     "\nTotalSteps=" + std::to_string(steps.size()) +
+                     "\nTotalMoieties=0\nTotalCompartments=1\nTotalUDKinetics=0\n";
+  for (const SketchMetabolite& m : metabolites) {
+    text += std::string("Metabolite=") + m.name + "\nConcentration=" + std::to_string(m.concentration) +
+            "\nCompartment=0\nType=" + (m.fixed ? "0" : "1") + "\n";
+  }
+  for (const SketchStep& s : steps) {
+    const bool reversible = s.constants.size() == 2;
+    text += std::string("Step=") + s.name + "\nEquation=x\nKineticType=Mass action (" +
+            (reversible ? "reversible" : "irreversible") + ")\nFlux=0\nReversible=" + (reversible ? "1" : "0") +
+            "\nSubstrates=" + std::to_string(s.substrates.size()) + "\nProducts=" + std::to_string(s.products.size()) +
+            "\nModifiers=0\nConstants=" + std::to_string(s.constants.size()) + "\n";
+    for (std::size_t i = 0; i < s.substrates.size(); ++i) {
+      text += "Subs" + std::to_string(i) + "=" + std::to_string(s.substrates[i]) + "\n";
+    }
+    for (std::size_t i = 0; i < s.products.size(); ++i) {
+      text += "Prod" + std::to_string(i) + "=" + std::to_string(s.products[i]) + "\n";
+    }
+    for (std::size_t i = 0; i < s.constants.size(); ++i) {
+      text += "Param" + std::to_string(i) + "=" + std::to_string(s.constants[i]) + "\n";
+    }
+  }
+  return text + "Compartment=cell\nVolume=1.000000e+00\nComments\nEndComments\n";
+}
+
+// The Schlogl model, dx/dt = 6x^2 - x^3 + 6 - 11x = -(x-1)(x-2)(x-3):
+// stable states at 1 and 3, a saddle at 2.
+const std::vector<SketchMetabolite> kSchloglMetabolites = {{"A", 1, true}, {"X", 0.5}, {"B", 1, true}};
+const std::vector<SketchStep> kSchloglSteps = {
+    {"R1", {0, 1, 1}, {1, 1, 1}, {6}}, {"R2", {1, 1, 1}, {0, 1, 1}, {1}},
+    {"R3", {2}, {1}, {6}},             {"R4", {1}, {2}, {11}}};
+
+class SteadyStateTest : public testing::BuiltInTypesTest {
+ protected:
+  void Load(const std::string& section) {
+    const std::string text = testing::ModelFileWith(section) + "\n";
+    ASSERT_EQ(document_.ParseText(text.c_str()), 0);
+  }
+  void LoadExample(const char* name) {
+    ASSERT_EQ(document_.Load(std::string(PLEXA_SOURCE_DIR) + "/examples/" + name), 1);
+  }
+  double Concentration(const SteadyStateOutcome& outcome, const char* name) const {
+    const Model& model = document_.model;
+    for (int32_t m = 0; m < model.metaboliteCount; ++m) {
+      if (model.metabolites[m].name != name) continue;
+      const double volume = model.compartments[model.metabolites[m].compartment].volume;
+      return outcome.amounts[model.rowPosition[m]] / volume;
+    }
+    ADD_FAILURE() << "no metabolite " << name;
+    return 0;
+  }
+  void SetInitial(const char* name, double concentration) {
+    for (Metabolite& metabolite : document_.model.metabolites) {
+      if (metabolite.name == name) metabolite.concentration = concentration;
+    }
+  }
+  LinearisedSystem LineariseAt(const SteadyStateOutcome& outcome) const {
+    return Linearise(document_.model, outcome.amounts, 1e-4);
+  }
+
+  ModelDocument document_;
+  SteadyStateSettings settings_;
+};
+
+TEST_F(SteadyStateTest, ClosedForms) {
+  // A <-> B with k1 = 1, k2 = 0.5 and A + B = 1: A = 1/3.
+  LoadExample("exchange.zym");
+  SteadyStateOutcome outcome = FindSteadyState(document_.model, settings_);
+  ASSERT_TRUE(outcome.found);
+  EXPECT_EQ(outcome.method, "newton");
+  EXPECT_NEAR(Concentration(outcome, "A"), 1.0 / 3, 1e-12);
+  EXPECT_NEAR(Concentration(outcome, "B"), 2.0 / 3, 1e-12);
+  // A fixed source X0 = 2 feeds S1 -> S2 -> the fixed sink: every flux is
+  // 2 * 1, so S1 = 2 / 0.5 and S2 = 2 / 4.
+  Load(Sketch({{"X0", 2, true}, {"S1", 0}, {"S2", 0}, {"X3", 0, true}},
+              {{"IN", {0}, {1}, {1}}, {"MID", {1}, {2}, {0.5}}, {"OUT", {2}, {3}, {4}}}));
+  for (const SteadyStateStrategy strategy : {SteadyStateStrategy::Newton, SteadyStateStrategy::Integration}) {
+    settings_.strategy = strategy;
+    outcome = FindSteadyState(document_.model, settings_);
+    ASSERT_TRUE(outcome.found) << static_cast<int>(strategy);
+    EXPECT_NEAR(Concentration(outcome, "S1"), 4, 1e-8);
+    EXPECT_NEAR(Concentration(outcome, "S2"), 0.5, 1e-8);
+    for (const double rate : outcome.rates) EXPECT_NEAR(rate, 2, 1e-8);
+    EXPECT_LE(outcome.residual, settings_.resolution);
+  }
+}
+
+TEST_F(SteadyStateTest, BistableModelGivesEachStateFromItsStart) {
+  Load(Sketch(kSchloglMetabolites, kSchloglSteps));
+  settings_.strategy = SteadyStateStrategy::Newton;
+  const struct {
+    double start;
+    double state;
+    const char* verdict;
+  } cases[] = {{0.5, 1, "stable"}, {1.9, 2, "unstable"}, {2.1, 2, "unstable"}, {4, 3, "stable"}};
+  for (const auto& c : cases) {
+    SetInitial("X", c.start);
+    const SteadyStateOutcome outcome = FindSteadyState(document_.model, settings_);
+    ASSERT_TRUE(outcome.found) << c.start;
+    EXPECT_NEAR(Concentration(outcome, "X"), c.state, 1e-9) << c.start;
+    const Stability stability = AnalyseStability(LineariseAt(outcome));
+    EXPECT_EQ(stability.verdict, c.verdict) << c.start;
+    // f'(x) = -3x^2 + 12x - 11: -2 at 1 and 3, +1 at the saddle.
+    EXPECT_NEAR(stability.eigenvalues[0].real(), c.state == 2 ? 1 : -2, 1e-6) << c.start;
+  }
+  // Integration never reaches the saddle: from just above it, X goes to 3.
+  settings_.strategy = SteadyStateStrategy::Integration;
+  SetInitial("X", 2.1);
+  const SteadyStateOutcome integrated = FindSteadyState(document_.model, settings_);
+  ASSERT_TRUE(integrated.found);
+  EXPECT_NEAR(Concentration(integrated, "X"), 3, 1e-8);
+}
+
+TEST_F(SteadyStateTest, BrusselatorIsAnUnstableFocus) {
+  // A -> X, 2X + Y -> 3X, B + X -> B + Y, X -> E with A = 1, B = 3: the
+  // state X = 1, Y = 3 has the eigenvalues 0.5 +/- 0.866i.
+  Load(Sketch({{"A", 1, true}, {"X", 1.2}, {"Y", 2.8}, {"B", 3, true}, {"E", 0, true}},
+              {{"R1", {0}, {1}, {1}},
+               {"R2", {1, 1, 2}, {1, 1, 1}, {1}},
+               {"R3", {3, 1}, {3, 2}, {1}},
+               {"R4", {1}, {4}, {1}}}));
+  const SteadyStateOutcome outcome = FindSteadyState(document_.model, settings_);
+  ASSERT_TRUE(outcome.found);
+  EXPECT_NEAR(Concentration(outcome, "X"), 1, 1e-9);
+  EXPECT_NEAR(Concentration(outcome, "Y"), 3, 1e-9);
+  const Stability stability = AnalyseStability(LineariseAt(outcome));
+  EXPECT_EQ(stability.verdict, "unstable");
+  EXPECT_TRUE(stability.oscillatory);
+  EXPECT_NEAR(stability.eigenvalues[0].real(), 0.5, 1e-6);
+  EXPECT_NEAR(std::fabs(stability.eigenvalues[0].imag()), std::sqrt(3.0) / 2, 1e-6);
+}
+
+TEST_F(SteadyStateTest, ModelWithoutSteadyStateIsReportedByEveryMethod) {
+  // A constant supply of X that nothing consumes.
+  Load(Sketch({{"A", 1, true}, {"X", 0}}, {{"R1", {0}, {1}, {1}}}));
+  settings_.maxTime = 100;
+  const SteadyStateOutcome outcome = FindSteadyState(document_.model, settings_);
+  EXPECT_FALSE(outcome.found);
+  ASSERT_EQ(outcome.failures.size(), 3u);
+  EXPECT_EQ(outcome.failures[0].rfind("newton: ", 0), 0u) << outcome.failures[0];
+  EXPECT_EQ(outcome.failures[1].rfind("integration: not steady by time 100", 0), 0u) << outcome.failures[1];
+  EXPECT_EQ(outcome.failures[2].rfind("newton: ", 0), 0u) << outcome.failures[2];
+}
+
+TEST_F(SteadyStateTest, NegativeConcentrationIsNoSteadyState) {
+  // A <-> B from A = 1, B = -2: Newton keeps the total -1, and so
+  // reaches A = -1/3.
+  LoadExample("exchange.zym");
+  SetInitial("B", -2);
+  settings_.strategy = SteadyStateStrategy::Newton;
+  const SteadyStateOutcome outcome = FindSteadyState(document_.model, settings_);
+  EXPECT_FALSE(outcome.found);
+  ASSERT_EQ(outcome.failures.size(), 1u);
+  EXPECT_EQ(outcome.failures[0], "newton: the state reached has a negative concentration of A");
+}
+
+// A pathway with a conserved pair: a fixed source feeds S1, which turns A
+// into B on its way to S2; B returns to A; S2 leaves for a fixed sink.
+TEST_F(SteadyStateTest, ControlCoefficientsObeyTheTheorems) {
+  Load(Sketch({{"X0", 2, true}, {"S1", 1}, {"S2", 1}, {"A", 1}, {"B", 0.5}, {"X3", 0, true}},
+              {{"IN", {0}, {1}, {1, 0.2}},
+               {"CONV", {1, 3}, {2, 4}, {0.8, 0.1}},
+               {"BACK", {4}, {3}, {2}},
+               {"OUT", {2}, {5}, {1.5}}}));
+  const SteadyStateOutcome outcome = FindSteadyState(document_.model, settings_);
+  ASSERT_TRUE(outcome.found);
+  const LinearisedSystem linear = LineariseAt(outcome);
+  const std::size_t s = 4, n = 4, q = 3;
+  ASSERT_EQ(linear.internal, 4);
+  ASSERT_EQ(linear.independent, 3);
+
+  const ControlCoefficients scaled = AnalyseControl(linear, outcome.amounts, outcome.rates, true);
+  for (std::size_t i = 0; i < s; ++i) {
+    double sum = 0;
+    for (std::size_t k = 0; k < s; ++k) sum += scaled.fluxControl[i * s + k];
+    EXPECT_NEAR(sum, 1, 1e-8) << "flux summation, row " << i;
+  }
+  for (std::size_t p = 0; p < n; ++p) {
+    double sum = 0;
+    for (std::size_t k = 0; k < s; ++k) sum += scaled.concentrationControl[p * s + k];
+    EXPECT_NEAR(sum, 0, 1e-8) << "concentration summation, row " << p;
+  }
+  // Connectivity, unscaled: CJ E L = 0 and Cs E L = -L.
+  const ControlCoefficients unscaled = AnalyseControl(linear, outcome.amounts, outcome.rates, false);
+  std::vector<double> elasticityLink(s * q, 0.0);
+  for (std::size_t j = 0; j < s; ++j) {
+    for (std::size_t p = 0; p < n; ++p) {
+      for (std::size_t k = 0; k < q; ++k) elasticityLink[j * q + k] += linear.elasticities[j * n + p] * linear.link[p * q + k];
+    }
+  }
+  for (std::size_t k = 0; k < q; ++k) {
+    for (std::size_t i = 0; i < s; ++i) {
+      double flux = 0;
+      for (std::size_t j = 0; j < s; ++j) flux += unscaled.fluxControl[i * s + j] * elasticityLink[j * q + k];
+      EXPECT_NEAR(flux, 0, 1e-8) << "flux connectivity " << i << "," << k;
+    }
+    for (std::size_t p = 0; p < n; ++p) {
+      double concentration = 0;
+      for (std::size_t j = 0; j < s; ++j) {
+        concentration += unscaled.concentrationControl[p * s + j] * elasticityLink[j * q + k];
+      }
+      EXPECT_NEAR(concentration, -linear.link[p * q + k], 1e-8) << "concentration connectivity " << p << "," << k;
+    }
+  }
+  // The elasticity of mass action by its own substrate is 1, scaled.
+  const std::size_t outStep = 3, s2 = static_cast<std::size_t>(document_.model.rowPosition[2]);
+  EXPECT_NEAR(scaled.elasticities[outStep * n + s2], 1, 1e-7);
+}
+
+}  // namespace
+}  // namespace plexa
