@@ -216,6 +216,8 @@ CLI::App* AddSteadyCommand(CLI::App& app, SteadyCommand& command) {
   steady->add_flag("--json", command.json, "print the report as one JSON object");
   steady->add_flag("--stability", command.stability, "eigenvalues of the Jacobian (file: RepStabilityAnalysis)");
   steady->add_flag("--mca", command.mca, "elasticities and control coefficients (file: RepMCA)");
+  steady->add_option("--mca-steps", command.mcaSteps,
+                     "STEP: the control of this step over every flux and concentration, at any size; repeatable");
   auto* heatmap = steady->add_option("--heatmap", command.heatmap, "metabolite drawn over the grid or soup units");
   auto* heatmapOut = steady->add_option("--heatmap-out", command.heatmapOut, "picture file (.png or .svg)");
   heatmap->needs(heatmapOut);

@@ -18,6 +18,8 @@
 #include "modelfile/model_document.h"
 #include "pictures/pictures.h"
 #include "simulation/steady_state.h"
+#include "simulation/sparse_linearisation.h"
+#include "simulation/sparse_steady_analysis.h"
 #include "simulation/steady_state_analysis.h"
 
 namespace plexa::cli {
@@ -139,6 +141,50 @@ std::optional<std::string> SaveSteadyHeatmap(const SteadyCommand& command, const
   return pictures::SaveHeatmap(heatmap, command.heatmapOut);
 }
 
+// The steps --mca-steps names, each by its exact name.
+std::optional<std::string> FindSteps(const Model& model, const std::vector<std::string>& names,
+                                     std::vector<int32_t>& steps) {
+  for (const std::string& name : names) {
+    int32_t found = -1;
+    for (int32_t s = 0; s < model.stepCount && found < 0; ++s) {
+      if (model.steps[s].name == name) found = s;
+    }
+    if (found < 0) return fmt::format("--mca-steps: the model has no step '{}'", name);
+    steps.push_back(found);
+  }
+  return std::nullopt;
+}
+
+// The stability and control analyses the report asks for: dense up to
+// kDenseAnalysisLimit independent metabolites, sparse above it and for the
+// control of chosen steps.
+std::optional<std::string> Analyse(const Model& model, const SimulationSettings& file, double resolution,
+                                   const SteadyStateOutcome& outcome, const std::vector<int32_t>& steps,
+                                   SteadyReport& report) {
+  const bool dense = model.independentCount <= kDenseAnalysisLimit;
+  const bool scaled = file.ssMcaUnscaled == 0;
+  if ((report.stabilityAsked && dense) || report.controlAsked) {
+    const LinearisedSystem linear = Linearise(model, outcome.amounts, file.derivationFactor);
+    if (report.stabilityAsked && dense) report.stability = AnalyseStability(linear);
+    if (report.controlAsked) report.control = AnalyseControl(linear, outcome.amounts, outcome.rates, scaled, resolution);
+  }
+  if ((!report.stabilityAsked || dense) && steps.empty()) return std::nullopt;
+  const SparseLinearisation linear = LineariseSparse(model, outcome.amounts, file.derivationFactor);
+  std::string error;
+  std::unique_ptr<JacobianFactors> factors = JacobianFactors::Factor(linear, error);
+  if (!factors) return "the stability and control analyses: " + error;
+  if (report.stabilityAsked && !dense) {
+    constexpr int32_t kEigenvaluesNearZero = 10;
+    report.stability = EigenvaluesNearZero(linear, *factors, kEigenvaluesNearZero, error);
+    if (!report.stability) return "the stability analysis: " + error;
+  }
+  for (const int32_t step : steps) {
+    report.stepControl.push_back(
+        ControlOfStep(linear, *factors, step, outcome.amounts, outcome.rates, scaled, resolution));
+  }
+  return std::nullopt;
+}
+
 }  // namespace
 
 int RunSteady(const SteadyCommand& command, StderrMessageSink& messages, std::FILE* out) {
@@ -159,13 +205,23 @@ int RunSteady(const SteadyCommand& command, StderrMessageSink& messages, std::FI
     return kExitUsage;
   }
   const bool stability = command.stability || file.repStabilityAnalysis != 0;
-  const bool mca = command.mca || file.repMca != 0;
-  if ((stability || mca) && model.independentCount > kDenseAnalysisLimit) {
-    messages.ShowError(fmt::format("the stability and control analyses take models of up to {} independent "
-                                   "metabolites, and this one has {}; the sparse methods for larger models are not "
-                                   "implemented (leave out --stability and --mca, and set RepStabilityAnalysis=0 "
-                                   "and RepMCA=0)",
-                                   kDenseAnalysisLimit, model.independentCount));
+  const bool dense = model.independentCount <= kDenseAnalysisLimit;
+  bool mca = command.mca || (file.repMca != 0 && command.mcaSteps.empty());
+  if (mca && !dense) {
+    const std::string limit = fmt::format("the full control analysis takes models of up to {} independent "
+                                          "metabolites, and this one has {}; --mca-steps names the steps whose "
+                                          "control it computes at any size",
+                                          kDenseAnalysisLimit, model.independentCount);
+    if (command.mca) {
+      messages.ShowError(limit);
+      return kExitUsage;
+    }
+    messages.Show(Severity::Note, "RepMCA=1 is left out: " + limit);
+    mca = false;
+  }
+  std::vector<int32_t> mcaSteps;
+  if (auto error = FindSteps(model, command.mcaSteps, mcaSteps)) {
+    messages.ShowError(*error);
     return kExitUsage;
   }
 
@@ -182,12 +238,10 @@ int RunSteady(const SteadyCommand& command, StderrMessageSink& messages, std::FI
   }
   if (model.stepCount <= 0) outcome.amounts.clear();
 
-  SteadyReport report{model, outcome, columns, {}, {}, stability, mca};
-  if (stability || mca) {
-    const LinearisedSystem linear = Linearise(model, outcome.amounts, file.derivationFactor);
-    if (stability) report.stability = AnalyseStability(linear);
-    if (mca) report.control = AnalyseControl(linear, outcome.amounts, outcome.rates, file.ssMcaUnscaled == 0,
-                                      settings.resolution);
+  SteadyReport report{model, outcome, columns, {}, {}, {}, file.ssMcaUnscaled == 0, stability, mca};
+  if (auto error = Analyse(model, file, settings.resolution, outcome, mcaSteps, report)) {
+    messages.ShowError(*error);
+    return kExitFailed;
   }
   std::FILE* table = path == "-" ? out : std::fopen(path.c_str(), "w");
   if (table == nullptr) {

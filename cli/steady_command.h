@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace plexa::cli {
 
@@ -26,6 +27,8 @@ struct SteadyCommand {
   // On top of the file's RepStabilityAnalysis and RepMCA.
   bool stability = false;
   bool mca = false;
+  // The control of these steps only, by sparse solves, at any size.
+  std::vector<std::string> mcaSteps;
   std::string heatmap;
   std::string heatmapOut;
 };

@@ -60,8 +60,12 @@ nlohmann::ordered_json MatrixJson(const std::vector<double>& values, std::size_t
 }
 
 std::string Verdict(const Stability& stability) {
-  if (!stability.oscillatory) return stability.verdict;
-  return stability.verdict + (stability.verdict == "stable" ? " (damped oscillations)" : ", oscillatory");
+  std::string verdict = stability.verdict;
+  if (stability.oscillatory) verdict += stability.verdict == "stable" ? " (damped oscillations)" : ", oscillatory";
+  if (stability.nearZeroOnly) {
+    verdict += fmt::format(" (from the {} eigenvalues nearest 0)", stability.eigenvalues.size());
+  }
+  return verdict;
 }
 
 }  // namespace
@@ -104,6 +108,16 @@ void PrintSteadyReport(const SteadyReport& report, std::FILE* out) {
       fmt::print(out, "\n");
     }
   }
+  for (const StepControl& step : report.stepControl) {
+    const char* kind = report.scaledControl ? "scaled" : "unscaled";
+    fmt::print(out, "control by step {} ({}):\n", StepName(model, step.step), kind);
+    for (std::size_t j = 0; j < step.fluxControl.size(); ++j) {
+      fmt::print(out, "  J({})\t{:.6g}\n", StepName(model, j), step.fluxControl[j]);
+    }
+    for (std::size_t p = 0; p < step.concentrationControl.size(); ++p) {
+      fmt::print(out, "  [{}]\t{:.6g}\n", PositionName(model, p), step.concentrationControl[p]);
+    }
+  }
   if (!report.control) return;
   const ControlCoefficients& control = *report.control;
   const std::size_t n = static_cast<std::size_t>(model.internalCount), s = static_cast<std::size_t>(model.stepCount);
@@ -133,7 +147,23 @@ void PrintSteadyJson(const SteadyReport& report, std::FILE* out) {
     }
     json["stability"] = {{"verdict", report.stability->verdict},
                          {"oscillatory", report.stability->oscillatory},
+                         {"nearZeroOnly", report.stability->nearZeroOnly},
                          {"eigenvalues", std::move(eigenvalues)}};
+  }
+  if (!report.stepControl.empty()) {
+    nlohmann::ordered_json steps = nlohmann::ordered_json::object();
+    for (const StepControl& step : report.stepControl) {
+      nlohmann::ordered_json flux = nlohmann::ordered_json::object(), concentration = flux;
+      for (std::size_t j = 0; j < step.fluxControl.size(); ++j) {
+        flux[StepName(model, j)] = JsonNumber(step.fluxControl[j]);
+      }
+      for (std::size_t p = 0; p < step.concentrationControl.size(); ++p) {
+        concentration[PositionName(model, p)] = JsonNumber(step.concentrationControl[p]);
+      }
+      steps[StepName(model, static_cast<std::size_t>(step.step))] = {{"fluxControl", std::move(flux)},
+                                                                      {"concentrationControl", std::move(concentration)}};
+    }
+    json["stepControl"] = {{"scaled", report.scaledControl}, {"steps", std::move(steps)}};
   }
   if (report.control) {
     const ControlCoefficients& control = *report.control;

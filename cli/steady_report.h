@@ -7,6 +7,7 @@
 #include "cli/time_course_table.h"
 #include "fitting/model_quantity.h"
 #include "simulation/steady_state.h"
+#include "simulation/sparse_steady_analysis.h"
 #include "simulation/steady_state_analysis.h"
 
 namespace plexa::cli {
@@ -18,6 +19,9 @@ struct SteadyReport {
   const std::vector<ModelQuantity>& columns;
   std::optional<Stability> stability;
   std::optional<ControlCoefficients> control;
+  // --mca-steps: the control of each named step.
+  std::vector<StepControl> stepControl;
+  bool scaledControl = true;
   bool stabilityAsked = false;
   bool controlAsked = false;
 };

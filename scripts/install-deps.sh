@@ -14,6 +14,8 @@ packages=(
   liblapack-dev libblas-dev
   # The simulator's solver; its sparse direct solver needs KLU from SuiteSparse.
   libsundials-dev libsuitesparse-dev
+  # The eigenvalues of the largest steady states.
+  libarpack2-dev
   libcairo2-dev
   locales
   libsbml5-dev libsbml5-examples

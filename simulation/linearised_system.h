@@ -15,9 +15,8 @@ class Model;
 //   NR[i][j]                     (the independent rows of the stoichiometry)
 //   J = NR E L                   (the Jacobian of the reduced system, q x q)
 //
-// E comes from central differences of each rate with the relative step
-// derivationFactor of the amount (of the mean internal amount where the
-// amount is 0).
+// E and J as LineariseSparse (sparse_linearisation.h) makes them, here
+// with their zeros.
 struct LinearisedSystem {
   int32_t independent = 0;
   int32_t internal = 0;

@@ -22,6 +22,9 @@ struct Stability {
   std::vector<std::complex<double>> eigenvalues;
   std::string verdict;  // "stable", "unstable" or "marginal"
   bool oscillatory = false;
+  // Set when only the eigenvalues nearest 0 were computed (the sparse
+  // solver of the largest models), so the verdict is drawn from those.
+  bool nearZeroOnly = false;
 };
 Stability AnalyseStability(const LinearisedSystem& linear);
 

@@ -2,12 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <complex>
 #include <string>
 #include <vector>
 
 #include "model/model.h"
 #include "modelfile/model_document.h"
+#include "simulation/sparse_steady_analysis.h"
 #include "simulation/steady_state_analysis.h"
 #include "support/kinetic_types_fixture.h"
 #include "support/model_files.h"
@@ -238,6 +241,53 @@ TEST_F(SteadyStateTest, ControlCoefficientsObeyTheTheorems) {
   // The elasticity of mass action by its own substrate is 1, scaled.
   const std::size_t outStep = 3, s2 = static_cast<std::size_t>(document_.model.rowPosition[2]);
   EXPECT_NEAR(scaled.elasticities[outStep * n + s2], 1, 1e-7);
+}
+
+// The sparse analyses of the largest models against the dense ones, on a
+// reversible chain of six with the conserved pair of the pathway above.
+TEST_F(SteadyStateTest, SparseAnalysesAgreeWithTheDenseOnes) {
+  Load(Sketch({{"X0", 2, true}, {"S1", 1}, {"S2", 1}, {"S3", 1}, {"S4", 1}, {"A", 1}, {"B", 0.5}, {"X5", 0, true}},
+              {{"IN", {0}, {1}, {1, 0.2}},
+               {"M1", {1}, {2}, {0.9, 0.3}},
+               {"M2", {2, 5}, {3, 6}, {0.8, 0.1}},
+               {"BACK", {6}, {5}, {2}},
+               {"M3", {3}, {4}, {1.2, 0.4}},
+               {"OUT", {4}, {7}, {1.5}}}));
+  const SteadyStateOutcome outcome = FindSteadyState(document_.model, settings_);
+  ASSERT_TRUE(outcome.found);
+  const LinearisedSystem dense = LineariseAt(outcome);
+  const SparseLinearisation sparse = LineariseSparse(document_.model, outcome.amounts, 1e-4);
+  std::string error;
+  auto factors = JacobianFactors::Factor(sparse, error);
+  ASSERT_TRUE(factors) << error;
+
+  const Stability all = AnalyseStability(dense);
+  const std::optional<Stability> nearZero = EigenvaluesNearZero(sparse, *factors, 3, error);
+  ASSERT_TRUE(nearZero) << error;
+  EXPECT_TRUE(nearZero->nearZeroOnly);
+  EXPECT_EQ(nearZero->verdict, all.verdict);
+  // The three nearest 0 of all six, each found by the sparse solver.
+  std::vector<std::complex<double>> expected = all.eigenvalues;
+  std::sort(expected.begin(), expected.end(), [](auto a, auto b) { return std::abs(a) < std::abs(b); });
+  ASSERT_GE(nearZero->eigenvalues.size(), 3u);
+  for (int i = 0; i < 3; ++i) {
+    double nearest = INFINITY;
+    for (const auto& found : nearZero->eigenvalues) nearest = std::min(nearest, std::abs(found - expected[i]));
+    EXPECT_LT(nearest, 1e-8 * std::abs(expected[i])) << expected[i];
+  }
+
+  const ControlCoefficients control = AnalyseControl(dense, outcome.amounts, outcome.rates, true, 1e-9);
+  const std::size_t s = 6, n = 6;
+  for (const int32_t step : {0, 2, 5}) {
+    const StepControl column = ControlOfStep(sparse, *factors, step, outcome.amounts, outcome.rates, true, 1e-9);
+    for (std::size_t j = 0; j < s; ++j) {
+      EXPECT_NEAR(column.fluxControl[j], control.fluxControl[j * s + step], 1e-10) << step << " on J" << j;
+    }
+    for (std::size_t p = 0; p < n; ++p) {
+      EXPECT_NEAR(column.concentrationControl[p], control.concentrationControl[p * s + step], 1e-10)
+          << step << " on " << p;
+    }
+  }
 }
 
 }  // namespace

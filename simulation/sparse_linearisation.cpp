@@ -1,0 +1,114 @@
+#include "simulation/sparse_linearisation.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "model/model.h"
+#include "simulation/reaction_system.h"
+#include "simulation/step_rates.h"
+
+namespace plexa {
+namespace {
+
+void CollectStructure(const ReactionSystem& system, SparseLinearisation& linear) {
+  linear.stoichiometryStart.push_back(0);
+  for (int32_t i = 0; i < linear.independent; ++i) {
+    for (const auto* term = system.RowBegin(i); term != system.RowEnd(i); ++term) {
+      linear.stoichiometryStep.push_back(term->index);
+      linear.stoichiometryCoefficient.push_back(term->coefficient);
+    }
+    linear.stoichiometryStart.push_back(static_cast<int64_t>(linear.stoichiometryStep.size()));
+  }
+  linear.relationStart.push_back(0);
+  for (int32_t d = linear.independent; d < linear.internal; ++d) {
+    for (const auto* term = system.RelationBegin(d); term != system.RelationEnd(d); ++term) {
+      linear.relationPosition.push_back(term->index);
+      linear.relationCoefficient.push_back(term->coefficient);
+    }
+    linear.relationStart.push_back(static_cast<int64_t>(linear.relationPosition.size()));
+  }
+}
+
+void DifferentiateRates(const Model& model, const ReactionSystem& system, const std::vector<double>& amounts,
+                        double derivationFactor, SparseLinearisation& linear) {
+  double meanAmount = 0;
+  for (int32_t p = 0; p < linear.internal; ++p) meanAmount += std::fabs(amounts[p]);
+  meanAmount = linear.internal > 0 && meanAmount > 0 ? meanAmount / linear.internal : 1;
+  std::vector<double> shifted = amounts;
+  linear.elasticityStart.push_back(0);
+  for (int32_t j = 0; j < linear.steps; ++j) {
+    for (int64_t e = system.ReadStart(j); e < system.ReadStart(j + 1); ++e) {
+      const int32_t p = system.ReadPosition(e);
+      const double step = derivationFactor * (amounts[p] != 0 ? std::fabs(amounts[p]) : meanAmount);
+      shifted[p] = amounts[p] + step;
+      const long double up = StepRate(model, shifted.data(), j);
+      shifted[p] = amounts[p] - step;
+      const long double down = StepRate(model, shifted.data(), j);
+      shifted[p] = amounts[p];
+      linear.elasticityPosition.push_back(p);
+      linear.elasticity.push_back(static_cast<double>((up - down) / (2 * static_cast<long double>(step))));
+    }
+    linear.elasticityStart.push_back(static_cast<int64_t>(linear.elasticity.size()));
+  }
+}
+
+// M row by row: each step of the row contributes its elasticities, each
+// through L onto the independent columns, gathered in a dense scratch row
+// that only the touched columns are read back from.
+void AssembleJacobian(SparseLinearisation& linear) {
+  const int32_t q = linear.independent;
+  std::vector<double> row(static_cast<std::size_t>(q), 0.0);
+  std::vector<char> touched(static_cast<std::size_t>(q), 0);
+  std::vector<int64_t> columns;
+  const auto add = [&](int64_t column, double value) {
+    if (!touched[column]) touched[column] = 1, columns.push_back(column);
+    row[column] += value;
+  };
+  linear.rowStart.push_back(0);
+  for (int32_t i = 0; i < q; ++i) {
+    for (int64_t t = linear.stoichiometryStart[i]; t < linear.stoichiometryStart[i + 1]; ++t) {
+      const int32_t j = linear.stoichiometryStep[t];
+      const double n = linear.stoichiometryCoefficient[t];
+      for (int64_t e = linear.elasticityStart[j]; e < linear.elasticityStart[j + 1]; ++e) {
+        const int32_t p = linear.elasticityPosition[e];
+        const double ne = n * linear.elasticity[e];
+        if (p < q) {
+          add(p, ne);
+          continue;
+        }
+        for (int64_t r = linear.relationStart[p - q]; r < linear.relationStart[p - q + 1]; ++r) {
+          add(linear.relationPosition[r], -ne * linear.relationCoefficient[r]);
+        }
+      }
+    }
+    std::sort(columns.begin(), columns.end());
+    for (const int64_t column : columns) {
+      linear.columns.push_back(column);
+      linear.values.push_back(row[column]);
+      row[column] = 0;
+      touched[column] = 0;
+    }
+    columns.clear();
+    linear.rowStart.push_back(static_cast<int64_t>(linear.columns.size()));
+  }
+}
+
+}  // namespace
+
+SparseLinearisation LineariseSparse(const Model& model, const std::vector<double>& amounts, double derivationFactor) {
+  SparseLinearisation linear;
+  linear.independent = model.independentCount;
+  linear.internal = model.internalCount;
+  linear.steps = model.stepCount;
+  ReactionSystem system(model);
+  system.SetState(amounts.data());
+  system.ComputeRates();
+  // The derivatives' pattern: which amounts each law reads.
+  system.ComputeRateDerivatives();
+  CollectStructure(system, linear);
+  DifferentiateRates(model, system, amounts, derivationFactor, linear);
+  AssembleJacobian(linear);
+  return linear;
+}
+
+}  // namespace plexa
