@@ -64,6 +64,8 @@ std::string DescribeFailure(const TimeCourseOutcome& outcome, const Model& model
       return fmt::format("the integration failed at time {}: {}", outcome.time, outcome.detail);
     case Status::Interrupted:
       return fmt::format("interrupted at time {}", outcome.time);
+    case Status::OutOfResources:
+      return fmt::format("the simulation stopped at time {}: {}", outcome.time, outcome.detail);
     default:
       return {};
   }
@@ -87,6 +89,10 @@ int RunSimulate(const SimulateCommand& command, StderrMessageSink& messages) {
   IntegrationSettings integration;
   integration.relativeTolerance = command.relativeTolerance.value_or(settings.relativeTolerance);
   integration.absoluteTolerance = command.absoluteTolerance.value_or(settings.absoluteTolerance);
+  // --atol means exactly the tolerance of every amount; the file's value
+  // is scaled to the model.
+  integration.scaleAbsoluteTolerance = !command.absoluteTolerance;
+  integration.threads = command.threads;
   integration.maxOrder = settings.bdfMaxOrder;
   integration.maxSteps = command.maxSteps;
   integration.solver = *solver;
@@ -167,6 +173,13 @@ int RunSimulate(const SimulateCommand& command, StderrMessageSink& messages) {
                               outcome.solver == LinearSolverKind::Krylov ? "krylov" : "direct",
                               outcome.internalSteps, outcome.rateEvaluations, outcome.jacobianEvaluations,
                               outcome.linearIterations, outcome.rateSeconds, outcome.runSeconds, perStep * 1e9));
+  }
+  if (outcome.negativePosition >= 0) {
+    const Metabolite& metabolite = model.metabolites[model.rowOrder[outcome.negativePosition]];
+    messages.Show(Severity::Warning,
+                  fmt::format("the concentration of {} fell to {} at time {}, below minus its absolute tolerance",
+                              metabolite.name, outcome.negativeAmount / model.compartments[metabolite.compartment].volume,
+                              outcome.negativeTime));
   }
   int status = 0;
   if (outcome.status == TimeCourseOutcome::Status::RecordFailed) {

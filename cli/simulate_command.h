@@ -22,6 +22,8 @@ struct SimulateCommand {
   std::vector<std::string> species;
   long maxSteps = 1000000;
   std::string solver = "auto";
+  // 0: the CPUs the process may use.
+  int threads = 0;
   std::string heatmap;
   std::string heatmapOut;
   std::optional<double> heatmapAt;
