@@ -36,10 +36,15 @@ void ForEach(N_Vector v, Body body) {
   PoolOf(v).ForEachRange(Length(v), kChunk, [&](int64_t begin, int64_t end, int) { body(begin, end); });
 }
 
-// totals[0 .. count) = the chunks' sums added in chunk order, where
-// partial(begin, end, sums) adds one chunk's terms into sums.
-template <typename Partial>
-void Reduce(N_Vector v, int count, double* totals, Partial partial) {
+struct Add {
+  double operator()(double a, double b) const { return a + b; }
+};
+
+// totals[0 .. count) = the chunks' results combined in chunk order (summed
+// by default), where partial(begin, end, results) combines one chunk's
+// terms into results, which start at 0.
+template <typename Partial, typename Combine = Add>
+void Reduce(N_Vector v, int count, double* totals, Partial partial, Combine combine = {}) {
   const int64_t length = Length(v);
   const int64_t chunks = (length + kChunk - 1) / kChunk;
   std::fill(totals, totals + count, 0.0);
@@ -58,7 +63,7 @@ void Reduce(N_Vector v, int count, double* totals, Partial partial) {
   PoolOf(v).ForEachRange(length, kChunk,
                          [&](int64_t begin, int64_t end, int) { partial(begin, end, sums + begin / kChunk * count); });
   for (int64_t chunk = 0; chunk < chunks; ++chunk) {
-    for (int k = 0; k < count; ++k) totals[k] += sums[chunk * count + k];
+    for (int k = 0; k < count; ++k) totals[k] = combine(totals[k], sums[chunk * count + k]);
   }
 }
 
@@ -149,11 +154,14 @@ double DotProd(N_Vector x, N_Vector y) {
 double MaxNorm(N_Vector x) {
   const double* xd = Data(x);
   double total = 0;
-  Reduce(x, 1, &total, [&](int64_t begin, int64_t end, double* most) {
-    double m = 0;
-    for (int64_t i = begin; i < end; ++i) m = std::max(m, std::fabs(xd[i]));
-    *most = std::max(*most, m);
-  });
+  Reduce(
+      x, 1, &total,
+      [&](int64_t begin, int64_t end, double* most) {
+        double m = 0;
+        for (int64_t i = begin; i < end; ++i) m = std::max(m, std::fabs(xd[i]));
+        *most = std::max(*most, m);
+      },
+      [](double a, double b) { return std::max(a, b); });
   return total;
 }
 
