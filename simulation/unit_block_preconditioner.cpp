@@ -49,6 +49,42 @@ void SolveFactored(const double* a, const int32_t* pivots, int32_t s, double* x)
   }
 }
 
+// The inverse of the s x s matrix a (destroyed) into inverse, by
+// Gauss-Jordan elimination with partial pivoting on the rows of [a | I];
+// false when a pivot is exactly zero. A solve with the block is then one
+// product with a small dense matrix, which runs several times faster than
+// the two triangular sweeps and the row swaps of LU, and solves outnumber
+// setups by ten to one.
+bool Invert(double* a, double* inverse, int32_t s) {
+  std::fill(inverse, inverse + static_cast<int64_t>(s) * s, 0.0);
+  for (int32_t i = 0; i < s; ++i) inverse[i * s + i] = 1;
+  for (int32_t k = 0; k < s; ++k) {
+    int32_t best = k;
+    for (int32_t i = k + 1; i < s; ++i) {
+      if (std::fabs(a[i * s + k]) > std::fabs(a[best * s + k])) best = i;
+    }
+    if (a[best * s + k] == 0) return false;
+    if (best != k) {
+      std::swap_ranges(a + k * s, a + k * s + s, a + best * s);
+      std::swap_ranges(inverse + k * s, inverse + k * s + s, inverse + best * s);
+    }
+    const double scale = 1.0 / a[k * s + k];
+    for (int32_t c = 0; c < s; ++c) {
+      a[k * s + c] *= scale;
+      inverse[k * s + c] *= scale;
+    }
+    for (int32_t i = 0; i < s; ++i) {
+      const double factor = a[i * s + k];
+      if (i == k || factor == 0) continue;
+      for (int32_t c = 0; c < s; ++c) {
+        a[i * s + c] -= factor * a[k * s + c];
+        inverse[i * s + c] -= factor * inverse[k * s + c];
+      }
+    }
+  }
+  return true;
+}
+
 }  // namespace
 
 UnitBlockPreconditioner::UnitBlockPreconditioner(const ReactionSystem& system) : system_(system) {
@@ -75,9 +111,10 @@ UnitBlockPreconditioner::UnitBlockPreconditioner(const ReactionSystem& system) :
   }
   members_.resize(n);
   for (int32_t p = 0; p < n; ++p) members_[blockStart_[blockOf_[p]] + placeInBlock_[p]] = p;
-  factors_.resize(matrixStart_[blocks]);
-  pivots_.resize(n);
-  blockScratch_.assign(system.pool().ThreadCount(), std::vector<double>(largestBlock_));
+  inverses_.resize(matrixStart_[blocks]);
+  const auto largest = static_cast<std::size_t>(largestBlock_);
+  blockScratch_.assign(system.pool().ThreadCount(),
+                       BlockScratch{std::vector<double>(largest * largest), std::vector<double>(largest)});
   FindSpanningRelations();
 }
 
@@ -100,10 +137,11 @@ void UnitBlockPreconditioner::FindSpanningRelations() {
 
 bool UnitBlockPreconditioner::Setup(double gamma, const double* errorWeights) {
   std::atomic<bool> singular{false};
-  system_.pool().ForEachRange(BlockCount(), kBlocksPerChunk, [&](int64_t begin, int64_t end, int) {
+  system_.pool().ForEachRange(BlockCount(), kBlocksPerChunk, [&](int64_t begin, int64_t end, int thread) {
+    BlockScratch& scratch = blockScratch_[thread];
     for (int64_t b = begin; b < end; ++b) {
       const auto s = static_cast<int32_t>(blockStart_[b + 1] - blockStart_[b]);
-      double* a = factors_.data() + matrixStart_[b];
+      double* a = scratch.matrix.data();
       std::fill(a, a + static_cast<int64_t>(s) * s, 0.0);
       for (int32_t row = 0; row < s; ++row) {
         a[row * s + row] = 1;
@@ -116,7 +154,7 @@ bool UnitBlockPreconditioner::Setup(double gamma, const double* errorWeights) {
           }
         }
       }
-      if (!Factor(a, pivots_.data() + blockStart_[b], s)) singular = true;
+      if (!Invert(a, inverses_.data() + matrixStart_[b], s)) singular = true;
     }
   });
   if (singular) return false;
@@ -162,13 +200,17 @@ bool UnitBlockPreconditioner::Setup(double gamma, const double* errorWeights) {
 
 void UnitBlockPreconditioner::Solve(const double* r, double* z) const {
   system_.pool().ForEachRange(BlockCount(), kBlocksPerChunk, [&](int64_t begin, int64_t end, int thread) {
-    double* x = blockScratch_[thread].data();
+    double* x = blockScratch_[thread].vector.data();
     for (int64_t b = begin; b < end; ++b) {
       const auto s = static_cast<int32_t>(blockStart_[b + 1] - blockStart_[b]);
       const int32_t* members = members_.data() + blockStart_[b];
+      const double* inverse = inverses_.data() + matrixStart_[b];
       for (int32_t row = 0; row < s; ++row) x[row] = r[members[row]];
-      SolveFactored(factors_.data() + matrixStart_[b], pivots_.data() + blockStart_[b], s, x);
-      for (int32_t row = 0; row < s; ++row) z[members[row]] = x[row];
+      for (int32_t row = 0; row < s; ++row) {
+        double sum = 0;
+        for (int32_t column = 0; column < s; ++column) sum += inverse[row * s + column] * x[column];
+        z[members[row]] = sum;
+      }
     }
   });
   if (!spanning_.empty()) RestoreRelations(r, z);

@@ -13,8 +13,8 @@ class ReactionSystem;
 //
 // where J_B keeps of the Jacobian only the entries between the metabolites
 // of one unit (units as ParseUnitName finds them; metabolites outside every
-// unit form one block together), each block a small dense matrix factored
-// by LU with partial pivoting. Transport between units is left to the
+// unit form one block together), each block a small dense matrix kept as
+// its inverse. Transport between units is left to the
 // Krylov iteration.
 //
 // Q keeps the conservation relations that span more than one block. GMRES
@@ -58,12 +58,15 @@ class UnitBlockPreconditioner {
   std::vector<int32_t> members_;
   std::vector<int32_t> blockOf_;
   std::vector<int32_t> placeInBlock_;
-  // Block b's factors start at matrixStart_[b], size s*s row by row.
+  // Block b's inverse starts at matrixStart_[b], size s*s row by row.
   std::vector<int64_t> matrixStart_;
-  std::vector<double> factors_;
-  std::vector<int32_t> pivots_;
-  // Per thread of the pool, room for one block's right-hand side.
-  mutable std::vector<std::vector<double>> blockScratch_;
+  std::vector<double> inverses_;
+  // Per thread of the pool, room for one block's matrix and vector.
+  struct BlockScratch {
+    std::vector<double> matrix;
+    std::vector<double> vector;
+  };
+  mutable std::vector<BlockScratch> blockScratch_;
   // The spanning relations (indices of the system's relations), the terms
   // of each weighted by S^2 (in the order of the relation's terms), and
   // the factors of C S^2 C^T.
