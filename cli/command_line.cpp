@@ -159,6 +159,7 @@ CLI::App* AddSimulateCommand(CLI::App& app, SimulateCommand& command) {
       ->check(CLI::PositiveNumber);
   simulate->add_option("--solver", command.solver, "linear solver: auto, direct (KLU) or krylov (GMRES)");
   simulate->add_flag("--stats", command.statistics, "end with a note of the solver's counts");
+  simulate->add_flag("--force", command.force, "run even when the estimated memory exceeds the memory available");
   auto* heatmap = simulate->add_option("--heatmap", command.heatmap, "metabolite drawn over the grid or soup units");
   auto* heatmapOut = simulate->add_option(
       "--heatmap-out", command.heatmapOut, "picture file (.png or .svg); one per output time gets _NNNN added");

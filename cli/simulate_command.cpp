@@ -8,6 +8,7 @@
 #include <fmt/format.h>
 #include <memory>
 
+#include "cli/available_memory.h"
 #include "cli/exit_codes.h"
 #include "cli/interrupt.h"
 #include "cli/document_files.h"
@@ -16,6 +17,7 @@
 #include "cli/stderr_message_sink.h"
 #include "model/model.h"
 #include "modelfile/model_document.h"
+#include "simulation/run_memory_estimate.h"
 #include "simulation/time_course.h"
 
 namespace plexa::cli {
@@ -118,6 +120,17 @@ int RunSimulate(const SimulateCommand& command, StderrMessageSink& messages) {
   if (model.stepCount == 0 || model.internalCount == 0) {
     messages.Show(Severity::Note, "the model has no internal metabolites: there is nothing to integrate");
     return 0;
+  }
+
+  if (!command.force) {
+    const int64_t needed = EstimateRunMemory(model, integration.solver, integration.threads);
+    const std::optional<int64_t> available = AvailableMemoryBytes();
+    if (available && needed > *available) {
+      messages.ShowError(fmt::format("the simulation needs about {} of memory, but only {} are available; --force "
+                                     "tries anyway",
+                                     FormatBytes(needed), FormatBytes(*available)));
+      return kExitFailed;
+    }
   }
 
   SimulationOutput::Choices choices;

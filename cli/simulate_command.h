@@ -33,6 +33,8 @@ struct SimulateCommand {
   bool statistics = false;
   // Show the simulated time on standard error.
   bool showProgress = false;
+  // Run even when the estimated memory exceeds the memory available.
+  bool force = false;
 };
 
 // 0 when the whole time course was written; 1 when the file did not load,

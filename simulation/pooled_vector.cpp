@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <new>
 #include <vector>
 
 #include "simulation/thread_pool.h"
@@ -288,8 +289,16 @@ N_Vector WithPool(N_Vector v, ThreadPool& pool) {
   return v;
 }
 
-N_Vector Clone(N_Vector w) { return WithPool(N_VClone_Serial(w), PoolOf(w)); }
-N_Vector CloneEmpty(N_Vector w) { return WithPool(N_VCloneEmpty_Serial(w), PoolOf(w)); }
+// SUNDIALS' N_VClone writes to the clone before anyone checks it, so a
+// clone that cannot be made must not come back as nullptr: the exception
+// passes through the solver's C code (built with unwind tables) to
+// RunTimeCourse, which ends the run as out of memory.
+N_Vector ThrowIfNull(N_Vector v) {
+  if (v == nullptr) throw std::bad_alloc();
+  return v;
+}
+N_Vector Clone(N_Vector w) { return ThrowIfNull(WithPool(N_VClone_Serial(w), PoolOf(w))); }
+N_Vector CloneEmpty(N_Vector w) { return ThrowIfNull(WithPool(N_VCloneEmpty_Serial(w), PoolOf(w))); }
 
 }  // namespace
 
