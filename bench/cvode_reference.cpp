@@ -5,7 +5,9 @@
 // Jacobian, or KLU), reading the parameters from the same built file with a
 // parser of its own, but with nothing of plexa in between: one fused loop of
 // rates and derivatives in double precision over flat arrays, the blocks
-// from difference quotients of single rates, SUNDIALS' serial vectors. It
+// from difference quotients of single rates, SUNDIALS' serial vectors with
+// their operations replaced by plain loops compiled here (the
+// distribution's own are built without optimisation), on one thread. It
 // knows the four rate laws of the benchmark's models and refuses others.
 //
 //   build/bin/cvode_reference MODEL.zym END [krylov|direct]
@@ -357,6 +359,79 @@ int DirectJacobian(double, N_Vector y, N_Vector, SUNMatrix J, void* data, N_Vect
   return 0;
 }
 
+// Plain loops for the operations the BDF method and GMRES call most.
+double* D(N_Vector v) { return NV_DATA_S(v); }
+long L(N_Vector v) { return NV_LENGTH_S(v); }
+void LinearSum(double a, N_Vector x, double b, N_Vector y, N_Vector z) {
+  for (long i = 0, n = L(z); i < n; ++i) D(z)[i] = a * D(x)[i] + b * D(y)[i];
+}
+void Scale(double c, N_Vector x, N_Vector z) {
+  for (long i = 0, n = L(z); i < n; ++i) D(z)[i] = c * D(x)[i];
+}
+void Const(double c, N_Vector z) { std::fill(D(z), D(z) + L(z), c); }
+void Prod(N_Vector x, N_Vector y, N_Vector z) {
+  for (long i = 0, n = L(z); i < n; ++i) D(z)[i] = D(x)[i] * D(y)[i];
+}
+void Div(N_Vector x, N_Vector y, N_Vector z) {
+  for (long i = 0, n = L(z); i < n; ++i) D(z)[i] = D(x)[i] / D(y)[i];
+}
+void Abs(N_Vector x, N_Vector z) {
+  for (long i = 0, n = L(z); i < n; ++i) D(z)[i] = std::fabs(D(x)[i]);
+}
+void Inv(N_Vector x, N_Vector z) {
+  for (long i = 0, n = L(z); i < n; ++i) D(z)[i] = 1 / D(x)[i];
+}
+void AddConst(N_Vector x, double b, N_Vector z) {
+  for (long i = 0, n = L(z); i < n; ++i) D(z)[i] = D(x)[i] + b;
+}
+double DotProd(N_Vector x, N_Vector y) {
+  double s = 0;
+  for (long i = 0, n = L(x); i < n; ++i) s += D(x)[i] * D(y)[i];
+  return s;
+}
+double WrmsNorm(N_Vector x, N_Vector w) {
+  double s = 0;
+  for (long i = 0, n = L(x); i < n; ++i) s += (D(x)[i] * D(w)[i]) * (D(x)[i] * D(w)[i]);
+  return std::sqrt(s / static_cast<double>(L(x)));
+}
+int LinearCombination(int k, double* c, N_Vector* x, N_Vector z) {
+  for (long i = 0, n = L(z); i < n; ++i) {
+    double s = c[0] * D(x[0])[i];
+    for (int j = 1; j < k; ++j) s += c[j] * D(x[j])[i];
+    D(z)[i] = s;
+  }
+  return 0;
+}
+int ScaleAddMulti(int k, double* a, N_Vector x, N_Vector* y, N_Vector* z) {
+  for (int j = 0; j < k; ++j) {
+    for (long i = 0, n = L(x); i < n; ++i) D(z[j])[i] = a[j] * D(x)[i] + D(y[j])[i];
+  }
+  return 0;
+}
+int DotProdMulti(int k, N_Vector x, N_Vector* y, double* d) {
+  for (int j = 0; j < k; ++j) d[j] = DotProd(x, y[j]);
+  return 0;
+}
+
+N_Vector NewVector(long n, SUNContext context) {
+  N_Vector v = N_VNew_Serial(n, context);
+  N_Vector_Ops ops = v->ops;
+  ops->nvlinearsum = LinearSum;
+  ops->nvscale = Scale;
+  ops->nvconst = Const;
+  ops->nvprod = Prod;
+  ops->nvdiv = Div;
+  ops->nvabs = Abs;
+  ops->nvinv = Inv;
+  ops->nvaddconst = AddConst;
+  ops->nvdotprod = DotProd;
+  ops->nvwrmsnorm = WrmsNorm;
+  ops->nvlinearcombination = LinearCombination;
+  ops->nvscaleaddmulti = ScaleAddMulti;
+  ops->nvdotprodmulti = DotProdMulti;
+  return v;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -414,8 +489,8 @@ int main(int argc, char** argv) {
 
   SUNContext context;
   SUNContext_Create(nullptr, &context);
-  N_Vector y = N_VNew_Serial(pr.n, context);
-  N_Vector tolerances = N_VNew_Serial(pr.n, context);
+  N_Vector y = NewVector(pr.n, context);
+  N_Vector tolerances = NewVector(pr.n, context);
   std::copy(y0.begin(), y0.end(), N_VGetArrayPointer(y));
   std::copy(atol.begin(), atol.end(), N_VGetArrayPointer(tolerances));
   void* cvode = CVodeCreate(CV_BDF, context);

@@ -51,7 +51,7 @@ ReactionSystem::ReactionSystem(const Model& model, ThreadPool& pool)
       amounts_(InitialAmounts(model)),
       initialAmounts_(amounts_),
       rates_(model.stepCount),
-      massAction_(model),
+      packedRates_(model),
       perturbedAmounts_(pool.ThreadCount()),
       perturbedFresh_(pool.ThreadCount(), 0) {
   CollectReads();
@@ -101,8 +101,8 @@ void ReactionSystem::CollectRelations() {
 }
 
 double ReactionSystem::RateOf(int32_t step, const double* amounts) const {
-  const int32_t record = massAction_.RecordOf(step);
-  return static_cast<double>(record >= 0 ? massAction_.Rate(record, amounts) : StepRate(model_, amounts, step));
+  const int32_t record = packedRates_.RecordOf(step);
+  return static_cast<double>(record >= 0 ? packedRates_.Rate(record, amounts) : StepRate(model_, amounts, step));
 }
 
 void ReactionSystem::InitialState(double* y) const {

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "simulation/mass_action_table.h"
+#include "simulation/packed_rates.h"
 
 namespace plexa {
 
@@ -91,7 +91,7 @@ class ReactionSystem {
   std::vector<double> amounts_;
   std::vector<double> initialAmounts_;
   std::vector<double> rates_;
-  MassActionTable massAction_;
+  PackedRates packedRates_;
   // Per step, the analysis positions of the internal metabolites its law
   // reads.
   std::vector<int64_t> readStart_;
