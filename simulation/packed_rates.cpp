@@ -56,7 +56,8 @@ PackedRates::PackedRates(const Model& model) : recordOfStep_(model.stepCount, -1
     record.productCount = static_cast<int8_t>(products);
     for (int i = 0; i < substrates; ++i) record.substrates[i] = model.rowPosition[step.substrates[i]];
     for (int i = 0; i < products; ++i) record.products[i] = model.rowPosition[step.products[i]];
-    for (int i = 0; i < parameters; ++i) record.parameters[i] = step.parameters[i];
+    record.firstParameter = static_cast<int64_t>(parameters_.size());
+    for (int i = 0; i < parameters; ++i) parameters_.push_back(step.parameters[i]);
     recordOfStep_[j] = static_cast<int32_t>(records_.size());
     records_.push_back(record);
   }
@@ -65,7 +66,7 @@ PackedRates::PackedRates(const Model& model) : recordOfStep_(model.stepCount, -1
 long double PackedRates::Rate(int32_t r, const double* amounts) const {
   using Real = long double;
   const Record& record = records_[r];
-  const double* p = record.parameters;
+  const double* p = parameters_.data() + record.firstParameter;
   auto amount = [&](int32_t position) { return Real(amounts[position]); };
   auto volume = [&](int32_t position) { return Real(volumes_[position]); };
   switch (record.law) {

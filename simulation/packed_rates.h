@@ -12,7 +12,9 @@ class Model;
 // three substrates and three products, which covers every transport step of
 // an extended model and most reactions, Henri-Michaelis-Menten and the
 // reversible Michaelis-Menten law. A record holds the positions of the
-// metabolites and the parameters; the volumes are read by position. A
+// metabolites and where its parameters start in one list of all the
+// records' parameters, as many as its law reads; the volumes are read by
+// position. A
 // record is evaluated as its rate law does it, operation for operation in
 // the same extended precision, so the rate is the same to the last bit,
 // without reading the step, its metabolites and their compartments from
@@ -36,10 +38,11 @@ class PackedRates {
     int8_t productCount;
     int32_t substrates[3];
     int32_t products[3];
-    double parameters[4];
+    int64_t firstParameter;
   };
 
   std::vector<Record> records_;
+  std::vector<double> parameters_;
   std::vector<int32_t> recordOfStep_;
   // The volume of each metabolite's compartment, by analysis position.
   std::vector<double> volumes_;

@@ -49,7 +49,6 @@ ReactionSystem::ReactionSystem(const Model& model, ThreadPool& pool)
       independentCount_(model.independentCount),
       internalCount_(model.internalCount),
       amounts_(InitialAmounts(model)),
-      initialAmounts_(amounts_),
       rates_(model.stepCount),
       packedRates_(model),
       perturbedAmounts_(pool.ThreadCount()),
@@ -106,7 +105,10 @@ double ReactionSystem::RateOf(int32_t step, const double* amounts) const {
 }
 
 void ReactionSystem::InitialState(double* y) const {
-  std::copy(initialAmounts_.begin(), initialAmounts_.begin() + internalCount_, y);
+  for (int32_t p = 0; p < internalCount_; ++p) {
+    const Metabolite& metabolite = model_.metabolites[model_.rowOrder[p]];
+    y[p] = metabolite.concentration * model_.compartments[metabolite.compartment].volume;
+  }
 }
 
 void ReactionSystem::SetState(const double* y) { std::copy(y, y + internalCount_, amounts_.begin()); }

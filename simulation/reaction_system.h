@@ -65,9 +65,10 @@ class ReactionSystem {
   double RateDerivative(int64_t entry) const { return rateDerivative_[entry]; }
 
   // The terms (step, coefficient) of internal row i of the stoichiometry.
+  // The coefficients are those of the model's float matrices.
   struct Term {
     int32_t index;
-    double coefficient;
+    float coefficient;
   };
   const Term* RowBegin(int32_t i) const { return rowTerms_.data() + rowStart_[i]; }
   const Term* RowEnd(int32_t i) const { return rowTerms_.data() + rowStart_[i + 1]; }
@@ -89,7 +90,6 @@ class ReactionSystem {
   int32_t independentCount_;
   int32_t internalCount_;
   std::vector<double> amounts_;
-  std::vector<double> initialAmounts_;
   std::vector<double> rates_;
   PackedRates packedRates_;
   // Per step, the analysis positions of the internal metabolites its law

@@ -116,7 +116,8 @@ class Integration {
   ContextPtr context_;
   VectorPtr state_;
   VectorPtr interpolated_;
-  VectorPtr absoluteTolerance_;
+  // The error weights, for a preconditioner that keeps relations across
+  // units; none otherwise.
   VectorPtr errorWeights_;
   MatrixPtr matrix_;
   SolverPtr linearSolver_;
@@ -157,10 +158,9 @@ bool Integration::SetUp(LinearSolverKind solver) {
   const sunindextype size = system_.InternalCount();
   state_.reset(NewPooledVector(size, context, pool_));
   interpolated_.reset(NewPooledVector(size, context, pool_));
-  absoluteTolerance_.reset(NewPooledVector(size, context, pool_));
-  errorWeights_.reset(NewPooledVector(size, context, pool_));
-  if (!state_ || !interpolated_ || !absoluteTolerance_ || !errorWeights_) return false;
-  std::copy(absoluteTolerances_.begin(), absoluteTolerances_.end(), N_VGetArrayPointer(absoluteTolerance_.get()));
+  VectorPtr absoluteTolerance(NewPooledVector(size, context, pool_));
+  if (!state_ || !interpolated_ || !absoluteTolerance) return false;
+  std::copy(absoluteTolerances_.begin(), absoluteTolerances_.end(), N_VGetArrayPointer(absoluteTolerance.get()));
   cvode_.reset(CVodeCreate(CV_BDF, context));
   if (!cvode_) return false;
   system_.InitialState(N_VGetArrayPointer(state_.get()));
@@ -170,12 +170,17 @@ bool Integration::SetUp(LinearSolverKind solver) {
   // The solver's own messages would go to standard error; the outcome
   // reports a failure instead, and warnings are not the user's business.
   if (CVodeSetErrHandlerFn(cvode, KeepSolverMessage, this) != CV_SUCCESS) return false;
-  if (CVodeSVtolerances(cvode, settings_.relativeTolerance, absoluteTolerance_.get()) != CV_SUCCESS) return false;
+  // The solver keeps a copy of its own.
+  if (CVodeSVtolerances(cvode, settings_.relativeTolerance, absoluteTolerance.get()) != CV_SUCCESS) return false;
   if (CVodeSetMaxOrd(cvode, settings_.maxOrder) != CV_SUCCESS) return false;
   // The step limit is counted over the whole run (see Run).
   if (CVodeSetMaxNumSteps(cvode, -1) != CV_SUCCESS) return false;
   outcome_.solver = solver;
   if (solver == LinearSolverKind::Krylov) {
+    if (preconditioner_->SpanningRelationCount() > 0) {
+      errorWeights_.reset(NewPooledVector(size, context, pool_));
+      if (!errorWeights_) return false;
+    }
     linearSolver_.reset(SUNLinSol_SPGMR(state_.get(), SUN_PREC_LEFT, 0, context));
     if (!linearSolver_) return false;
     if (CVodeSetLinearSolver(cvode, linearSolver_.get(), nullptr) != CVLS_SUCCESS) return false;
@@ -265,8 +270,12 @@ int Integration::PreconditionerSetup(double t, N_Vector y, N_Vector, int jacobia
       ++run.outcome_.jacobianEvaluations;
     }
     *jacobianCurrent = !jacobianOk;
-    if (CVodeGetErrWeights(run.cvode_.get(), run.errorWeights_.get()) != CV_SUCCESS) return kUnrecoverable;
-    return run.preconditioner_->Setup(gamma, N_VGetArrayPointer(run.errorWeights_.get())) ? 0 : kRecoverable;
+    const double* weights = nullptr;
+    if (run.errorWeights_) {
+      if (CVodeGetErrWeights(run.cvode_.get(), run.errorWeights_.get()) != CV_SUCCESS) return kUnrecoverable;
+      weights = N_VGetArrayPointer(run.errorWeights_.get());
+    }
+    return run.preconditioner_->Setup(gamma, weights) ? 0 : kRecoverable;
   });
 }
 

@@ -41,7 +41,8 @@ class UnitBlockPreconditioner {
 
   // Forms and factors every block from the rate derivatives the system
   // holds, and the relations' correction from the error weights (one per
-  // internal metabolite). Returns false when a block is singular.
+  // internal metabolite; unread, and may be null, when no relation spans
+  // blocks). Returns false when a block is singular.
   bool Setup(double gamma, const double* errorWeights);
   // z = Q P^-1 r.
   void Solve(const double* r, double* z) const;
