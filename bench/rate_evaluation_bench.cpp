@@ -1,5 +1,5 @@
 // The cost of one evaluation of the right-hand side (every step's rate, then
-// the derivatives of the independent amounts) on the example exchange model
+// the derivatives of the internal amounts) on the example exchange model
 // A <-> B extended over an N x N grid (default 512) with A mobile. Reports
 // nanoseconds per step, against a reference: a loop written for exactly
 // this model (mass action on two plain arrays, no rate-law dispatch, no
@@ -19,6 +19,8 @@
 #include "model/model.h"
 #include "modelfile/model_document.h"
 #include "simulation/reaction_system.h"
+#include "simulation/thread_pool.h"
+#include "simulation/usable_threads.h"
 
 namespace {
 
@@ -52,8 +54,9 @@ int main(int argc, char** argv) {
   RandomVariates random;
   BuildExtendedModel(document.model, settings, random, model);
 
-  ReactionSystem system(model);
-  std::vector<double> y(system.IndependentCount()), dydt(y.size());
+  ThreadPool pool(UsableThreads());
+  ReactionSystem system(model, pool);
+  std::vector<double> y(system.InternalCount()), dydt(y.size());
   system.InitialState(y.data());
   const double general = MedianSeconds([&] {
     system.SetState(y.data());

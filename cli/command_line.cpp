@@ -138,8 +138,8 @@ CLI::App* AddSimulateCommand(CLI::App& app, SimulateCommand& command) {
       "\nExample:\n"
       "  plexa simulate examples/glycolysis.zym --end 20 --points 40 --species 'ATP*' --out -\n"
       "The state is the amount of every internal metabolite; d amount_i/dt = sum over steps j of\n"
-      "stoichiometry(i,j) * rate_j. Only independent metabolites are integrated; dependent ones follow\n"
-      "from the conserved totals; Fixed metabolites keep their amounts. The table holds concentrations\n"
+      "stoichiometry(i,j) * rate_j, every internal metabolite integrated (the conserved totals hold to\n"
+      "rounding); Fixed metabolites keep their amounts. The table holds concentrations\n"
       "(amount / volume). Options left out take the model file's settings (EndTime, Points,\n"
       "OutputTimeZero, RelativeTolerance, AbsoluteTolerance, BDFMaxOrder, DynamicsFile, DynSeparator,\n"
       "DynTitles, DynQuotes). A run that stops early keeps the lines written and exits with 1.");
@@ -147,13 +147,19 @@ CLI::App* AddSimulateCommand(CLI::App& app, SimulateCommand& command) {
   simulate->add_option("--end", command.endTime, "end time (file: EndTime)");
   simulate->add_option("--points", command.points, "number of equal output intervals; 0: only the end state");
   simulate->add_option("--rtol", command.relativeTolerance, "relative tolerance (file: RelativeTolerance)");
-  simulate->add_option("--atol", command.absoluteTolerance, "absolute tolerance of amounts (file: AbsoluteTolerance)");
+  simulate->add_option("--atol", command.absoluteTolerance,
+                       "absolute tolerance of every amount, as given; without it, the file's AbsoluteTolerance\n"
+                       "times each metabolite's volume and initial concentration (for one starting at 0, the\n"
+                       "model's largest initial concentration)");
+  simulate->add_option("--threads", command.threads, "threads of the run (default: the CPUs the process may use)")
+      ->check(CLI::Range(1, 1024));
   simulate->add_option("--out", command.output, "table to write, - for standard output (file: DynamicsFile)");
   simulate->add_option("--species", command.species, "metabolite names or shell patterns (A_*); default all");
   simulate->add_option("--max-steps", command.maxSteps, "the most internal steps of the whole run")
       ->check(CLI::PositiveNumber);
   simulate->add_option("--solver", command.solver, "linear solver: auto, direct (KLU) or krylov (GMRES)");
   simulate->add_flag("--stats", command.statistics, "end with a note of the solver's counts");
+  simulate->add_flag("--force", command.force, "run even when the estimated memory exceeds the memory available");
   auto* heatmap = simulate->add_option("--heatmap", command.heatmap, "metabolite drawn over the grid or soup units");
   auto* heatmapOut = simulate->add_option(
       "--heatmap-out", command.heatmapOut, "picture file (.png or .svg); one per output time gets _NNNN added");

@@ -8,6 +8,7 @@
 #include <fmt/format.h>
 #include <memory>
 
+#include "cli/available_memory.h"
 #include "cli/exit_codes.h"
 #include "cli/interrupt.h"
 #include "cli/document_files.h"
@@ -16,6 +17,7 @@
 #include "cli/stderr_message_sink.h"
 #include "model/model.h"
 #include "modelfile/model_document.h"
+#include "simulation/run_memory_estimate.h"
 #include "simulation/time_course.h"
 
 namespace plexa::cli {
@@ -64,6 +66,8 @@ std::string DescribeFailure(const TimeCourseOutcome& outcome, const Model& model
       return fmt::format("the integration failed at time {}: {}", outcome.time, outcome.detail);
     case Status::Interrupted:
       return fmt::format("interrupted at time {}", outcome.time);
+    case Status::OutOfResources:
+      return fmt::format("the simulation stopped at time {}: {}", outcome.time, outcome.detail);
     default:
       return {};
   }
@@ -87,6 +91,10 @@ int RunSimulate(const SimulateCommand& command, StderrMessageSink& messages) {
   IntegrationSettings integration;
   integration.relativeTolerance = command.relativeTolerance.value_or(settings.relativeTolerance);
   integration.absoluteTolerance = command.absoluteTolerance.value_or(settings.absoluteTolerance);
+  // --atol means exactly the tolerance of every amount; the file's value
+  // is scaled to the model.
+  integration.scaleAbsoluteTolerance = !command.absoluteTolerance;
+  integration.threads = command.threads;
   integration.maxOrder = settings.bdfMaxOrder;
   integration.maxSteps = command.maxSteps;
   integration.solver = *solver;
@@ -112,6 +120,17 @@ int RunSimulate(const SimulateCommand& command, StderrMessageSink& messages) {
   if (model.stepCount == 0 || model.internalCount == 0) {
     messages.Show(Severity::Note, "the model has no internal metabolites: there is nothing to integrate");
     return 0;
+  }
+
+  if (!command.force) {
+    const int64_t needed = EstimateRunMemory(model, integration.solver, integration.threads);
+    const std::optional<int64_t> available = AvailableMemoryBytes();
+    if (available && needed > *available) {
+      messages.ShowError(fmt::format("the simulation needs about {} of memory, but only {} are available; --force "
+                                     "tries anyway",
+                                     FormatBytes(needed), FormatBytes(*available)));
+      return kExitFailed;
+    }
   }
 
   SimulationOutput::Choices choices;
@@ -167,6 +186,13 @@ int RunSimulate(const SimulateCommand& command, StderrMessageSink& messages) {
                               outcome.solver == LinearSolverKind::Krylov ? "krylov" : "direct",
                               outcome.internalSteps, outcome.rateEvaluations, outcome.jacobianEvaluations,
                               outcome.linearIterations, outcome.rateSeconds, outcome.runSeconds, perStep * 1e9));
+  }
+  if (outcome.negativePosition >= 0) {
+    const Metabolite& metabolite = model.metabolites[model.rowOrder[outcome.negativePosition]];
+    messages.Show(Severity::Warning,
+                  fmt::format("the concentration of {} fell to {} at time {}, below minus its absolute tolerance",
+                              metabolite.name, outcome.negativeAmount / model.compartments[metabolite.compartment].volume,
+                              outcome.negativeTime));
   }
   int status = 0;
   if (outcome.status == TimeCourseOutcome::Status::RecordFailed) {

@@ -22,6 +22,8 @@ struct SimulateCommand {
   std::vector<std::string> species;
   long maxSteps = 1000000;
   std::string solver = "auto";
+  // 0: the CPUs the process may use.
+  int threads = 0;
   std::string heatmap;
   std::string heatmapOut;
   std::optional<double> heatmapAt;
@@ -31,6 +33,8 @@ struct SimulateCommand {
   bool statistics = false;
   // Show the simulated time on standard error.
   bool showProgress = false;
+  // Run even when the estimated memory exceeds the memory available.
+  bool force = false;
 };
 
 // 0 when the whole time course was written; 1 when the file did not load,

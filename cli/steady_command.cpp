@@ -44,6 +44,9 @@ std::optional<std::string> Settings(const SteadyCommand& command, const Simulati
   settings.maxTime = command.maxTime.value_or(kDefaultMaxTime);
   settings.integration.relativeTolerance = command.relativeTolerance.value_or(file.relativeTolerance);
   settings.integration.absoluteTolerance = command.absoluteTolerance.value_or(file.absoluteTolerance);
+  // As in plexa simulate: --atol is the tolerance of every amount, the
+  // file's value is scaled to the model.
+  settings.integration.scaleAbsoluteTolerance = !command.absoluteTolerance;
   settings.integration.maxOrder = file.bdfMaxOrder;
   if (command.strategy) {
     const auto strategy = ParseStrategy(*command.strategy);

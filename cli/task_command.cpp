@@ -107,6 +107,9 @@ std::optional<int> PrepareTask(const TaskCommand& command, bool fit, StderrMessa
   IntegrationSettings& integration = setup.options.integration;
   integration.relativeTolerance = command.relativeTolerance.value_or(document.settings.relativeTolerance);
   integration.absoluteTolerance = command.absoluteTolerance.value_or(document.settings.absoluteTolerance);
+  // As in plexa simulate: --atol is the tolerance of every amount, the
+  // file's value is scaled to the model.
+  integration.scaleAbsoluteTolerance = !command.absoluteTolerance;
   integration.maxOrder = document.settings.bdfMaxOrder;
   if (!(integration.relativeTolerance >= 0) || !(integration.absoluteTolerance >= 0) ||
       integration.relativeTolerance + integration.absoluteTolerance == 0) {

@@ -9,14 +9,14 @@
 #include "model/kinetic_type.h"
 #include "model/model.h"
 #include "model/user_formula.h"
-#include "simulation/parallel_for.h"
 #include "simulation/step_rates.h"
+#include "simulation/thread_pool.h"
 
 namespace plexa {
 namespace {
 
-// Loops over fewer steps or rows than this run on the calling thread.
-constexpr int64_t kParallelMinimum = 1 << 15;
+// Steps or rows per chunk of the pool's loops.
+constexpr int64_t kChunk = 1 << 12;
 
 // The metabolites a step's rate law reads: every substrate, product and
 // modifier of a built-in law, and for a formula the ones its tokens name.
@@ -43,14 +43,16 @@ std::vector<int32_t> MetabolitesReadBy(const Step& step) {
 
 }  // namespace
 
-ReactionSystem::ReactionSystem(const Model& model)
+ReactionSystem::ReactionSystem(const Model& model, ThreadPool& pool)
     : model_(model),
+      pool_(pool),
       independentCount_(model.independentCount),
       internalCount_(model.internalCount),
       amounts_(InitialAmounts(model)),
-      initialAmounts_(amounts_),
       rates_(model.stepCount),
-      massAction_(model) {
+      packedRates_(model),
+      perturbedAmounts_(pool.ThreadCount()),
+      perturbedFresh_(pool.ThreadCount(), 0) {
   CollectReads();
   CollectRows();
   CollectRelations();
@@ -76,9 +78,9 @@ void ReactionSystem::CollectReads() {
 }
 
 void ReactionSystem::CollectRows() {
-  rowStart_.reserve(independentCount_ + 1);
+  rowStart_.reserve(internalCount_ + 1);
   rowStart_.push_back(0);
-  for (int32_t i = 0; i < independentCount_; ++i) {
+  for (int32_t i = 0; i < internalCount_; ++i) {
     for (const SparseEntry& entry : model_.stoichiometry.Row(model_.rowOrder[i])) {
       if (entry.column < model_.stepCount) rowTerms_.push_back({entry.column, entry.value});
     }
@@ -87,44 +89,34 @@ void ReactionSystem::CollectRows() {
 }
 
 void ReactionSystem::CollectRelations() {
-  const int32_t dependents = internalCount_ - independentCount_;
-  relationStart_.reserve(dependents + 1);
+  relationStart_.reserve(RelationCount() + 1);
   relationStart_.push_back(0);
-  totals_.resize(dependents);
   for (int32_t d = independentCount_; d < internalCount_; ++d) {
-    double total = amounts_[d];
     for (const SparseEntry& entry : model_.conservationMatrix.Row(d)) {
-      if (entry.column >= independentCount_) continue;
-      relationTerms_.push_back({entry.column, entry.value});
-      total += entry.value * amounts_[entry.column];
+      if (entry.column < internalCount_) relationTerms_.push_back({entry.column, entry.value});
     }
-    totals_[d - independentCount_] = total;
     relationStart_.push_back(static_cast<int64_t>(relationTerms_.size()));
   }
 }
 
 double ReactionSystem::RateOf(int32_t step, const double* amounts) const {
-  const int32_t record = massAction_.RecordOf(step);
-  return static_cast<double>(record >= 0 ? massAction_.Rate(record, amounts) : StepRate(model_, amounts, step));
+  const int32_t record = packedRates_.RecordOf(step);
+  return static_cast<double>(record >= 0 ? packedRates_.Rate(record, amounts) : StepRate(model_, amounts, step));
 }
 
 void ReactionSystem::InitialState(double* y) const {
-  std::copy(initialAmounts_.begin(), initialAmounts_.begin() + independentCount_, y);
-}
-
-void ReactionSystem::SetState(const double* y) {
-  std::copy(y, y + independentCount_, amounts_.begin());
-  for (int32_t d = independentCount_; d < internalCount_; ++d) {
-    double amount = totals_[d - independentCount_];
-    for (const Term* term = RelationBegin(d); term != RelationEnd(d); ++term) amount -= term->coefficient * y[term->index];
-    amounts_[d] = amount;
+  for (int32_t p = 0; p < internalCount_; ++p) {
+    const Metabolite& metabolite = model_.metabolites[model_.rowOrder[p]];
+    y[p] = metabolite.concentration * model_.compartments[metabolite.compartment].volume;
   }
 }
+
+void ReactionSystem::SetState(const double* y) { std::copy(y, y + internalCount_, amounts_.begin()); }
 
 int32_t ReactionSystem::ComputeRates() {
   const int32_t steps = model_.stepCount;
   std::atomic<int32_t> firstNotFinite{steps};
-  detail::ParallelFor(steps, kParallelMinimum, [&](int64_t begin, int64_t end) {
+  pool_.ForEachRange(steps, kChunk, [&](int64_t begin, int64_t end, int) {
     int32_t bad = steps;
     for (int64_t j = begin; j < end; ++j) {
       const double rate = RateOf(static_cast<int32_t>(j), amounts_.data());
@@ -140,7 +132,7 @@ int32_t ReactionSystem::ComputeRates() {
 }
 
 void ReactionSystem::Derivatives(double* dydt) const {
-  detail::ParallelFor(independentCount_, kParallelMinimum, [&](int64_t begin, int64_t end) {
+  pool_.ForEachRange(internalCount_, kChunk, [&](int64_t begin, int64_t end, int) {
     for (int64_t i = begin; i < end; ++i) {
       double sum = 0;
       for (const Term* term = RowBegin(static_cast<int32_t>(i)); term != RowEnd(static_cast<int32_t>(i)); ++term) {
@@ -153,9 +145,15 @@ void ReactionSystem::Derivatives(double* dydt) const {
 
 void ReactionSystem::ComputeRateDerivatives() {
   const double relativeStep = std::sqrt(std::numeric_limits<double>::epsilon());
-  detail::ParallelFor(model_.stepCount, kParallelMinimum, [&](int64_t begin, int64_t end) {
-    // Each thread perturbs a copy of its own.
-    std::vector<double> work = amounts_;
+  std::fill(perturbedFresh_.begin(), perturbedFresh_.end(), 0);
+  pool_.ForEachRange(model_.stepCount, kChunk, [&](int64_t begin, int64_t end, int thread) {
+    // Each thread perturbs a copy of its own, which every perturbation
+    // leaves as it found it.
+    std::vector<double>& work = perturbedAmounts_[thread];
+    if (!perturbedFresh_[thread]) {
+      work = amounts_;
+      perturbedFresh_[thread] = 1;
+    }
     for (int64_t j = begin; j < end; ++j) {
       for (int64_t e = readStart_[j]; e < readStart_[j + 1]; ++e) {
         const int32_t position = readPosition_[e];

@@ -3,39 +3,45 @@
 #include <cstdint>
 #include <vector>
 
-#include "simulation/mass_action_table.h"
+#include "simulation/packed_rates.h"
 
 namespace plexa {
 
 class Model;
+class ThreadPool;
 
-// The right-hand side of a model's rate equations in its reduced form. The
-// state y holds the amounts of the independent metabolites (analysis
-// positions 0 .. q-1); each dependent metabolite (positions q .. n-1) follows
-// from its conservation relation and the relation's total,
+// The right-hand side of a model's rate equations. The state y holds the
+// amount of every internal metabolite (analysis positions 0 .. n-1), the
+// dependent ones (positions q .. n-1) included; every other metabolite
+// (Fixed, or a type without meaning) keeps its initial amount. The
+// derivatives are
 //
-//   x_d = T_d - sum over p < q of C[d][p] * y_p,
+//   dy_i/dt = sum over steps j of N[i][j] * v_j(y),
 //
-// and every other metabolite (Fixed, or a type without meaning) keeps its
-// initial amount. The derivatives are
+// with N the stoichiometry and v_j the step's rate law. Each conservation
+// relation r (row q + r of the conservation matrix) holds as
 //
-//   dy_i/dt = sum over steps j of N[i][j] * v_j(x),
+//   sum over positions p of C[q+r][p] * y_p = T_r
 //
-// with N the stoichiometry and v_j the step's rate law. The model must have
-// been analysed (it has steps) and must outlive this object.
+// with T_r its total at the initial state: the rows of C annihilate N, so
+// the method keeps the totals to rounding (see docs/SIMULATION.md for why
+// the dependent amounts are integrated rather than computed from the
+// totals). The model must have been analysed (it has steps) and must
+// outlive this object, as must the pool.
 class ReactionSystem {
  public:
-  explicit ReactionSystem(const Model& model);
+  ReactionSystem(const Model& model, ThreadPool& pool);
 
   const Model& model() const { return model_; }
+  ThreadPool& pool() const { return pool_; }
   int32_t IndependentCount() const { return independentCount_; }
+  // The length of the state.
   int32_t InternalCount() const { return internalCount_; }
 
-  // The independent amounts of the initial state.
+  // The internal amounts of the initial state.
   void InitialState(double* y) const;
 
-  // Sets every amount from y: independents copied, dependents from their
-  // relations.
+  // Sets the internal amounts from y.
   void SetState(const double* y);
   // The amount of every metabolite, indexed by analysis position, as the
   // last SetState left them.
@@ -58,18 +64,19 @@ class ReactionSystem {
   int32_t ReadPosition(int64_t entry) const { return readPosition_[entry]; }
   double RateDerivative(int64_t entry) const { return rateDerivative_[entry]; }
 
-  // The terms (step, coefficient) of independent row i of the stoichiometry.
+  // The terms (step, coefficient) of internal row i of the stoichiometry.
+  // The coefficients are those of the model's float matrices.
   struct Term {
     int32_t index;
-    double coefficient;
+    float coefficient;
   };
   const Term* RowBegin(int32_t i) const { return rowTerms_.data() + rowStart_[i]; }
   const Term* RowEnd(int32_t i) const { return rowTerms_.data() + rowStart_[i + 1]; }
-  // The terms (independent position p, C[d][p]) of dependent position d.
-  const Term* RelationBegin(int32_t d) const { return relationTerms_.data() + relationStart_[d - independentCount_]; }
-  const Term* RelationEnd(int32_t d) const {
-    return relationTerms_.data() + relationStart_[d - independentCount_ + 1];
-  }
+  // The terms (position p, C[q+r][p]) of conservation relation r, the
+  // dependent metabolite's own term included.
+  int32_t RelationCount() const { return internalCount_ - independentCount_; }
+  const Term* RelationBegin(int32_t r) const { return relationTerms_.data() + relationStart_[r]; }
+  const Term* RelationEnd(int32_t r) const { return relationTerms_.data() + relationStart_[r + 1]; }
 
  private:
   void CollectReads();
@@ -79,12 +86,12 @@ class ReactionSystem {
   double RateOf(int32_t step, const double* amounts) const;
 
   const Model& model_;
+  ThreadPool& pool_;
   int32_t independentCount_;
   int32_t internalCount_;
   std::vector<double> amounts_;
-  std::vector<double> initialAmounts_;
   std::vector<double> rates_;
-  MassActionTable massAction_;
+  PackedRates packedRates_;
   // Per step, the analysis positions of the internal metabolites its law
   // reads.
   std::vector<int64_t> readStart_;
@@ -97,7 +104,10 @@ class ReactionSystem {
   std::vector<Term> rowTerms_;
   std::vector<int64_t> relationStart_;
   std::vector<Term> relationTerms_;
-  std::vector<double> totals_;
+  // Per thread of the pool, a copy of the amounts to perturb, and whether
+  // it was refreshed in the current ComputeRateDerivatives.
+  std::vector<std::vector<double>> perturbedAmounts_;
+  std::vector<char> perturbedFresh_;
 };
 
 }  // namespace plexa

@@ -30,8 +30,9 @@ struct SparseLinearisation {
   std::vector<int64_t> stoichiometryStart;
   std::vector<int32_t> stoichiometryStep;
   std::vector<double> stoichiometryCoefficient;
-  // Dependent position d's relation: (independent position, C[d][k]),
-  // entries relationStart[d - q] .. relationStart[d - q + 1]-1.
+  // Dependent position d's relation, solved for d: (independent position
+  // k, C[d][k] / C[d][d]), entries relationStart[d - q] ..
+  // relationStart[d - q + 1]-1, so that x_d = T_d - sum of those terms.
   std::vector<int64_t> relationStart;
   std::vector<int32_t> relationPosition;
   std::vector<double> relationCoefficient;
@@ -41,7 +42,15 @@ struct SparseLinearisation {
   std::vector<double> values;
 };
 
+class ReactionSystem;
+
 // amounts: every metabolite's amount by analysis position.
 SparseLinearisation LineariseSparse(const Model& model, const std::vector<double>& amounts, double derivationFactor);
+
+// The structure of the system (the reads of each step, the independent
+// rows, the relations) with room for E, the elasticities left 0.
+SparseLinearisation LinearisationStructure(const ReactionSystem& system);
+// M = NR E L from the structure and E.
+void AssembleJacobian(SparseLinearisation& linear);
 
 }  // namespace plexa

@@ -11,10 +11,12 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <system_error>
 
 #include "model/model.h"
-#include "simulation/reaction_system.h"
-#include "simulation/reduced_jacobian.h"
+#include "simulation/reduced_steady_system.h"
+#include "simulation/thread_pool.h"
+#include "simulation/usable_threads.h"
 
 namespace plexa {
 namespace {
@@ -69,8 +71,8 @@ int32_t NegativeMetabolite(const Model& model, const std::vector<double>& amount
 // methods.
 class SteadyStateSearch {
  public:
-  SteadyStateSearch(const Model& model, const SteadyStateSettings& settings)
-      : model_(model), settings_(settings), system_(model), volumes_(IndependentVolumes(model)) {}
+  SteadyStateSearch(const Model& model, const SteadyStateSettings& settings, ThreadPool& pool)
+      : model_(model), settings_(settings), pool_(pool), system_(model, pool), volumes_(IndependentVolumes(model)) {}
 
   SteadyStateOutcome Run();
 
@@ -93,41 +95,37 @@ class SteadyStateSearch {
 
   const Model& model_;
   const SteadyStateSettings& settings_;
-  ReactionSystem system_;
+  ThreadPool& pool_;
+  ReducedSteadySystem system_;
   std::vector<double> volumes_;
-  std::unique_ptr<ReducedJacobian> jacobian_;
   std::string solverMessage_;
 };
 
 bool SteadyStateSearch::Evaluate(const std::vector<double>& y, double& residual) {
-  system_.SetState(y.data());
-  if (system_.ComputeRates() >= 0) return false;
+  if (system_.Evaluate(y.data()) >= 0) return false;
   std::vector<double> derivatives(y.size());
-  system_.Derivatives(derivatives.data());
+  system_.Function(derivatives.data());
   residual = SteadyStateResidual(model_, derivatives);
   return true;
 }
 
 int SteadyStateSearch::Function(N_Vector y, N_Vector f, void* self) {
   auto& search = *static_cast<SteadyStateSearch*>(self);
-  search.system_.SetState(N_VGetArrayPointer(y));
-  if (search.system_.ComputeRates() >= 0) return kRecoverable;
-  search.system_.Derivatives(N_VGetArrayPointer(f));
+  if (search.system_.Evaluate(N_VGetArrayPointer(y)) >= 0) return kRecoverable;
+  search.system_.Function(N_VGetArrayPointer(f));
   return 0;
 }
 
 int SteadyStateSearch::Jacobian(N_Vector y, N_Vector, SUNMatrix matrix, void* self, N_Vector, N_Vector) {
   auto& search = *static_cast<SteadyStateSearch*>(self);
-  search.system_.SetState(N_VGetArrayPointer(y));
-  if (search.system_.ComputeRates() >= 0) return kRecoverable;
-  search.system_.ComputeRateDerivatives();
-  // The solver may have compressed the matrix; the pattern is fixed, so it
-  // is written back each time.
-  std::copy(search.jacobian_->RowStart().begin(), search.jacobian_->RowStart().end(),
-            SUNSparseMatrix_IndexPointers(matrix));
-  std::copy(search.jacobian_->Columns().begin(), search.jacobian_->Columns().end(),
-            SUNSparseMatrix_IndexValues(matrix));
-  search.jacobian_->Fill(SUNSparseMatrix_Data(matrix));
+  if (search.system_.Evaluate(N_VGetArrayPointer(y)) >= 0) return kRecoverable;
+  const SparseLinearisation& jacobian = search.system_.Jacobian();
+  // The pattern follows from the structure alone, so it is the same at
+  // every state; the solver may have compressed the matrix, so it is
+  // written back each time.
+  std::copy(jacobian.rowStart.begin(), jacobian.rowStart.end(), SUNSparseMatrix_IndexPointers(matrix));
+  std::copy(jacobian.columns.begin(), jacobian.columns.end(), SUNSparseMatrix_IndexValues(matrix));
+  std::copy(jacobian.values.begin(), jacobian.values.end(), SUNSparseMatrix_Data(matrix));
   return 0;
 }
 
@@ -147,8 +145,9 @@ bool SteadyStateSearch::Newton(std::vector<double>& y, SteadyStateOutcome& outco
   VectorPtr stateScale(N_VNew_Serial(size, rawContext));
   VectorPtr functionScale(N_VNew_Serial(size, rawContext));
   KinsolPtr kinsol(KINCreate(rawContext));
-  if (!jacobian_) jacobian_ = std::make_unique<ReducedJacobian>(system_);
-  MatrixPtr matrix(SUNSparseMatrix(size, size, jacobian_->NonzeroCount(), CSR_MAT, rawContext));
+  system_.Evaluate(y.data());
+  const sunindextype nonzeros = std::max<sunindextype>(1, static_cast<sunindextype>(system_.Jacobian().values.size()));
+  MatrixPtr matrix(SUNSparseMatrix(size, size, nonzeros, CSR_MAT, rawContext));
   if (!state || !stateScale || !functionScale || !kinsol || !matrix) {
     outcome.failures.push_back("newton: the solver could not be set up (out of memory?)");
     return false;
@@ -204,15 +203,16 @@ bool SteadyStateSearch::Newton(std::vector<double>& y, SteadyStateOutcome& outco
 // Stops the integration at the first output time whose state is steady.
 class SteadyObserver : public TimeCourseObserver {
  public:
-  SteadyObserver(const Model& model, double resolution)
-      : model_(model), system_(model), resolution_(resolution), derivatives_(model.independentCount) {}
+  SteadyObserver(const Model& model, double resolution, ThreadPool& pool)
+      : model_(model), system_(model, pool), resolution_(resolution), derivatives_(model.independentCount) {}
 
   bool Record(double time, const std::vector<double>& amounts) override {
     reached = time;
+    // The reduced state: the time course keeps the totals to rounding, so
+    // the dependent amounts follow from the independent ones.
     state.assign(amounts.begin(), amounts.begin() + model_.independentCount);
-    system_.SetState(state.data());
-    if (system_.ComputeRates() >= 0) return true;
-    system_.Derivatives(derivatives_.data());
+    if (system_.Evaluate(state.data()) >= 0) return true;
+    system_.Function(derivatives_.data());
     residual = SteadyStateResidual(model_, derivatives_);
     steady = residual <= resolution_;
     return !steady;
@@ -225,7 +225,7 @@ class SteadyObserver : public TimeCourseObserver {
 
  private:
   const Model& model_;
-  ReactionSystem system_;
+  ReducedSteadySystem system_;
   double resolution_;
   std::vector<double> derivatives_;
 };
@@ -236,7 +236,7 @@ bool SteadyStateSearch::Integrate(std::vector<double>& y, SteadyStateOutcome& ou
   std::vector<double> times;
   for (double t = 1e-3; t < settings_.maxTime; t *= 10) times.push_back(t);
   times.push_back(settings_.maxTime);
-  SteadyObserver observer(model_, settings_.resolution);
+  SteadyObserver observer(model_, settings_.resolution, pool_);
   const TimeCourseOutcome run = RunTimeCourse(model_, times, settings_.integration, observer);
   outcome.iterations = run.internalSteps;
   outcome.solver = run.solver;
@@ -255,7 +255,7 @@ bool SteadyStateSearch::Integrate(std::vector<double>& y, SteadyStateOutcome& ou
 
 bool SteadyStateSearch::Accept(const std::vector<double>& y, const std::string& method,
                                SteadyStateOutcome& outcome) {
-  system_.SetState(y.data());
+  system_.Evaluate(y.data());
   const int32_t negative = NegativeMetabolite(model_, system_.Amounts(), settings_.resolution);
   if (negative < 0) {
     outcome.method = method;
@@ -267,15 +267,14 @@ bool SteadyStateSearch::Accept(const std::vector<double>& y, const std::string& 
 }
 
 void SteadyStateSearch::Finish(const std::vector<double>& y, SteadyStateOutcome& outcome) {
-  system_.SetState(y.data());
-  system_.ComputeRates();
+  system_.Evaluate(y.data());
   outcome.amounts = system_.Amounts();
   outcome.rates = system_.Rates();
 }
 
 SteadyStateOutcome SteadyStateSearch::Run() {
   SteadyStateOutcome outcome;
-  std::vector<double> initial(static_cast<std::size_t>(system_.IndependentCount()));
+  std::vector<double> initial(static_cast<std::size_t>(system_.Size()));
   system_.InitialState(initial.data());
   double residual = 0;
   if (!Evaluate(initial, residual)) {
@@ -319,8 +318,16 @@ SteadyStateOutcome FindSteadyState(const Model& model, const SteadyStateSettings
     outcome.method = "none needed";
     return outcome;
   }
-  SteadyStateSearch search(model, settings);
-  return search.Run();
+  const int threads = settings.integration.threads > 0 ? settings.integration.threads : UsableThreads();
+  try {
+    ThreadPool pool(threads);
+    SteadyStateSearch search(model, settings, pool);
+    return search.Run();
+  } catch (const std::system_error& error) {
+    SteadyStateOutcome outcome;
+    outcome.failures.push_back(std::string("the threads of the search could not be started: ") + error.what());
+    return outcome;
+  }
 }
 
 }  // namespace plexa

@@ -1,7 +1,6 @@
 #include "simulation/time_course.h"
 
 #include <cvode/cvode.h>
-#include <nvector/nvector_pthreads.h>
 #include <nvector/nvector_serial.h>
 #include <sundials/sundials_context.h>
 #include <sunlinsol/sunlinsol_klu.h>
@@ -13,12 +12,17 @@
 #include <algorithm>
 #include <chrono>
 #include <memory>
+#include <new>
+#include <system_error>
 
 #include "model/model.h"
-#include "simulation/parallel_for.h"
+#include "simulation/absolute_tolerances.h"
+#include "simulation/pooled_vector.h"
 #include "simulation/reaction_system.h"
-#include "simulation/reduced_jacobian.h"
+#include "simulation/sparse_jacobian.h"
+#include "simulation/thread_pool.h"
 #include "simulation/unit_block_preconditioner.h"
+#include "simulation/usable_threads.h"
 
 namespace plexa {
 namespace {
@@ -32,11 +36,6 @@ constexpr int kUnrecoverable = -1;
 
 using Clock = std::chrono::steady_clock;
 double SecondsSince(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
-
-// Vectors at least this long have their operations (the norms and dot
-// products of the error test and of GMRES) split over the hardware threads;
-// below it, starting the threads costs more than the loop.
-constexpr sunindextype kThreadedVectorLength = 1 << 17;
 
 // After this many internal steps in a row that each met a rate that is not
 // finite, the run stops. The solver recovers from such a rate by shortening
@@ -71,8 +70,12 @@ using CvodePtr = std::unique_ptr<void, CvodeDeleter>;
 // found.
 class Integration {
  public:
-  Integration(const Model& model, const IntegrationSettings& settings, TimeCourseObserver& observer)
-      : system_(model), settings_(settings), observer_(observer) {}
+  Integration(const Model& model, const IntegrationSettings& settings, TimeCourseObserver& observer, ThreadPool& pool)
+      : system_(model, pool),
+        settings_(settings),
+        observer_(observer),
+        pool_(pool),
+        absoluteTolerances_(AbsoluteTolerances(model, settings.absoluteTolerance, settings.scaleAbsoluteTolerance)) {}
 
   TimeCourseOutcome Run(const std::vector<double>& times);
 
@@ -94,6 +97,11 @@ class Integration {
   // Rates at y into the system; false when one is not finite.
   bool EvaluateRates(double t, const double* y);
   bool RecordAt(double time, N_Vector y);
+  // Hands the current amounts to the observer, noting the most negative.
+  bool Record(double time);
+  // Runs a callback's body; memory that runs out ends the run.
+  template <typename Body>
+  int Guarded(Body body);
   // The outcome of a run that ends early.
   TimeCourseOutcome Stop(Status status, double time, std::string detail = {});
   // The outcome after the solver returned a failure flag.
@@ -102,16 +110,22 @@ class Integration {
   ReactionSystem system_;
   const IntegrationSettings& settings_;
   TimeCourseObserver& observer_;
+  ThreadPool& pool_;
+  std::vector<double> absoluteTolerances_;
   TimeCourseOutcome outcome_;
   ContextPtr context_;
   VectorPtr state_;
   VectorPtr interpolated_;
+  // The error weights, for a preconditioner that keeps relations across
+  // units; none otherwise.
+  VectorPtr errorWeights_;
   MatrixPtr matrix_;
   SolverPtr linearSolver_;
   CvodePtr cvode_;
-  std::unique_ptr<ReducedJacobian> jacobian_;
+  std::unique_ptr<SparseJacobian> jacobian_;
   std::unique_ptr<UnitBlockPreconditioner> preconditioner_;
   bool interrupted_ = false;
+  bool outOfMemory_ = false;
   // The last step whose rate was not finite, and when; how often that
   // happened.
   int32_t badStep_ = -1;
@@ -128,7 +142,9 @@ LinearSolverKind Integration::ChooseSolver() {
     return LinearSolverKind::Direct;
   }
   preconditioner_ = std::make_unique<UnitBlockPreconditioner>(system_);
-  if (preconditioner_->LargestBlock() <= kLargestUnitBlock || requested == LinearSolverKind::Krylov) {
+  const bool fits = preconditioner_->LargestBlock() <= kLargestUnitBlock &&
+                    preconditioner_->SpanningRelationCount() <= kLargestUnitBlock;
+  if (fits || requested == LinearSolverKind::Krylov) {
     return LinearSolverKind::Krylov;
   }
   preconditioner_.reset();
@@ -139,16 +155,14 @@ bool Integration::SetUp(LinearSolverKind solver) {
   SUNContext context = nullptr;
   if (SUNContext_Create(nullptr, &context) != 0) return false;
   context_.reset(context);
-  const sunindextype size = system_.IndependentCount();
-  const int threads = detail::HardwareThreads();
-  auto newVector = [&] {
-    if (size < kThreadedVectorLength || threads == 1) return N_VNew_Serial(size, context);
-    return N_VNew_Pthreads(size, threads, context);
-  };
-  state_.reset(newVector());
-  interpolated_.reset(newVector());
+  const sunindextype size = system_.InternalCount();
+  state_.reset(NewPooledVector(size, context, pool_));
+  interpolated_.reset(NewPooledVector(size, context, pool_));
+  VectorPtr absoluteTolerance(NewPooledVector(size, context, pool_));
+  if (!state_ || !interpolated_ || !absoluteTolerance) return false;
+  std::copy(absoluteTolerances_.begin(), absoluteTolerances_.end(), N_VGetArrayPointer(absoluteTolerance.get()));
   cvode_.reset(CVodeCreate(CV_BDF, context));
-  if (!state_ || !interpolated_ || !cvode_) return false;
+  if (!cvode_) return false;
   system_.InitialState(N_VGetArrayPointer(state_.get()));
   void* cvode = cvode_.get();
   if (CVodeInit(cvode, RightHandSide, 0.0, state_.get()) != CV_SUCCESS) return false;
@@ -156,18 +170,23 @@ bool Integration::SetUp(LinearSolverKind solver) {
   // The solver's own messages would go to standard error; the outcome
   // reports a failure instead, and warnings are not the user's business.
   if (CVodeSetErrHandlerFn(cvode, KeepSolverMessage, this) != CV_SUCCESS) return false;
-  if (CVodeSStolerances(cvode, settings_.relativeTolerance, settings_.absoluteTolerance) != CV_SUCCESS) return false;
+  // The solver keeps a copy of its own.
+  if (CVodeSVtolerances(cvode, settings_.relativeTolerance, absoluteTolerance.get()) != CV_SUCCESS) return false;
   if (CVodeSetMaxOrd(cvode, settings_.maxOrder) != CV_SUCCESS) return false;
   // The step limit is counted over the whole run (see Run).
   if (CVodeSetMaxNumSteps(cvode, -1) != CV_SUCCESS) return false;
   outcome_.solver = solver;
   if (solver == LinearSolverKind::Krylov) {
+    if (preconditioner_->SpanningRelationCount() > 0) {
+      errorWeights_.reset(NewPooledVector(size, context, pool_));
+      if (!errorWeights_) return false;
+    }
     linearSolver_.reset(SUNLinSol_SPGMR(state_.get(), SUN_PREC_LEFT, 0, context));
     if (!linearSolver_) return false;
     if (CVodeSetLinearSolver(cvode, linearSolver_.get(), nullptr) != CVLS_SUCCESS) return false;
     return CVodeSetPreconditioner(cvode, PreconditionerSetup, PreconditionerSolve) == CVLS_SUCCESS;
   }
-  jacobian_ = std::make_unique<ReducedJacobian>(system_);
+  jacobian_ = std::make_unique<SparseJacobian>(system_);
   matrix_.reset(SUNSparseMatrix(size, size, jacobian_->NonzeroCount(), CSR_MAT, context));
   if (!matrix_) return false;
   std::copy(jacobian_->RowStart().begin(), jacobian_->RowStart().end(), SUNSparseMatrix_IndexPointers(matrix_.get()));
@@ -195,58 +214,99 @@ bool Integration::EvaluateRates(double t, const double* y) {
   return false;
 }
 
+template <typename Body>
+int Integration::Guarded(Body body) {
+  // An exception must not pass through the solver's C code.
+  try {
+    return body();
+  } catch (const std::bad_alloc&) {
+    outOfMemory_ = true;
+    return kUnrecoverable;
+  }
+}
+
 int Integration::RightHandSide(double t, N_Vector y, N_Vector dydt, void* self) {
   auto& run = *static_cast<Integration*>(self);
   if (run.observer_.StopRequested()) {
     run.interrupted_ = true;
     return kUnrecoverable;
   }
-  // A rate that is not finite may come from a trial state of too long a
-  // step; a shorter one may avoid it (see kStepsWithRatesNotFinite).
-  if (!run.EvaluateRates(t, N_VGetArrayPointer(y))) return kRecoverable;
-  const Clock::time_point start = Clock::now();
-  run.system_.Derivatives(N_VGetArrayPointer(dydt));
-  run.outcome_.rateSeconds += SecondsSince(start);
-  return 0;
+  return run.Guarded([&] {
+    // A rate that is not finite may come from a trial state of too long a
+    // step; a shorter one may avoid it (see kStepsWithRatesNotFinite).
+    if (!run.EvaluateRates(t, N_VGetArrayPointer(y))) return kRecoverable;
+    const Clock::time_point start = Clock::now();
+    run.system_.Derivatives(N_VGetArrayPointer(dydt));
+    run.outcome_.rateSeconds += SecondsSince(start);
+    return 0;
+  });
 }
 
 int Integration::DirectJacobian(double t, N_Vector y, N_Vector, SUNMatrix jacobian, void* self, N_Vector, N_Vector,
                                 N_Vector) {
   auto& run = *static_cast<Integration*>(self);
-  if (!run.EvaluateRates(t, N_VGetArrayPointer(y))) return kRecoverable;
-  run.system_.ComputeRateDerivatives();
-  ++run.outcome_.jacobianEvaluations;
-  // The solver may have compressed the matrix; the pattern is fixed, so it
-  // is written back each time.
-  std::copy(run.jacobian_->RowStart().begin(), run.jacobian_->RowStart().end(),
-            SUNSparseMatrix_IndexPointers(jacobian));
-  std::copy(run.jacobian_->Columns().begin(), run.jacobian_->Columns().end(), SUNSparseMatrix_IndexValues(jacobian));
-  run.jacobian_->Fill(SUNSparseMatrix_Data(jacobian));
-  return 0;
+  return run.Guarded([&] {
+    if (!run.EvaluateRates(t, N_VGetArrayPointer(y))) return kRecoverable;
+    run.system_.ComputeRateDerivatives();
+    ++run.outcome_.jacobianEvaluations;
+    // The solver may have compressed the matrix; the pattern is fixed, so it
+    // is written back each time.
+    std::copy(run.jacobian_->RowStart().begin(), run.jacobian_->RowStart().end(),
+              SUNSparseMatrix_IndexPointers(jacobian));
+    std::copy(run.jacobian_->Columns().begin(), run.jacobian_->Columns().end(),
+              SUNSparseMatrix_IndexValues(jacobian));
+    run.jacobian_->Fill(SUNSparseMatrix_Data(jacobian));
+    return 0;
+  });
 }
 
 int Integration::PreconditionerSetup(double t, N_Vector y, N_Vector, int jacobianOk, int* jacobianCurrent,
                                      double gamma, void* self) {
   auto& run = *static_cast<Integration*>(self);
-  if (!jacobianOk) {
-    if (!run.EvaluateRates(t, N_VGetArrayPointer(y))) return kRecoverable;
-    run.system_.ComputeRateDerivatives();
-    ++run.outcome_.jacobianEvaluations;
-  }
-  *jacobianCurrent = !jacobianOk;
-  return run.preconditioner_->Setup(gamma) ? 0 : kRecoverable;
+  return run.Guarded([&] {
+    if (!jacobianOk) {
+      if (!run.EvaluateRates(t, N_VGetArrayPointer(y))) return kRecoverable;
+      run.system_.ComputeRateDerivatives();
+      ++run.outcome_.jacobianEvaluations;
+    }
+    *jacobianCurrent = !jacobianOk;
+    const double* weights = nullptr;
+    if (run.errorWeights_) {
+      if (CVodeGetErrWeights(run.cvode_.get(), run.errorWeights_.get()) != CV_SUCCESS) return kUnrecoverable;
+      weights = N_VGetArrayPointer(run.errorWeights_.get());
+    }
+    return run.preconditioner_->Setup(gamma, weights) ? 0 : kRecoverable;
+  });
 }
 
 int Integration::PreconditionerSolve(double, N_Vector, N_Vector, N_Vector r, N_Vector z, double, double, int,
                                      void* self) {
   auto& run = *static_cast<Integration*>(self);
-  run.preconditioner_->Solve(N_VGetArrayPointer(r), N_VGetArrayPointer(z));
-  return 0;
+  return run.Guarded([&] {
+    run.preconditioner_->Solve(N_VGetArrayPointer(r), N_VGetArrayPointer(z));
+    return 0;
+  });
 }
 
 bool Integration::RecordAt(double time, N_Vector y) {
   system_.SetState(N_VGetArrayPointer(y));
-  return observer_.Record(time, system_.Amounts());
+  return Record(time);
+}
+
+bool Integration::Record(double time) {
+  const std::vector<double>& amounts = system_.Amounts();
+  double worst = outcome_.negativePosition < 0
+                     ? -1
+                     : outcome_.negativeAmount / absoluteTolerances_[outcome_.negativePosition];
+  for (int32_t p = 0; p < system_.InternalCount(); ++p) {
+    const double multiple = amounts[p] / absoluteTolerances_[p];
+    if (!(multiple < -1) || !(multiple < worst)) continue;
+    worst = multiple;
+    outcome_.negativePosition = p;
+    outcome_.negativeTime = time;
+    outcome_.negativeAmount = amounts[p];
+  }
+  return observer_.Record(time, amounts);
 }
 
 TimeCourseOutcome Integration::Stop(Status status, double time, std::string detail) {
@@ -262,6 +322,7 @@ TimeCourseOutcome Integration::Stop(Status status, double time, std::string deta
 
 TimeCourseOutcome Integration::Failure(int flag, double time) {
   if (interrupted_) return Stop(Status::Interrupted, time);
+  if (outOfMemory_ || flag == CV_MEM_FAIL) return Stop(Status::OutOfResources, time, "out of memory");
   const bool fromRates = flag == CV_RHSFUNC_FAIL || flag == CV_FIRST_RHSFUNC_ERR || flag == CV_REPTD_RHSFUNC_ERR ||
                          flag == CV_UNREC_RHSFUNC_ERR || flag == CV_LSETUP_FAIL || flag == CV_CONV_FAILURE;
   if (badStep_ >= 0 && fromRates) return Stop(Status::RateNotFinite, time);
@@ -282,25 +343,31 @@ TimeCourseOutcome Integration::Run(const std::vector<double>& times) {
 TimeCourseOutcome Integration::RunSteps(const std::vector<double>& times) {
   outcome_.solver = ChooseSolver();
   // The initial state must have finite rates before anything is integrated.
-  std::vector<double> initial(system_.IndependentCount());
+  std::vector<double> initial(system_.InternalCount());
   system_.InitialState(initial.data());
   if (!EvaluateRates(0, initial.data())) return Stop(Status::RateNotFinite, 0);
-  const bool nothingToIntegrate = system_.IndependentCount() == 0;
-  if (!nothingToIntegrate && outcome_.solver == LinearSolverKind::Krylov &&
-      preconditioner_->LargestBlock() > kLargestUnitBlock) {
-    return Stop(Status::SolverFailed, 0,
-                fmt::format("a unit holds {} independent metabolites, more than the Krylov solver's {}",
-                            preconditioner_->LargestBlock(), kLargestUnitBlock));
+  const bool nothingToIntegrate = system_.InternalCount() == 0;
+  if (!nothingToIntegrate && outcome_.solver == LinearSolverKind::Krylov) {
+    if (preconditioner_->LargestBlock() > kLargestUnitBlock) {
+      return Stop(Status::SolverFailed, 0,
+                  fmt::format("a unit holds {} internal metabolites, more than the Krylov solver's {}",
+                              preconditioner_->LargestBlock(), kLargestUnitBlock));
+    }
+    if (preconditioner_->SpanningRelationCount() > kLargestUnitBlock) {
+      return Stop(Status::SolverFailed, 0,
+                  fmt::format("{} conservation relations span several units, more than the Krylov solver's {}",
+                              preconditioner_->SpanningRelationCount(), kLargestUnitBlock));
+    }
   }
   if (!nothingToIntegrate && !SetUp(outcome_.solver)) {
-    return Stop(Status::SolverFailed, 0, "the solver could not be set up (out of memory?)");
+    return Stop(Status::OutOfResources, 0, "out of memory while the solver was set up");
   }
   if (!nothingToIntegrate && !times.empty()) CVodeSetStopTime(cvode_.get(), times.back());
   double reached = 0;
   int stepsMeetingNotFinite = 0;
   for (const double time : times) {
     if (nothingToIntegrate || time <= 0) {
-      if (!observer_.Record(time, system_.Amounts())) return Stop(Status::RecordFailed, time);
+      if (!Record(time)) return Stop(Status::RecordFailed, time);
       continue;
     }
     while (reached < time) {
@@ -339,8 +406,18 @@ TimeCourseOutcome RunTimeCourse(const Model& model, const std::vector<double>& t
     outcome.detail = "the model has no steps";
     return outcome;
   }
-  Integration integration(model, settings, observer);
-  return integration.Run(times);
+  TimeCourseOutcome outcome;
+  try {
+    ThreadPool pool(settings.threads > 0 ? settings.threads : UsableThreads());
+    Integration integration(model, settings, observer, pool);
+    return integration.Run(times);
+  } catch (const std::bad_alloc&) {
+    outcome.detail = "out of memory";
+  } catch (const std::system_error& error) {
+    outcome.detail = fmt::format("a thread could not be started ({})", error.code().message());
+  }
+  outcome.status = TimeCourseOutcome::Status::OutOfResources;
+  return outcome;
 }
 
 }  // namespace plexa

@@ -30,6 +30,13 @@ inline constexpr int32_t kLargestUnitBlock = 200;
 struct IntegrationSettings {
   double relativeTolerance = 1e-6;
   double absoluteTolerance = 1e-12;
+  // Whether absoluteTolerance is scaled to each metabolite by the model's
+  // volumes and concentrations (AbsoluteTolerances), or applies to every
+  // amount as it is.
+  bool scaleAbsoluteTolerance = true;
+  // The threads of the run; 0 takes UsableThreads(). The result does not
+  // depend on it.
+  int32_t threads = 0;
   int32_t maxOrder = 5;
   // The most internal steps of the whole run; more is a solver failure.
   int64_t maxSteps = 1000000;
@@ -51,14 +58,21 @@ class TimeCourseObserver {
 };
 
 struct TimeCourseOutcome {
-  enum class Status { Completed, RateNotFinite, SolverFailed, Interrupted, RecordFailed };
+  enum class Status { Completed, RateNotFinite, SolverFailed, Interrupted, RecordFailed, OutOfResources };
   Status status = Status::Completed;
   // The time the integration had reached when it ended.
   double time = 0;
   // RateNotFinite: the step whose rate was NaN or infinite.
   int32_t step = -1;
-  // SolverFailed: what the solver reported.
+  // SolverFailed: what the solver reported; OutOfResources: what ran out.
   std::string detail;
+  // The most negative amount handed to the observer, in multiples of its
+  // absolute tolerance, when one fell below minus that tolerance: the
+  // metabolite's analysis position (-1 when none did), the time and the
+  // amount.
+  int32_t negativePosition = -1;
+  double negativeTime = 0;
+  double negativeAmount = 0;
   LinearSolverKind solver = LinearSolverKind::Direct;
   int64_t internalSteps = 0;
   // Evaluations of every step's rate: the right-hand side, and the base
@@ -77,7 +91,8 @@ struct TimeCourseOutcome {
 // (ascending, none negative), and hands the state at each to the observer;
 // a time of 0 gets the initial state. The state between output times is
 // interpolated by the method's own polynomial, and the integration never
-// steps past the last time.
+// steps past the last time. Memory that runs out or a thread that cannot
+// start ends the run as OutOfResources, never as a crash.
 TimeCourseOutcome RunTimeCourse(const Model& model, const std::vector<double>& times,
                                  const IntegrationSettings& settings, TimeCourseObserver& observer);
 

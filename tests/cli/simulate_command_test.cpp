@@ -253,6 +253,33 @@ TEST_F(SimulateCommandTest, InterruptStopsTheRunCleanly) {
   EXPECT_LT(Lines(text).size(), 10000002u);
 }
 
+// Under a limit of the address space the run either fits or ends with one
+// error line and exit code 1, whether memory or a thread ran out first:
+// never by a signal.
+TEST_F(SimulateCommandTest, MemoryThatRunsOutEndsWithOneErrorLine) {
+  ASSERT_EQ(Run("build '" + Example("glycolysis.zym").string() + "' grid.zym --grid 64x64 --mobile Glc").exitCode, 0);
+  const std::filesystem::path program = std::filesystem::path(PLEXA_BINARY_DIR) / "bin" / "plexa";
+  int failures = 0;
+  // Below about 60 MB the shared libraries themselves fail to load.
+  for (const int kilobytes : {90000, 120000, 160000, 200000, 240000, 1000000}) {
+    const std::string command = "cd '" + folder_.path().string() + "' && ulimit -v " + std::to_string(kilobytes) +
+                                " && '" + program.string() +
+                                "' simulate grid.zym --threads 2 --points 2 --species 'Glc_1,1' --out grid.dyn 2>err.txt";
+    const int status = std::system(command.c_str());
+    ASSERT_TRUE(WIFEXITED(status));
+    const int exitCode = WEXITSTATUS(status);
+    const std::string err = ReadWholeFile(folder_ / "err.txt");
+    if (exitCode == 0) continue;
+    ++failures;
+    EXPECT_EQ(exitCode, 1) << kilobytes << " kB: " << err;
+    EXPECT_EQ(err.rfind("error: ", 0), 0u) << kilobytes << " kB: " << err;
+    EXPECT_EQ(Lines(err).size(), 1u) << kilobytes << " kB: " << err;
+  }
+  // The smallest limits are too small for the run, the largest is not.
+  EXPECT_GE(failures, 1);
+  EXPECT_LT(failures, 6);
+}
+
 TEST_F(SimulateCommandTest, ModelWithoutInternalMetabolitesHasNothingToIntegrate) {
   std::string text = testing::ModelFileWith(sections::kDecay);
   for (int i = 0; i < 2; ++i) text.replace(text.find("Type=1"), 6, "Type=0");

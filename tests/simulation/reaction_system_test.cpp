@@ -11,8 +11,9 @@
 #include "extension/random.h"
 #include "model/model.h"
 #include "modelfile/model_document.h"
-#include "simulation/reduced_jacobian.h"
+#include "simulation/sparse_jacobian.h"
 #include "simulation/step_rates.h"
+#include "simulation/thread_pool.h"
 #include "support/kinetic_types_fixture.h"
 
 namespace plexa {
@@ -37,14 +38,16 @@ class ReactionSystemTest : public testing::BuiltInTypesTest {
   }
 
   Model model_;
+  // Two threads, so the pool's chunks are shared out.
+  ThreadPool pool_{2};
 };
 
 // The packed mass-action records and the general path give every step the
 // rate its law gives, to the last bit, at the initial state and elsewhere.
 TEST_F(ReactionSystemTest, RatesAreThoseOfTheLaws) {
   BuildGlycolysisGrid();
-  ReactionSystem system(model_);
-  std::vector<double> y(system.IndependentCount());
+  ReactionSystem system(model_, pool_);
+  std::vector<double> y(system.InternalCount());
   system.InitialState(y.data());
   for (const double scale : {0.0, 0.01}) {
     for (std::size_t i = 0; i < y.size(); ++i) y[i] *= 1.0 + scale * static_cast<double>(i % 7);
@@ -57,43 +60,43 @@ TEST_F(ReactionSystemTest, RatesAreThoseOfTheLaws) {
   }
 }
 
-// The derivatives are N v, and the dependent amounts keep the totals.
-TEST_F(ReactionSystemTest, DerivativesAndDependentAmounts) {
+// The derivatives are N v for every internal metabolite, and the rows of
+// the conservation relations annihilate them, so the totals cannot move.
+TEST_F(ReactionSystemTest, DerivativesAreTheStoichiometryTimesTheRates) {
   BuildGlycolysisGrid();
-  ReactionSystem system(model_);
-  const int32_t q = system.IndependentCount();
-  ASSERT_LT(q, system.InternalCount());
-  std::vector<double> y(q), dydt(q);
+  ReactionSystem system(model_, pool_);
+  const int32_t n = system.InternalCount();
+  ASSERT_GT(system.RelationCount(), 0);
+  std::vector<double> y(n), dydt(n);
   system.InitialState(y.data());
-  for (int32_t i = 0; i < q; ++i) y[i] *= 0.5 + 0.1 * (i % 5);
+  for (int32_t i = 0; i < n; ++i) y[i] *= 0.5 + 0.1 * (i % 5);
   system.SetState(y.data());
   system.ComputeRates();
   system.Derivatives(dydt.data());
-  for (int32_t i = 0; i < q; ++i) {
+  for (int32_t i = 0; i < n; ++i) {
     double expected = 0;
     for (const SparseEntry& entry : model_.stoichiometry.Row(model_.rowOrder[i])) {
       expected += entry.value * system.Rates()[entry.column];
     }
     EXPECT_DOUBLE_EQ(dydt[i], expected) << model_.metabolites[model_.rowOrder[i]].name;
   }
-  for (int32_t m = 0; m < model_.moietyCount; ++m) {
-    double total = 0;
-    for (const SparseEntry& entry : model_.conservationMatrix.Row(q + m)) {
-      total += entry.value * system.Amounts()[entry.column];
+  for (int32_t r = 0; r < system.RelationCount(); ++r) {
+    double change = 0, scale = 0;
+    for (const auto* term = system.RelationBegin(r); term != system.RelationEnd(r); ++term) {
+      change += term->coefficient * dydt[term->index];
+      scale += std::abs(term->coefficient * dydt[term->index]);
     }
-    EXPECT_NEAR(total, model_.moieties[m].concentration, 1e-12 * std::abs(model_.moieties[m].concentration));
+    EXPECT_LE(std::abs(change), 1e-14 * scale) << model_.moieties[r].name;
   }
 }
 
 // The Jacobian for the direct solver against difference quotients of the
-// whole reduced right-hand side, column by column: a missing pattern entry
-// or a wrong relation term would only slow the Newton iteration, which no
-// time course would show.
-TEST_F(ReactionSystemTest, ReducedJacobianMatchesDifferenceQuotients) {
+// whole right-hand side, column by column: a missing pattern entry would
+// only slow the Newton iteration, which no time course would show.
+TEST_F(ReactionSystemTest, SparseJacobianMatchesDifferenceQuotients) {
   BuildGlycolysisGrid();
-  ReactionSystem system(model_);
-  const int32_t q = system.IndependentCount();
-  ASSERT_LT(q, system.InternalCount()) << "the relations must take part";
+  ReactionSystem system(model_, pool_);
+  const int32_t q = system.InternalCount();
   std::vector<double> y(q), base(q), shifted(q);
   system.InitialState(y.data());
   auto evaluate = [&](std::vector<double>& into) {
@@ -103,7 +106,7 @@ TEST_F(ReactionSystemTest, ReducedJacobianMatchesDifferenceQuotients) {
   };
   evaluate(base);
   system.ComputeRateDerivatives();
-  ReducedJacobian jacobian(system);
+  SparseJacobian jacobian(system);
   std::vector<double> values(jacobian.NonzeroCount());
   jacobian.Fill(values.data());
   // Dense copy of the sparse Jacobian.

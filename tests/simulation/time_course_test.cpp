@@ -79,7 +79,9 @@ struct ClosedForm {
 std::vector<ClosedForm> ClosedForms() {
   const double k1 = 1, k2 = 0.5, k3 = 0.25;
   return {
-      {"decay", sections::kDecay, 5, 10, {{"A", [](double t) { return std::exp(-0.7 * t); }}}},
+      // The error test's norm averages over A and B, and B is the larger
+      // once A has decayed, so A's share of the allowed error grows.
+      {"decay", sections::kDecay, 5, 20, {{"A", [](double t) { return std::exp(-0.7 * t); }}}},
       {"exchange",
        {},
        5,
@@ -207,8 +209,8 @@ TEST_F(TimeCourseTest, EarlyEndsReportWhereTheyStopped) {
   }
 }
 
-// A chain of 250 metabolites outside every unit is one block of 249
-// independent metabolites, too large for a dense block: the Krylov solver
+// A chain of 250 metabolites outside every unit is one block of 250
+// metabolites, too large for a dense block: the Krylov solver
 // refuses it, and the automatic choice takes the direct solver.
 TEST_F(TimeCourseTest, KrylovSolverNeedsSmallUnits) {
   constexpr int kCount = 250;
@@ -232,7 +234,7 @@ TEST_F(TimeCourseTest, KrylovSolverNeedsSmallUnits) {
   RecordingObserver observer;
   TimeCourseOutcome outcome = RunTimeCourse(document_.model, EqualTimes(1, 2), settings, observer);
   EXPECT_EQ(outcome.status, TimeCourseOutcome::Status::SolverFailed);
-  EXPECT_EQ(outcome.detail, "a unit holds 249 independent metabolites, more than the Krylov solver's 200");
+  EXPECT_EQ(outcome.detail, "a unit holds 250 internal metabolites, more than the Krylov solver's 200");
   EXPECT_TRUE(observer.times.empty());
   settings.solver = LinearSolverKind::Automatic;
   outcome = RunTimeCourse(document_.model, EqualTimes(1, 2), settings, observer);

@@ -11,7 +11,8 @@
 #include "model/model.h"
 #include "modelfile/model_document.h"
 #include "simulation/reaction_system.h"
-#include "simulation/reduced_jacobian.h"
+#include "simulation/sparse_jacobian.h"
+#include "simulation/thread_pool.h"
 #include "simulation/unit_names.h"
 #include "support/kinetic_types_fixture.h"
 #include "support/model_files.h"
@@ -20,7 +21,7 @@ namespace plexa {
 namespace {
 
 // A fixed source X feeds A; A <-> B; B flows out. No amount is conserved,
-// so the reduced Jacobian is the plain one and its blocks are the units'.
+// so the preconditioner is the units' blocks alone.
 constexpr std::string_view kOpenExchange = R"(Title=Open exchange
 TotalMetabolites=3
 TotalSteps=3
@@ -122,16 +123,17 @@ TEST_F(UnitBlockPreconditionerTest, SolvesWithTheUnitsBlocks) {
   Model model;
   ASSERT_TRUE(BuildExtendedModel(document.model, settings, random, model));
 
-  ReactionSystem system(model);
-  const int32_t q = system.IndependentCount();
-  ASSERT_EQ(q, system.InternalCount());
+  ThreadPool pool(2);
+  ReactionSystem system(model, pool);
+  const int32_t q = system.InternalCount();
+  ASSERT_EQ(system.RelationCount(), 0);
   ASSERT_EQ(q, 12);
   std::vector<double> y(q);
   system.InitialState(y.data());
   system.SetState(y.data());
   system.ComputeRates();
   system.ComputeRateDerivatives();
-  ReducedJacobian jacobian(system);
+  SparseJacobian jacobian(system);
   std::vector<double> values(jacobian.NonzeroCount());
   jacobian.Fill(values.data());
 
@@ -155,12 +157,56 @@ TEST_F(UnitBlockPreconditionerTest, SolvesWithTheUnitsBlocks) {
   UnitBlockPreconditioner preconditioner(system);
   EXPECT_EQ(preconditioner.BlockCount(), 6);
   EXPECT_EQ(preconditioner.LargestBlock(), 2);
-  ASSERT_TRUE(preconditioner.Setup(gamma));
+  const std::vector<double> weights(q, 1.0);
+  ASSERT_TRUE(preconditioner.Setup(gamma, weights.data()));
   std::vector<double> r(q), z(q);
   for (int32_t i = 0; i < q; ++i) r[i] = std::sin(1.0 + i);
   preconditioner.Solve(r.data(), z.data());
   const std::vector<double> expected = SolveDense(matrix, r);
   for (int32_t i = 0; i < q; ++i) EXPECT_NEAR(z[i], expected[i], 1e-12 * (1 + std::abs(expected[i])));
+}
+
+// With A mobile, A + B summed over every cell is one relation across all
+// blocks, which the blocks alone would not keep (they leave out the
+// transport between cells): the preconditioned vector keeps the total the
+// residual has, whatever the weights, so GMRES cannot move it.
+TEST_F(UnitBlockPreconditionerTest, KeepsTheTotalOfARelationAcrossUnits) {
+  ModelDocument document;
+  ASSERT_EQ(document.Load(PLEXA_SOURCE_DIR "/examples/exchange.zym"), 1);
+  for (Metabolite& metabolite : document.model.metabolites) metabolite.mobile = metabolite.name == "A";
+  ExtensionSettings settings = ExtensionSettings::StartValues();
+  settings.gridRows = 3;
+  settings.gridColumns = 4;
+  RandomVariates random;
+  Model model;
+  ASSERT_TRUE(BuildExtendedModel(document.model, settings, random, model));
+  ThreadPool pool(2);
+  ReactionSystem system(model, pool);
+  const int32_t n = system.InternalCount();
+  ASSERT_EQ(system.RelationCount(), 1);
+  std::vector<double> y(n);
+  system.InitialState(y.data());
+  system.SetState(y.data());
+  system.ComputeRates();
+  system.ComputeRateDerivatives();
+  UnitBlockPreconditioner preconditioner(system);
+  ASSERT_EQ(preconditioner.SpanningRelationCount(), 1);
+  auto total = [&](const std::vector<double>& v) {
+    double sum = 0;
+    for (const auto* term = system.RelationBegin(0); term != system.RelationEnd(0); ++term) {
+      sum += term->coefficient * v[term->index];
+    }
+    return sum;
+  };
+  std::vector<double> r(n), z(n);
+  for (int32_t i = 0; i < n; ++i) r[i] = std::cos(2.0 + 3 * i);
+  for (const double spread : {1.0, 1e6}) {
+    std::vector<double> weights(n, spread);
+    weights[0] = 1;
+    ASSERT_TRUE(preconditioner.Setup(0.8, weights.data()));
+    preconditioner.Solve(r.data(), z.data());
+    EXPECT_NEAR(total(z), total(r), 1e-13 * n) << "weights " << spread;
+  }
 }
 
 }  // namespace

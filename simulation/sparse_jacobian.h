@@ -7,19 +7,17 @@ namespace plexa {
 
 class ReactionSystem;
 
-// The Jacobian of the reduced system in compressed rows, for the sparse
+// The Jacobian of the rate equations in compressed rows, for the sparse
 // direct solver:
 //
-//   J[i][k] = sum over steps j of N[i][j] * sum over the amounts x_p that
-//             v_j reads of dv_j/dx_p * dx_p/dy_k,
+//   J[i][k] = sum over steps j of N[i][j] * dv_j/dy_k,
 //
-// where dx_p/dy_k is 1 for p = k, -C[p][k] for a dependent p, and 0
-// otherwise. The pattern is fixed when the object is made: it holds every
-// entry the steps' reads can reach, so the factorisation's analysis is done
-// once.
-class ReducedJacobian {
+// over the amounts y_k that v_j reads. The pattern is fixed when the object
+// is made: it holds every entry the steps' reads can reach, so the
+// factorisation's analysis is done once.
+class SparseJacobian {
  public:
-  explicit ReducedJacobian(const ReactionSystem& system);
+  explicit SparseJacobian(const ReactionSystem& system);
 
   int64_t NonzeroCount() const { return static_cast<int64_t>(columns_.size()); }
   const std::vector<int64_t>& RowStart() const { return rowStart_; }

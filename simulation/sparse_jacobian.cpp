@@ -1,4 +1,4 @@
-#include "simulation/reduced_jacobian.h"
+#include "simulation/sparse_jacobian.h"
 
 #include <algorithm>
 
@@ -7,28 +7,20 @@
 namespace plexa {
 
 template <typename Visit>
-void ReducedJacobian::ForEachEntry(int32_t row, Visit visit) const {
-  const int32_t q = system_.IndependentCount();
+void SparseJacobian::ForEachEntry(int32_t row, Visit visit) const {
   for (const auto* term = system_.RowBegin(row); term != system_.RowEnd(row); ++term) {
     for (int64_t e = system_.ReadStart(term->index); e < system_.ReadStart(term->index + 1); ++e) {
-      const int32_t p = system_.ReadPosition(e);
-      if (p < q) {
-        visit(p, term->coefficient, e);
-        continue;
-      }
-      for (const auto* relation = system_.RelationBegin(p); relation != system_.RelationEnd(p); ++relation) {
-        visit(relation->index, -term->coefficient * relation->coefficient, e);
-      }
+      visit(system_.ReadPosition(e), term->coefficient, e);
     }
   }
 }
 
-ReducedJacobian::ReducedJacobian(const ReactionSystem& system) : system_(system) {
-  const int32_t q = system.IndependentCount();
-  placeOfColumn_.assign(q, -1);
-  rowStart_.reserve(q + 1);
+SparseJacobian::SparseJacobian(const ReactionSystem& system) : system_(system) {
+  const int32_t n = system.InternalCount();
+  placeOfColumn_.assign(n, -1);
+  rowStart_.reserve(n + 1);
   rowStart_.push_back(0);
-  for (int32_t i = 0; i < q; ++i) {
+  for (int32_t i = 0; i < n; ++i) {
     const auto rowBegin = static_cast<int64_t>(columns_.size());
     // The diagonal is always present: the solver factors I - gamma * J.
     placeOfColumn_[i] = rowBegin;
@@ -44,9 +36,9 @@ ReducedJacobian::ReducedJacobian(const ReactionSystem& system) : system_(system)
   }
 }
 
-void ReducedJacobian::Fill(double* values) {
-  const int32_t q = system_.IndependentCount();
-  for (int32_t i = 0; i < q; ++i) {
+void SparseJacobian::Fill(double* values) {
+  const int32_t n = system_.InternalCount();
+  for (int32_t i = 0; i < n; ++i) {
     for (int64_t place = rowStart_[i]; place < rowStart_[i + 1]; ++place) {
       placeOfColumn_[columns_[place]] = place;
       values[place] = 0;

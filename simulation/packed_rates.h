@@ -1,0 +1,51 @@
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+namespace plexa {
+
+class Model;
+
+// The steps of a model whose law is one of the common ones, packed into one
+// small record each: mass action (irreversible or reversible) with up to
+// three substrates and three products, which covers every transport step of
+// an extended model and most reactions, Henri-Michaelis-Menten and the
+// reversible Michaelis-Menten law. A record holds the positions of the
+// metabolites and where its parameters start in one list of all the
+// records' parameters, as many as its law reads; the volumes are read by
+// position. A
+// record is evaluated as its rate law does it, operation for operation in
+// the same extended precision, so the rate is the same to the last bit,
+// without reading the step, its metabolites and their compartments from
+// the model's records, which costs a cache miss each on a model of
+// millions of steps.
+class PackedRates {
+ public:
+  explicit PackedRates(const Model& model);
+
+  // The record of a step, or -1 when it has none.
+  int32_t RecordOf(int32_t step) const { return recordOfStep_[step]; }
+
+  // The rate of a record at the amounts (indexed by analysis position).
+  long double Rate(int32_t record, const double* amounts) const;
+
+ private:
+  enum class Law : int8_t { MassActionIrreversible, MassActionReversible, HenriMichaelisMenten, ReversibleMichaelisMenten };
+  struct Record {
+    Law law;
+    int8_t substrateCount;
+    int8_t productCount;
+    int32_t substrates[3];
+    int32_t products[3];
+    int64_t firstParameter;
+  };
+
+  std::vector<Record> records_;
+  std::vector<double> parameters_;
+  std::vector<int32_t> recordOfStep_;
+  // The volume of each metabolite's compartment, by analysis position.
+  std::vector<double> volumes_;
+};
+
+}  // namespace plexa
