@@ -216,6 +216,8 @@ CLI::App* AddSteadyCommand(CLI::App& app, SteadyCommand& command) {
   steady->add_option("--newton-limit", command.newtonLimit, "Newton iterations of one attempt (file: NewtonLimit)");
   steady->add_option("--strategy", command.strategy, "newton, integrate or both (file: SSStrategy 1, 2, 0)");
   steady->add_option("--max-time", command.maxTime, "the longest forward integration (default 1e6)");
+  steady->add_option("--solver", command.solver,
+                     "linear solver: auto, direct (KLU) or krylov (GMRES with the unit blocks)");
   steady->add_option("--rtol", command.relativeTolerance, "relative tolerance of the integration");
   steady->add_option("--atol", command.absoluteTolerance, "absolute tolerance of amounts in the integration");
   steady->add_option("--out", command.output, "table to write, - for standard output (file: SSFile)");

@@ -48,6 +48,13 @@ std::optional<std::string> Settings(const SteadyCommand& command, const Simulati
   // file's value is scaled to the model.
   settings.integration.scaleAbsoluteTolerance = !command.absoluteTolerance;
   settings.integration.maxOrder = file.bdfMaxOrder;
+  if (command.solver == "direct") {
+    settings.integration.solver = LinearSolverKind::Direct;
+  } else if (command.solver == "krylov") {
+    settings.integration.solver = LinearSolverKind::Krylov;
+  } else if (command.solver != "auto") {
+    return "--solver must be auto, direct or krylov";
+  }
   if (command.strategy) {
     const auto strategy = ParseStrategy(*command.strategy);
     if (!strategy) return "--strategy must be newton, integrate or both";

@@ -18,6 +18,9 @@ struct SteadyCommand {
   // "newton", "integrate" or "both".
   std::optional<std::string> strategy;
   std::optional<double> maxTime;
+  // auto, direct or krylov: the linear solver of Newton's method and of the
+  // integration.
+  std::string solver = "auto";
   std::optional<double> relativeTolerance;
   std::optional<double> absoluteTolerance;
   // The table of the state; "-" is standard output; the default is the

@@ -4,6 +4,7 @@
 #include <nvector/nvector_serial.h>
 #include <sundials/sundials_context.h>
 #include <sunlinsol/sunlinsol_klu.h>
+#include <sunlinsol/sunlinsol_spgmr.h>
 #include <sunmatrix/sunmatrix_sparse.h>
 
 #include <fmt/format.h>
@@ -14,6 +15,7 @@
 #include <system_error>
 
 #include "model/model.h"
+#include "simulation/reduced_block_preconditioner.h"
 #include "simulation/reduced_steady_system.h"
 #include "simulation/thread_pool.h"
 #include "simulation/usable_threads.h"
@@ -24,6 +26,19 @@ namespace {
 // Return values of KINSOL's callbacks: a positive one asks for a shorter
 // step, a negative one ends the solve.
 constexpr int kRecoverable = 1;
+
+// The Krylov subspace of GMRES before a restart: transport over a large
+// grid needs more than KINSOL's default of 5.
+constexpr int kKrylovDimension = 50;
+constexpr int kKrylovRestarts = 5;
+
+// Newton's linear systems are solved directly up to this many independent
+// metabolites, above by GMRES with the unit blocks. The reduced Jacobian of
+// a grid couples its units by transport, which the unit blocks leave to
+// GMRES: measured on the exchange grid, KLU solves 131,071 unknowns in 3 s
+// where GMRES needs minutes, so the direct solver goes much further here
+// than in the time course, whose systems are dominated by their diagonal.
+constexpr int32_t kSteadyDirectLimit = 1 << 18;
 
 struct ContextDeleter {
   void operator()(SUNContext context) const { SUNContext_Free(&context); }
@@ -91,6 +106,12 @@ class SteadyStateSearch {
 
   static int Function(N_Vector y, N_Vector f, void* self);
   static int Jacobian(N_Vector y, N_Vector f, SUNMatrix matrix, void* self, N_Vector, N_Vector);
+  static int PreconditionerSetup(N_Vector y, N_Vector yScale, N_Vector f, N_Vector fScale, void* self);
+  static int PreconditionerSolve(N_Vector y, N_Vector yScale, N_Vector f, N_Vector fScale, N_Vector v, void* self);
+  // Direct up to kSteadyDirectLimit independent metabolites, Krylov with
+  // the unit blocks above unless a unit is too large for its dense block.
+  LinearSolverKind ChooseSolver();
+  bool SetUpLinearSolver(N_Vector state, SUNContext context, void* memory, MatrixPtr& matrix, SolverPtr& linear);
   static void KeepMessage(int code, const char* module, const char* function, char* message, void* self);
 
   const Model& model_;
@@ -98,6 +119,8 @@ class SteadyStateSearch {
   ThreadPool& pool_;
   ReducedSteadySystem system_;
   std::vector<double> volumes_;
+  std::unique_ptr<ReducedBlockPreconditioner> preconditioner_;
+  LinearSolverKind solver_ = LinearSolverKind::Direct;
   std::string solverMessage_;
 };
 
@@ -129,6 +152,51 @@ int SteadyStateSearch::Jacobian(N_Vector y, N_Vector, SUNMatrix matrix, void* se
   return 0;
 }
 
+LinearSolverKind SteadyStateSearch::ChooseSolver() {
+  const LinearSolverKind requested = settings_.integration.solver;
+  if (requested == LinearSolverKind::Direct) return requested;
+  if (requested == LinearSolverKind::Automatic && system_.Size() <= kSteadyDirectLimit) {
+    return LinearSolverKind::Direct;
+  }
+  preconditioner_ = std::make_unique<ReducedBlockPreconditioner>(model_);
+  if (preconditioner_->LargestBlock() <= kLargestUnitBlock || requested == LinearSolverKind::Krylov) {
+    return LinearSolverKind::Krylov;
+  }
+  preconditioner_.reset();
+  return LinearSolverKind::Direct;
+}
+
+bool SteadyStateSearch::SetUpLinearSolver(N_Vector state, SUNContext context, void* memory, MatrixPtr& matrix,
+                                          SolverPtr& linear) {
+  solver_ = ChooseSolver();
+  if (solver_ == LinearSolverKind::Krylov) {
+    // KINSOL preconditions GMRES from the right.
+    linear.reset(SUNLinSol_SPGMR(state, SUN_PREC_RIGHT, kKrylovDimension, context));
+    return linear && SUNLinSol_SPGMRSetMaxRestarts(linear.get(), kKrylovRestarts) == 0 &&
+           KINSetLinearSolver(memory, linear.get(), nullptr) == KINLS_SUCCESS &&
+           KINSetPreconditioner(memory, PreconditionerSetup, PreconditionerSolve) == KINLS_SUCCESS;
+  }
+  system_.Evaluate(N_VGetArrayPointer(state));
+  const auto nonzeros = std::max<sunindextype>(1, static_cast<sunindextype>(system_.Jacobian().values.size()));
+  const sunindextype size = system_.Size();
+  matrix.reset(SUNSparseMatrix(size, size, nonzeros, CSR_MAT, context));
+  if (!matrix) return false;
+  linear.reset(SUNLinSol_KLU(state, matrix.get(), context));
+  return linear && KINSetLinearSolver(memory, linear.get(), matrix.get()) == KINLS_SUCCESS &&
+         KINSetJacFn(memory, Jacobian) == KINLS_SUCCESS;
+}
+
+int SteadyStateSearch::PreconditionerSetup(N_Vector y, N_Vector, N_Vector, N_Vector, void* self) {
+  auto& search = *static_cast<SteadyStateSearch*>(self);
+  if (search.system_.Evaluate(N_VGetArrayPointer(y)) >= 0) return kRecoverable;
+  return search.preconditioner_->Setup(search.system_.Jacobian()) ? 0 : kRecoverable;
+}
+
+int SteadyStateSearch::PreconditionerSolve(N_Vector, N_Vector, N_Vector, N_Vector, N_Vector v, void* self) {
+  static_cast<SteadyStateSearch*>(self)->preconditioner_->Solve(N_VGetArrayPointer(v));
+  return 0;
+}
+
 void SteadyStateSearch::KeepMessage(int code, const char*, const char*, char* message, void* self) {
   if (code < 0) static_cast<SteadyStateSearch*>(self)->solverMessage_ = message;
 }
@@ -145,10 +213,7 @@ bool SteadyStateSearch::Newton(std::vector<double>& y, SteadyStateOutcome& outco
   VectorPtr stateScale(N_VNew_Serial(size, rawContext));
   VectorPtr functionScale(N_VNew_Serial(size, rawContext));
   KinsolPtr kinsol(KINCreate(rawContext));
-  system_.Evaluate(y.data());
-  const sunindextype nonzeros = std::max<sunindextype>(1, static_cast<sunindextype>(system_.Jacobian().values.size()));
-  MatrixPtr matrix(SUNSparseMatrix(size, size, nonzeros, CSR_MAT, rawContext));
-  if (!state || !stateScale || !functionScale || !kinsol || !matrix) {
+  if (!state || !stateScale || !functionScale || !kinsol) {
     outcome.failures.push_back("newton: the solver could not be set up (out of memory?)");
     return false;
   }
@@ -162,9 +227,8 @@ bool SteadyStateSearch::Newton(std::vector<double>& y, SteadyStateOutcome& outco
     N_VGetArrayPointer(functionScale.get())[i] = 1 / volumes_[i];
     N_VGetArrayPointer(stateScale.get())[i] = 1 / std::max(std::fabs(y[i]), meanAmount);
   }
-  SolverPtr linear(SUNLinSol_KLU(state.get(), matrix.get(), rawContext));
   void* memory = kinsol.get();
-  const bool ready = linear && KINInit(memory, Function, state.get()) == KIN_SUCCESS &&
+  const bool ready = KINInit(memory, Function, state.get()) == KIN_SUCCESS &&
                      KINSetUserData(memory, this) == KIN_SUCCESS &&
                      KINSetErrHandlerFn(memory, KeepMessage, this) == KIN_SUCCESS &&
                      KINSetFuncNormTol(memory, settings_.resolution) == KIN_SUCCESS &&
@@ -172,13 +236,14 @@ bool SteadyStateSearch::Newton(std::vector<double>& y, SteadyStateOutcome& outco
                      KINSetNumMaxIters(memory, settings_.newtonLimit) == KIN_SUCCESS &&
                      // A fresh Jacobian every iteration: Newton's method, not a
                      // chord method.
-                     KINSetMaxSetupCalls(memory, 1) == KIN_SUCCESS &&
-                     KINSetLinearSolver(memory, linear.get(), matrix.get()) == KINLS_SUCCESS &&
-                     KINSetJacFn(memory, Jacobian) == KINLS_SUCCESS;
-  if (!ready) {
+                     KINSetMaxSetupCalls(memory, 1) == KIN_SUCCESS;
+  MatrixPtr matrix;
+  SolverPtr linear;
+  if (!ready || !SetUpLinearSolver(state.get(), rawContext, memory, matrix, linear)) {
     outcome.failures.push_back("newton: the solver could not be set up (out of memory?)");
     return false;
   }
+  outcome.solver = solver_;
   const int flag = KINSol(memory, state.get(), KIN_LINESEARCH, stateScale.get(), functionScale.get());
   long iterations = 0;
   KINGetNumNonlinSolvIters(memory, &iterations);

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "extension/extension_builder.h"
+#include "extension/random.h"
 #include "model/model.h"
 #include "modelfile/model_document.h"
 #include "simulation/sparse_steady_analysis.h"
@@ -241,6 +243,31 @@ TEST_F(SteadyStateTest, ControlCoefficientsObeyTheTheorems) {
   // The elasticity of mass action by its own substrate is 1, scaled.
   const std::size_t outStep = 3, s2 = static_cast<std::size_t>(document_.model.rowPosition[2]);
   EXPECT_NEAR(scaled.elasticities[outStep * n + s2], 1, 1e-7);
+}
+
+// Newton's method with GMRES and the unit blocks finds the state the direct
+// solver finds, on a 4 x 5 exchange grid whose cells differ in k1 and
+// exchange A, with the one relation A + B that spans every cell.
+TEST_F(SteadyStateTest, KrylovSolverAgreesWithTheDirectOne) {
+  LoadExample("exchange.zym");
+  document_.model.metabolites[0].mobile = 1;
+  document_.model.steps[0].parameterScatter[0] = Scatter{ScatterDistribution::Uniform, 40};
+  ExtensionSettings extension = ExtensionSettings::StartValues();
+  extension.gridRows = 4;
+  extension.gridColumns = 5;
+  RandomVariates random;
+  Model grid;
+  ASSERT_TRUE(BuildExtendedModel(document_.model, extension, random, grid));
+  settings_.strategy = SteadyStateStrategy::Newton;
+  settings_.integration.solver = LinearSolverKind::Direct;
+  const SteadyStateOutcome direct = FindSteadyState(grid, settings_);
+  settings_.integration.solver = LinearSolverKind::Krylov;
+  const SteadyStateOutcome krylov = FindSteadyState(grid, settings_);
+  ASSERT_TRUE(direct.found && krylov.found);
+  EXPECT_EQ(krylov.solver, LinearSolverKind::Krylov);
+  for (int32_t p = 0; p < grid.internalCount; ++p) {
+    EXPECT_NEAR(krylov.amounts[p], direct.amounts[p], 1e-8 * std::fabs(direct.amounts[p]) + 1e-12) << p;
+  }
 }
 
 // The sparse analyses of the largest models against the dense ones, on a
