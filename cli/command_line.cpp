@@ -3,12 +3,17 @@
 #include <CLI/CLI.hpp>
 #include <fmt/format.h>
 
+#include <algorithm>
+
 #include "app/version.h"
 #include "cli/exit_codes.h"
+#include "cli/nearest_labels.h"
 #include "cli/stderr_message_sink.h"
 
 namespace plexa::cli {
 namespace {
+
+constexpr int64_t kLargestSeed = 2147483647;
 
 std::string VersionLine() {
   const VersionNumbers& version = ProgramVersion();
@@ -96,9 +101,8 @@ void AddBuildOptions(CLI::App& build, BuildCommand& command, BuildTexts& texts) 
                    "LABEL=DIST[:AMPLITUDE]: LABEL as V(cell), [A]i or R1(k1); DIST exact, uniform, normal or "
                    "posnormal; AMPLITUDE in percent, 0 to 1e300 (default 10); repeatable");
   build.add_option("--seed", texts.seed,
-                   "N from 0 to 4294967295: seed the random source, for an independent realisation of the scattered "
-                   "values (without it every run draws the same values)")
-      ->check(CLI::Range(int64_t{0}, int64_t{UINT32_MAX}));
+                   "N from 0 to 2147483647: seed the random source, for an independent realisation of the scattered "
+                   "values (without it every run draws the same values)");
   build.add_flag("--force", command.force, "build even when the estimated memory exceeds the memory available");
   AddFormatOptions(build, command.baseFormat, command.outputFormat);
 }
@@ -128,7 +132,19 @@ std::optional<std::string> CompleteBuild(const CLI::App& build, const BuildTexts
   for (const std::string& text : texts.scatters) {
     if (auto error = ParseScatter(text, command.scatters.emplace_back())) return error;
   }
-  if (build.count("--seed") > 0) command.seed = static_cast<uint32_t>(texts.seed);
+  if (build.count("--seed") > 0) {
+    // The seeding generator's outputs never depend on the top bit of its
+    // state, so N and N + 2^31 would draw the same values: only the lower
+    // half of the 32-bit seeds gives distinct realisations.
+    if (texts.seed < 0 || texts.seed > kLargestSeed) {
+      if (texts.seed > kLargestSeed && texts.seed <= int64_t{UINT32_MAX}) {
+        return fmt::format("--seed must be 0 to {}: seed {} draws the same values as seed {}", kLargestSeed,
+                           texts.seed, texts.seed - kLargestSeed - 1);
+      }
+      return fmt::format("--seed must be 0 to {}, not {}", kLargestSeed, texts.seed);
+    }
+    command.seed = static_cast<uint32_t>(texts.seed);
+  }
   return std::nullopt;
 }
 
@@ -194,6 +210,17 @@ std::optional<int> ParseCommandLine(int argc, char** argv, CommandLine& commandL
   build->footer(kBuildFooter);
   auto* simulate = AddSimulateCommand(app, commandLine.simulate);
 
+  // Checked before parsing: "plexa fit --help" would otherwise print the
+  // general help and succeed, as if the command existed.
+  if (argc > 1 && argv[1][0] != '-') {
+    std::vector<std::string> commands;
+    for (const CLI::App* command : app.get_subcommands({})) commands.push_back(command->get_name());
+    if (std::find(commands.begin(), commands.end(), argv[1]) == commands.end()) {
+      messages.ShowError(fmt::format("unknown command '{}'; the nearest is '{}' (plexa --help lists them)", argv[1],
+                                     NearestLabels(argv[1], commands, 1).front()));
+      return kExitUsage;
+    }
+  }
   try {
     app.parse(argc, argv);
   } catch (const CLI::ParseError& error) {

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cmath>
 #include <cstring>
 #include <fmt/format.h>
 #include <memory>
@@ -97,9 +98,14 @@ int RunSimulate(const SimulateCommand& command, StderrMessageSink& messages) {
     messages.ShowError(fmt::format("--points must be 0 to {}", kMostPoints));
     return kExitUsage;
   }
-  if (!(integration.relativeTolerance >= 0) || !(integration.absoluteTolerance >= 0) ||
+  // A relative tolerance of 1 or more asks for no correct digit at all: the
+  // solver's error test would pass whatever it computed.
+  if (!(integration.relativeTolerance >= 0 && integration.relativeTolerance < 1) ||
+      !(integration.absoluteTolerance >= 0 && std::isfinite(integration.absoluteTolerance)) ||
       integration.relativeTolerance + integration.absoluteTolerance == 0) {
-    messages.ShowError("the tolerances must be 0 or more, and not both 0 (--rtol, --atol)");
+    messages.ShowError(
+        "the tolerances must be 0 or more, the relative one below 1 and the absolute one finite, and not both 0 "
+        "(--rtol, --atol)");
     return kExitUsage;
   }
   if (command.heatmapAt && !(*command.heatmapAt >= 0 && *command.heatmapAt <= endTime)) {

@@ -269,7 +269,12 @@ TEST_F(SimulateCommandTest, UsageErrors) {
       {exchange + "--end -1", "error: the end time must be above 0"},
       {exchange + "--points -1", "error: --points must be 0 to 10000000"},
       {exchange + "--points 2000000000", "error: --points must be 0 to 10000000"},
-      {exchange + "--rtol 0 --atol 0", "error: the tolerances must be 0 or more, and not both 0"},
+      {exchange + "--rtol 0 --atol 0", "error: the tolerances must be 0 or more,"},
+      {exchange + "--rtol 1e308", "error: the tolerances must be 0 or more, the relative one below 1"},
+      {exchange + "--rtol 1", "error: the tolerances must be 0 or more, the relative one below 1"},
+      {exchange + "--rtol -1e-6", "error: the tolerances must be 0 or more,"},
+      {exchange + "--atol inf", "error: the tolerances must be 0 or more,"},
+      {exchange + "--rtol nan", "error: the tolerances must be 0 or more,"},
       {exchange + "--species 'Q*'", "error: --species: no metabolite matches 'Q*'"},
       {exchange + "--solver lu", "error: --solver must be auto, direct or krylov"},
   };
