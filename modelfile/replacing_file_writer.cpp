@@ -71,6 +71,9 @@ bool ReplacingFileWriter::Open() {
   if (target_.errorNumber != 0) return Fail(target_.errorNumber);
   struct stat existing {};
   const bool replaces = ::stat(target_.path.c_str(), &existing) == 0;
+  // A file can never be renamed over a folder; finding out at the end would
+  // cost the whole save, or a whole simulation run.
+  if (replaces && S_ISDIR(existing.st_mode)) return Fail(EISDIR);
   // The rename needs only the folder's permission, but a file its owner
   // made read-only is one the saver may not change: refuse it as opening
   // it for writing would.

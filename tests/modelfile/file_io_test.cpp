@@ -277,6 +277,8 @@ TEST_F(FileIoTest, CheckSaveTargetTriesWithoutWriting) {
       // A FIFO without a reader would block an open; the check does not.
       {(folder_ / "fifo").string(), 0},
       {"/proc/new.zym", ENOENT},
+      // A folder is found before anything is written, not at the rename.
+      {(folder_ / "elsewhere").string(), EISDIR},
   };
   for (const Case& c : cases) EXPECT_EQ(CheckSaveTarget(c.path), c.error) << c.path;
   EXPECT_FALSE(fs::exists(folder_ / "new.zym"));
