@@ -190,6 +190,11 @@ int RunSimulate(const SimulateCommand& command, StderrMessageSink& messages) {
     messages.ShowError(DescribeFailure(outcome, model));
     status = kExitFailed;
   }
+  // The last frames may still be on their way to the disk.
+  if (auto error = output.FinishHeatmaps(); error && status == 0) {
+    messages.ShowError(*error);
+    status = kExitFailed;
+  }
   // A run that stopped early keeps its complete lines, but a table that
   // holds no result past the start, or whose writes failed, is not worth
   // the file it would replace.

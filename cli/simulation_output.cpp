@@ -28,7 +28,9 @@ SimulationOutput::SimulationOutput(const Model& model, const SimulationSettings&
 
 std::optional<std::string> SimulationOutput::Prepare() {
   if (choices_.heatmap.empty()) return std::nullopt;
-  return LayOutHeatmap(model_, choices_.heatmap, layout_);
+  if (auto error = LayOutHeatmap(model_, choices_.heatmap, layout_)) return error;
+  drawer_.emplace();
+  return std::nullopt;
 }
 
 std::vector<std::string> SimulationOutput::CheckPictures() const {
@@ -124,13 +126,12 @@ std::string SimulationOutput::HeatmapPath(std::size_t frame) const {
 }
 
 // Each frame is drawn when its time is reached, so a long run of a large
-// grid keeps one frame, never all of them; its colour scale therefore runs
-// over that frame's own values, which its colour bar labels.
+// grid keeps two frames at most, never all of them; its colour scale
+// therefore runs over that frame's own values, which its colour bar labels.
 std::optional<std::string> SimulationOutput::DrawHeatmap(double time, const std::vector<double>& amounts) {
   pictures::Heatmap heatmap;
   heatmap.rows = layout_.rows;
   heatmap.columns = layout_.columns;
-  heatmap.values.swap(heatmapValues_);
   heatmap.values.assign(static_cast<std::size_t>(layout_.rows) * layout_.columns,
                         std::numeric_limits<double>::quiet_NaN());
   double low = std::numeric_limits<double>::infinity(), high = -low;
@@ -148,10 +149,12 @@ std::optional<std::string> SimulationOutput::DrawHeatmap(double time, const std:
   heatmap.high = low <= high ? high : 1;
   heatmap.title = fmt::format("{} at t = {:.6g} {}", choices_.heatmap, time, settings_.timeUnit);
   heatmap.scaleLabel = settings_.concentrationUnit;
-  const std::string path = HeatmapPath(framesDrawn_++);
-  auto error = WriteOutput(path, [&](std::FILE* out) { return pictures::DrawHeatmap(heatmap, path, out); });
-  heatmapValues_.swap(heatmap.values);
-  return error;
+  return drawer_->Submit(std::move(heatmap), HeatmapPath(framesDrawn_++));
+}
+
+std::optional<std::string> SimulationOutput::FinishHeatmaps() {
+  if (!drawer_) return std::nullopt;
+  return drawer_->Finish();
 }
 
 std::optional<std::string> SimulationOutput::DrawPlot() const {

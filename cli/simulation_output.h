@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "cli/heatmap_drawer.h"
 #include "cli/heatmap_layout.h"
 #include "cli/time_course_table.h"
 #include "simulation/time_course.h"
@@ -18,8 +19,9 @@ struct SimulationSettings;
 namespace plexa::cli {
 
 // Where a simulation's results go as they are computed: the table, each
-// heatmap drawn when its time is reached (nothing of a frame is kept), the
-// values kept for the plot, the progress line and the check for Ctrl-C.
+// heatmap handed to its drawer when its time is reached (no frame is kept
+// beyond the one drawn and the one waiting), the values kept for the plot,
+// the progress line and the check for Ctrl-C.
 class SimulationOutput final : public TimeCourseObserver {
  public:
   struct Choices {
@@ -58,6 +60,9 @@ class SimulationOutput final : public TimeCourseObserver {
   // Whether the table holds a row of a time after the start, the first
   // result of the integration itself.
   bool TablePassedStart() const { return tablePassedStart_; }
+  // Waits for the heatmaps handed over; the message of the first that could
+  // not be written.
+  std::optional<std::string> FinishHeatmaps();
   // Draws the plot from what was recorded; the error message when it could
   // not be written.
   std::optional<std::string> DrawPlot() const;
@@ -80,8 +85,7 @@ class SimulationOutput final : public TimeCourseObserver {
   bool tablePassedStart_ = false;
   HeatmapLayout layout_;
   std::size_t framesDrawn_ = 0;
-  // The picture of the frame being drawn, reused from frame to frame.
-  std::vector<double> heatmapValues_;
+  std::optional<HeatmapDrawer> drawer_;
   std::vector<double> plotTimes_;
   std::vector<std::vector<double>> plotValues_;
   bool showProgress_ = false;
