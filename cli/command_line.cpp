@@ -158,12 +158,16 @@ CLI::App* AddSimulateCommand(CLI::App& app, SimulateCommand& command) {
       "from the conserved totals; Fixed metabolites keep their amounts. The table holds concentrations\n"
       "(amount / volume). Options left out take the model file's settings (EndTime, Points,\n"
       "OutputTimeZero, RelativeTolerance, AbsoluteTolerance, BDFMaxOrder, DynamicsFile, DynSeparator,\n"
-      "DynTitles, DynQuotes). A run that stops early keeps the lines written and exits with 1.");
+      "DynTitles, DynQuotes); DynamicsFile may only name a file beside the model. The table and the\n"
+      "pictures replace the files that were there only when complete; every output is checked before\n"
+      "the run. A run that stops early keeps the lines written once past time 0, and exits with 1.");
   simulate->add_option("MODEL", command.model, "model file to simulate")->required();
   simulate->add_option("--end", command.endTime, "end time (file: EndTime)");
   simulate->add_option("--points", command.points, "number of equal output intervals; 0: only the end state");
-  simulate->add_option("--rtol", command.relativeTolerance, "relative tolerance (file: RelativeTolerance)");
-  simulate->add_option("--atol", command.absoluteTolerance, "absolute tolerance of amounts (file: AbsoluteTolerance)");
+  simulate->add_option("--rtol", command.relativeTolerance,
+                       "relative tolerance, 0 to below 1 (file: RelativeTolerance)");
+  simulate->add_option("--atol", command.absoluteTolerance,
+                       "absolute tolerance of amounts, finite (file: AbsoluteTolerance)");
   simulate->add_option("--out", command.output, "table to write, - for standard output (file: DynamicsFile)");
   simulate->add_option("--species", command.species, "metabolite names or shell patterns (A_*); default all");
   simulate->add_option("--max-steps", command.maxSteps, "the most internal steps of the whole run")
