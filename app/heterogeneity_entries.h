@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -24,5 +25,28 @@ std::vector<HeterogeneityEntry> ListHeterogeneityEntries(Model& model);
 
 // The labels of the same entries, in the same order.
 std::vector<std::string> ListHeterogeneityLabels(const Model& model);
+
+// The same entries by their position in the list, without the list: a
+// window shows a few of the millions an extended model has, and a label is
+// made only when it is shown. The index keeps the position of every
+// kStepsPerMark-th step's first parameter, so it needs 8 bytes per 1024
+// steps and finds a position after one binary search and at most 1023
+// steps. It goes stale when the model's records change.
+class HeterogeneityIndex {
+ public:
+  static constexpr int32_t kStepsPerMark = 1024;
+
+  HeterogeneityIndex() = default;
+  explicit HeterogeneityIndex(const Model& model);
+
+  int64_t Count() const { return count_; }
+  // position is 0 to Count() - 1.
+  HeterogeneityEntry Entry(Model& model, int64_t position) const;
+
+ private:
+  int64_t count_ = 0;
+  // The position of the first parameter of steps 0, kStepsPerMark, ...
+  std::vector<int64_t> marks_;
+};
 
 }  // namespace plexa

@@ -19,16 +19,17 @@ const char* AmplitudeLabelOf(ScatterDistribution distribution) {
 }  // namespace
 
 void HeterogeneityPanel::Fill(Model& model) {
-  entries_ = ListHeterogeneityEntries(model);
+  model_ = &model;
+  index_ = HeterogeneityIndex(model);
   ++fills_;
   selected_ = -1;
-  if (!entries_.empty()) Select(0);
+  if (EntryCount() > 0) Select(0);
 }
 
 void HeterogeneityPanel::Select(int index) {
-  if (index < 0 || index >= static_cast<int>(entries_.size())) return;
+  if (index < 0 || index >= EntryCount()) return;
   selected_ = index;
-  const Scatter& scatter = *entries_[index].scatter;
+  const Scatter& scatter = *Entry(index).scatter;
   distribution_ = scatter.distribution;
   amplitudeLabel_ = AmplitudeLabelOf(distribution_);
   amplitude_ = scatter.amplitude;
@@ -36,13 +37,13 @@ void HeterogeneityPanel::Select(int index) {
 
 void HeterogeneityPanel::SetDistribution(ScatterDistribution distribution) {
   if (selected_ < 0) return;
-  entries_[selected_].scatter->distribution = distribution;
+  Entry(selected_).scatter->distribution = distribution;
   Select(selected_);
 }
 
 void HeterogeneityPanel::SetAmplitude(double amplitude) {
   if (selected_ < 0) return;
-  entries_[selected_].scatter->amplitude = amplitude;
+  Entry(selected_).scatter->amplitude = amplitude;
   amplitude_ = amplitude;
 }
 

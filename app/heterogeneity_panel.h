@@ -16,12 +16,17 @@ class Model;
 //
 // Filling the list selects entry 0, so a change always has an entry to go
 // to; the entries refer into the model's records, so the list must be
-// filled again whenever that model is replaced.
+// filled again whenever that model is replaced. Filling makes no label: an
+// extended model has millions of entries, and only those shown are asked
+// for.
 class HeterogeneityPanel {
  public:
+  // The panel works on model until the next Fill.
   void Fill(Model& model);
 
-  const std::vector<HeterogeneityEntry>& Entries() const { return entries_; }
+  int64_t EntryCount() const { return index_.Count(); }
+  // index is 0 to EntryCount() - 1.
+  HeterogeneityEntry Entry(int64_t index) const { return index_.Entry(*model_, index); }
   // How often the list was filled: a new count means new entries.
   unsigned Fills() const { return fills_; }
   // -1 while the list is empty.
@@ -46,7 +51,8 @@ class HeterogeneityPanel {
   void SetShownAmplitude(double amplitude) { amplitude_ = amplitude; }
 
  private:
-  std::vector<HeterogeneityEntry> entries_;
+  Model* model_ = nullptr;
+  HeterogeneityIndex index_;
   unsigned fills_ = 0;
   int selected_ = -1;
   ScatterDistribution distribution_ = ScatterDistribution::Exact;

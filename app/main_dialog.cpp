@@ -3,10 +3,13 @@
 #include <filesystem>
 #include <new>
 
+#include "app/available_memory.h"
+#include "app/collected_messages.h"
 #include "app/dialog_numbers.h"
 #include "app/extend_document.h"
 #include "app/mobility_dialog.h"
 #include "app/user_dialogs.h"
+#include "extension/build_estimate.h"
 
 namespace plexa {
 namespace {
@@ -34,27 +37,34 @@ bool Take(EditReading<Value> reading, Value& value, UserDialogs& dialogs) {
 
 }  // namespace
 
-MainDialog::MainDialog(UserDialogs& dialogs) : dialogs_(dialogs) {}
+MainDialog::MainDialog(UserDialogs& dialogs, AvailableMemory availableMemory)
+    : dialogs_(dialogs), availableMemory_(std::move(availableMemory)) {}
 
 MainDialog::Opening MainDialog::Open(const std::optional<std::string>& path) {
-  FilePromptResult prompt;
-  if (path) {
-    prompt = {FilePromptResult::Outcome::Chosen, std::filesystem::absolute(*path).string()};
-  } else {
-    prompt = dialogs_.PromptBaseFile();
-  }
-  if (prompt.outcome == FilePromptResult::Outcome::Cancelled) return Opening::Ended;
-  if (prompt.outcome == FilePromptResult::Outcome::Failed) {
-    dialogs_.ShowMessage(kPromptFailedMessage, DialogIcon::Exclamation);
-    return Opening::Ended;
-  }
-
-  pathText_ = prompt.path;
-  // After the document's own messages, if any, the user learns which file
-  // failed and why; the window then shows the empty document.
-  if (!document_.Load(pathText_)) {
-    dialogs_.ShowMessage("The base file " + pathText_ + " could not be loaded:\n" + document_.failure + ".",
-                         DialogIcon::Exclamation);
+  std::optional<std::string> given;
+  if (path) given = std::filesystem::absolute(*path).string();
+  // A base that does not load is named with its cause, and the prompt
+  // comes again: the window would otherwise hold an empty model that no
+  // control can replace.
+  for (;;) {
+    FilePromptResult prompt;
+    if (given) {
+      prompt = {FilePromptResult::Outcome::Chosen, *given};
+      given.reset();
+    } else {
+      prompt = dialogs_.PromptBaseFile();
+    }
+    if (prompt.outcome == FilePromptResult::Outcome::Cancelled) return Opening::Ended;
+    if (prompt.outcome == FilePromptResult::Outcome::Failed) {
+      dialogs_.ShowMessage(kPromptFailedMessage, DialogIcon::Exclamation);
+      return Opening::Ended;
+    }
+    if (const std::optional<std::string> problem = LoadBase(prompt.path)) {
+      dialogs_.ShowMessage(*problem, DialogIcon::Exclamation);
+      continue;
+    }
+    pathText_ = prompt.path;
+    break;
   }
   const Model& base = document_.model;
   settings_ = ExtensionSettings::StartValues();
@@ -63,6 +73,33 @@ MainDialog::Opening MainDialog::Open(const std::optional<std::string>& path) {
                     Counted(base.compartmentCount, "compartments");
   RefreshAll();
   return Opening::Ready;
+}
+
+// Only a regular file is a base: a device such as /dev/zero never ends, and
+// a FIFO without a writer would hold the window before it shows. The
+// document's own messages about a failure are folded into one, which names
+// the file, the line and the first cause the reader gave.
+std::optional<std::string> MainDialog::LoadBase(const std::string& path) {
+  const std::string named = "The base file " + path;
+  std::error_code error;
+  const auto status = std::filesystem::status(path, error);
+  if (!error && std::filesystem::exists(status) && !std::filesystem::is_regular_file(status)) {
+    document_.Reset();
+    return named + " is not a regular file and cannot be loaded.";
+  }
+  CollectedMessages collected;
+  try {
+    if (document_.Load(path)) {
+      collected.Replay();
+      return std::nullopt;
+    }
+  } catch (const std::bad_alloc&) {
+    document_.Reset();
+    return named + " needs more memory than there is to load it.";
+  }
+  std::string message = named + " could not be loaded:\n" + document_.failure + ".";
+  if (!collected.Shown().empty()) message += "\n" + collected.Shown().front().text;
+  return message;
 }
 
 std::optional<DialogControl> MainDialog::Read(const MainDialogInput& input) {
@@ -180,22 +217,52 @@ MainDialog::CreateResult MainDialog::Create(const MainDialogInput& input) {
   // when its edit still has the focus.
   if (auto failed = Read(input)) return {CreateOutcome::Stayed, failed};
   if (panel_.AmplitudeEnabled()) panel_.SetAmplitude(panel_.Amplitude());
+  if (!FitsInMemory()) return {};
   if (!Extend()) return {};
   RefreshAll();
 
-  const FilePromptResult prompt = dialogs_.PromptOutputFile(document_.directory);
-  switch (prompt.outcome) {
-    case FilePromptResult::Outcome::Chosen:
-      dialogs_.RunLongTask("Saving " + prompt.path, [&](const BuildProgress&) { document_.Save(prompt.path); });
-      return {CreateOutcome::Finished, std::nullopt};
-    case FilePromptResult::Outcome::Cancelled:
-      if (dialogs_.AskYesNo(kExitQuestion, DialogIcon::Question)) return {CreateOutcome::Finished, std::nullopt};
-      return {};
-    case FilePromptResult::Outcome::Failed:
-      dialogs_.ShowMessage(kPromptFailedMessage, DialogIcon::Exclamation);
-      return {CreateOutcome::Finished, std::nullopt};
+  // A save that fails keeps the window and the built model: the user learns
+  // why and chooses again.
+  for (;;) {
+    const FilePromptResult prompt = dialogs_.PromptOutputFile(document_.directory);
+    switch (prompt.outcome) {
+      case FilePromptResult::Outcome::Chosen:
+        if (Save(prompt.path)) return {CreateOutcome::Finished, std::nullopt};
+        continue;
+      case FilePromptResult::Outcome::Cancelled:
+        if (dialogs_.AskYesNo(kExitQuestion, DialogIcon::Question)) return {CreateOutcome::Finished, std::nullopt};
+        return {};
+      case FilePromptResult::Outcome::Failed:
+        dialogs_.ShowMessage(kPromptFailedMessage, DialogIcon::Exclamation);
+        return {CreateOutcome::Finished, std::nullopt};
+    }
   }
-  return {};
+}
+
+// As "plexa build" does without --force: a build that needs more memory
+// than the system has available is not started unless the user insists.
+bool MainDialog::FitsInMemory() {
+  const BuildEstimate estimate = EstimateBuild(ComputeStatistics(document_.model, settings_));
+  const std::optional<int64_t> available = availableMemory_ ? availableMemory_() : std::nullopt;
+  if (!available || estimate.memoryBytes <= *available) return true;
+  return dialogs_.AskYesNo("The extended model needs about " + FormatBytes(estimate.memoryBytes) +
+                               " of memory, but only " + FormatBytes(*available) +
+                               " are available.\nBuild it anyway?",
+                           DialogIcon::Exclamation);
+}
+
+bool MainDialog::Save(const std::string& path) {
+  bool saved = false;
+  {
+    // The document's own words for the failure say what its failure says.
+    CollectedMessages collected;
+    dialogs_.RunLongTask("Saving " + path, [&](const BuildProgress&) { saved = document_.Save(path) != 0; });
+  }
+  if (saved) return true;
+  dialogs_.ShowMessage("The extended model could not be saved to " + path + ":\n" + document_.failure +
+                           ".\nChoose another file, or cancel.",
+                       DialogIcon::Exclamation);
+  return false;
 }
 
 // Builds off the user's sight; the document keeps its model when the build

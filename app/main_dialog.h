@@ -1,8 +1,11 @@
 #pragma once
 
+#include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 
+#include "app/available_memory.h"
 #include "app/heterogeneity_panel.h"
 #include "extension/extension_settings.h"
 #include "extension/random.h"
@@ -56,11 +59,15 @@ class MainDialog {
     std::optional<DialogControl> failed;
   };
 
-  explicit MainDialog(UserDialogs& dialogs);
+  // The memory the system has available, in bytes; nothing when unknown.
+  using AvailableMemory = std::function<std::optional<int64_t>()>;
+
+  explicit MainDialog(UserDialogs& dialogs, AvailableMemory availableMemory = AvailableMemoryBytes);
 
   // The opening sequence: asks for the base file (unless path names one)
-  // and loads it. Ended when the prompt was cancelled or failed: the window
-  // then closes without a question.
+  // and loads it; a file that does not load is named with its cause in one
+  // message, and the prompt comes again. Ended when the prompt was
+  // cancelled or failed: the window then closes without a question.
   Opening Open(const std::optional<std::string>& path = std::nullopt);
 
   std::optional<DialogControl> ChooseTopology(UnitTopology topology, const MainDialogInput& input);
@@ -71,6 +78,9 @@ class MainDialog {
   // The amplitude edit lost the focus: its value goes to the selected entry.
   std::optional<DialogControl> LeaveAmplitude(const MainDialogInput& input);
   void OpenMobility();
+  // Builds and saves. A build needing more memory than is available is
+  // started only when the user insists; a failed save names the file and
+  // the cause and asks for the file again, keeping the built model.
   CreateResult Create(const MainDialogInput& input);
   // Cancel, Escape or the window's close button: true when the window may
   // close ("Exiting without saving?" answered Yes).
@@ -92,12 +102,16 @@ class MainDialog {
   const ModelDocument& Document() const { return document_; }
 
  private:
+  std::optional<std::string> LoadBase(const std::string& path);
   std::optional<DialogControl> Read(const MainDialogInput& input);
+  bool FitsInMemory();
+  bool Save(const std::string& path);
   void RefreshStatistics();
   void RefreshAll();
   bool Extend();
 
   UserDialogs& dialogs_;
+  AvailableMemory availableMemory_;
   ModelDocument document_;
   ExtensionSettings settings_ = ExtensionSettings::StartValues();
   // The source of scattered values, never seeded: every run draws the same

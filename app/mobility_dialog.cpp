@@ -6,6 +6,11 @@
 #include "app/user_dialogs.h"
 
 namespace plexa {
+namespace {
+
+constexpr std::string_view kNegativeRateMessage = "Please enter a rate constant of 0 or more.";
+
+}  // namespace
 
 MobilityDialog::MobilityDialog(const Model& base, UserDialogs& dialogs) : model_(base), dialogs_(dialogs) {
   end_ = std::min(model_.metaboliteCount, kRowsPerPage);
@@ -32,12 +37,20 @@ std::optional<int> MobilityDialog::Accept(const Inputs& inputs) {
   return std::nullopt;
 }
 
-// The controls take what the user typed only when every rate is a number.
+// The controls take what the user typed only when every rate is a number
+// of 0 or more: a negative rate constant would move mass against its
+// gradient, which "plexa build --mobile" refuses as well.
 std::optional<int> MobilityDialog::Read(const Inputs& inputs) {
   for (int j = 0; j < kRowsPerPage; ++j) {
-    if (IsNumber(inputs[j].rate)) continue;
-    dialogs_.ShowMessage(kEnterNumberMessage, DialogIcon::Exclamation);
-    return j;
+    if (!IsNumber(inputs[j].rate)) {
+      dialogs_.ShowMessage(kEnterNumberMessage, DialogIcon::Exclamation);
+      return j;
+    }
+    double rate = 0;
+    if (ScanRate(inputs[j].rate, rate) && rate < 0) {
+      dialogs_.ShowMessage(kNegativeRateMessage, DialogIcon::Exclamation);
+      return j;
+    }
   }
   for (int j = 0; j < kRowsPerPage; ++j) {
     rows_[j].mobile = inputs[j].mobile;

@@ -6,8 +6,8 @@
 #include <chrono>
 #include <cstring>
 
+#include "app/available_memory.h"
 #include "app/extend_document.h"
-#include "cli/available_memory.h"
 #include "cli/build_warnings.h"
 #include "cli/document_files.h"
 #include "cli/exit_codes.h"

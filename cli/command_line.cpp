@@ -3,12 +3,17 @@
 #include <CLI/CLI.hpp>
 #include <fmt/format.h>
 
+#include <algorithm>
+
 #include "app/version.h"
 #include "cli/exit_codes.h"
+#include "cli/nearest_labels.h"
 #include "cli/stderr_message_sink.h"
 
 namespace plexa::cli {
 namespace {
+
+constexpr int64_t kLargestSeed = 2147483647;
 
 std::string VersionLine() {
   const VersionNumbers& version = ProgramVersion();
@@ -96,9 +101,8 @@ void AddBuildOptions(CLI::App& build, BuildCommand& command, BuildTexts& texts) 
                    "LABEL=DIST[:AMPLITUDE]: LABEL as V(cell), [A]i or R1(k1); DIST exact, uniform, normal or "
                    "posnormal; AMPLITUDE in percent, 0 to 1e300 (default 10); repeatable");
   build.add_option("--seed", texts.seed,
-                   "N from 0 to 4294967295: seed the random source, for an independent realisation of the scattered "
-                   "values (without it every run draws the same values)")
-      ->check(CLI::Range(int64_t{0}, int64_t{UINT32_MAX}));
+                   "N from 0 to 2147483647: seed the random source, for an independent realisation of the scattered "
+                   "values (without it every run draws the same values)");
   build.add_flag("--force", command.force, "build even when the estimated memory exceeds the memory available");
   AddFormatOptions(build, command.baseFormat, command.outputFormat);
 }
@@ -128,7 +132,19 @@ std::optional<std::string> CompleteBuild(const CLI::App& build, const BuildTexts
   for (const std::string& text : texts.scatters) {
     if (auto error = ParseScatter(text, command.scatters.emplace_back())) return error;
   }
-  if (build.count("--seed") > 0) command.seed = static_cast<uint32_t>(texts.seed);
+  if (build.count("--seed") > 0) {
+    // The seeding generator's outputs never depend on the top bit of its
+    // state, so N and N + 2^31 would draw the same values: only the lower
+    // half of the 32-bit seeds gives distinct realisations.
+    if (texts.seed < 0 || texts.seed > kLargestSeed) {
+      if (texts.seed > kLargestSeed && texts.seed <= int64_t{UINT32_MAX}) {
+        return fmt::format("--seed must be 0 to {}: seed {} draws the same values as seed {}", kLargestSeed,
+                           texts.seed, texts.seed - kLargestSeed - 1);
+      }
+      return fmt::format("--seed must be 0 to {}, not {}", kLargestSeed, texts.seed);
+    }
+    command.seed = static_cast<uint32_t>(texts.seed);
+  }
   return std::nullopt;
 }
 
@@ -142,15 +158,18 @@ CLI::App* AddSimulateCommand(CLI::App& app, SimulateCommand& command) {
       "rounding); Fixed metabolites keep their amounts. The table holds concentrations\n"
       "(amount / volume). Options left out take the model file's settings (EndTime, Points,\n"
       "OutputTimeZero, RelativeTolerance, AbsoluteTolerance, BDFMaxOrder, DynamicsFile, DynSeparator,\n"
-      "DynTitles, DynQuotes). A run that stops early keeps the lines written and exits with 1.");
+      "DynTitles, DynQuotes); DynamicsFile may only name a file beside the model. The table and the\n"
+      "pictures replace the files that were there only when complete; every output is checked before\n"
+      "the run. A run that stops early keeps the lines written once past time 0, and exits with 1.");
   simulate->add_option("MODEL", command.model, "model file to simulate")->required();
   simulate->add_option("--end", command.endTime, "end time (file: EndTime)");
   simulate->add_option("--points", command.points, "number of equal output intervals; 0: only the end state");
-  simulate->add_option("--rtol", command.relativeTolerance, "relative tolerance (file: RelativeTolerance)");
+  simulate->add_option("--rtol", command.relativeTolerance,
+                       "relative tolerance, 0 to below 1 (file: RelativeTolerance)");
   simulate->add_option("--atol", command.absoluteTolerance,
-                       "absolute tolerance of every amount, as given; without it, the file's AbsoluteTolerance\n"
-                       "times each metabolite's volume and initial concentration (for one starting at 0, the\n"
-                       "model's largest initial concentration)");
+                       "absolute tolerance of every amount, finite, as given; without it, the file's\n"
+                       "AbsoluteTolerance times each metabolite's volume and initial concentration (for one\n"
+                       "starting at 0, the model's largest initial concentration)");
   simulate->add_option("--threads", command.threads, "threads of the run (default: the CPUs the process may use)")
       ->check(CLI::Range(1, 1024));
   simulate->add_option("--out", command.output, "table to write, - for standard output (file: DynamicsFile)");
@@ -288,6 +307,17 @@ std::optional<int> ParseCommandLine(int argc, char** argv, CommandLine& commandL
   auto* optimise = AddTaskCommand(app, "optimise", "optimise the model: run the file's Optimisation task",
                                   commandLine.task, false);
 
+  // Checked before parsing: "plexa fit --help" would otherwise print the
+  // general help and succeed, as if the command existed.
+  if (argc > 1 && argv[1][0] != '-') {
+    std::vector<std::string> commands;
+    for (const CLI::App* command : app.get_subcommands({})) commands.push_back(command->get_name());
+    if (std::find(commands.begin(), commands.end(), argv[1]) == commands.end()) {
+      messages.ShowError(fmt::format("unknown command '{}'; the nearest is '{}' (plexa --help lists them)", argv[1],
+                                     NearestLabels(argv[1], commands, 1).front()));
+      return kExitUsage;
+    }
+  }
   try {
     app.parse(argc, argv);
   } catch (const CLI::ParseError& error) {

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "cli/output_file.h"
 #include "fitting/fit_task.h"
 #include "pictures/pictures.h"
 
@@ -37,31 +38,39 @@ std::optional<std::string> SaveFitPlot(const FitResult& result, const std::strin
     plot.series.push_back(std::move(data));
     plot.series.push_back(std::move(curve));
   }
-  return pictures::SaveLinePlot(plot, path);
+  return WriteOutput(path, [&](std::FILE* out) { return pictures::DrawLinePlot(plot, path, out); });
 }
 
 std::optional<std::string> SaveResidualTable(const FitResult& result, const std::string& path) {
-  std::FILE* file = path == "-" ? stdout : std::fopen(path.c_str(), "w");
-  if (file == nullptr) return fmt::format("cannot write {}: {}", path, std::strerror(errno));
-  fmt::print(file, "Time");
-  for (const std::string& title : result.observedTitles) fmt::print(file, "\t{}", title);
-  fmt::print(file, "\n");
-  const std::size_t observed = result.observedTitles.size();
-  for (std::size_t r = 0; r < result.data.rows.size(); ++r) {
-    fmt::print(file, "{:.10g}", result.data.rows[r][0]);
-    for (std::size_t k = 0; k < observed; ++k) {
-      const double residual = result.residuals[r * observed + k];
-      if (std::isnan(residual)) {
-        fmt::print(file, "\t");
-      } else {
-        fmt::print(file, "\t{:.10g}", residual);
-      }
-    }
+  return WriteOutput(path, [&](std::FILE* file) -> std::optional<std::string> {
+    fmt::print(file, "Time");
+    for (const std::string& title : result.observedTitles) fmt::print(file, "\t{}", title);
     fmt::print(file, "\n");
+    const std::size_t observed = result.observedTitles.size();
+    for (std::size_t r = 0; r < result.data.rows.size(); ++r) {
+      fmt::print(file, "{:.10g}", result.data.rows[r][0]);
+      for (std::size_t k = 0; k < observed; ++k) {
+        const double residual = result.residuals[r * observed + k];
+        if (std::isnan(residual)) {
+          fmt::print(file, "\t");
+        } else {
+          fmt::print(file, "\t{:.10g}", residual);
+        }
+      }
+      fmt::print(file, "\n");
+    }
+    if (std::ferror(file) != 0) return fmt::format("cannot write {}: {}", path, std::strerror(errno));
+    return std::nullopt;
+  });
+}
+
+std::optional<std::string> CheckFitOutputs(const std::optional<std::string>& plotOut,
+                                           const std::optional<std::string>& residualsOut) {
+  if (plotOut) {
+    if (auto error = pictures::PictureNameError(*plotOut)) return error;
+    if (auto error = CheckOutputPath(*plotOut)) return error;
   }
-  const bool failed = std::ferror(file) != 0;
-  if (file == stdout) return failed ? std::optional<std::string>("cannot write standard output") : std::nullopt;
-  if (std::fclose(file) != 0 || failed) return fmt::format("cannot write {}: {}", path, std::strerror(errno));
+  if (residualsOut) return CheckOutputPath(*residualsOut);
   return std::nullopt;
 }
 

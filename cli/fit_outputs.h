@@ -18,4 +18,8 @@ std::optional<std::string> SaveFitPlot(const FitResult& result, const std::strin
 // where the data has no value. "-" writes standard output.
 std::optional<std::string> SaveResidualTable(const FitResult& result, const std::string& path);
 
+// Before a fit: nothing when both outputs can be written, else the message.
+std::optional<std::string> CheckFitOutputs(const std::optional<std::string>& plotOut,
+                                           const std::optional<std::string>& residualsOut);
+
 }  // namespace plexa::cli

@@ -1,6 +1,7 @@
 #include "cli/heatmap_layout.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "model/model.h"
 #include "simulation/unit_names.h"
@@ -43,9 +44,13 @@ std::optional<std::string> LayOutHeatmap(const Model& model, const std::string& 
     return std::nullopt;
   }
   if (soupUnits.empty()) return "--heatmap: the model has no copy of " + name + " in grid cells or soup units";
-  layout.rows = 1;
-  for (const Copy& copy : soupUnits) layout.columns = std::max(layout.columns, copy.unit.index);
-  if (layout.columns > kMaxSoupUnits) return "--heatmap: the copies of " + name + " number more than 16385 units";
+  int units = 0;
+  for (const Copy& copy : soupUnits) units = std::max(units, copy.unit.index);
+  if (units > kMaxSoupUnits) return "--heatmap: the copies of " + name + " number more than 16385 units";
+  // A square, so that every unit gets a cell large enough to see: a bar of
+  // 16385 units would give each a twentieth of a pixel.
+  layout.columns = static_cast<int>(std::ceil(std::sqrt(static_cast<double>(units))));
+  layout.rows = (units + layout.columns - 1) / layout.columns;
   for (const Copy& copy : soupUnits) {
     layout.metabolites.push_back(copy.metabolite);
     layout.cells.push_back(copy.unit.index - 1);

@@ -13,7 +13,9 @@ namespace plexa::cli {
 
 // Where the copies of one metabolite sit in a picture of the units: the
 // cells of a grid (a grid or grid-in-soup model, copies named "NAME_r,c"),
-// or for a soup a bar of one row, unit n in column n ("NAME_n").
+// or for a soup of N units ("NAME_n") a square of C = ceil(sqrt(N)) columns
+// and ceil(N / C) rows, unit n in cell n - 1 row by row, the cells past N
+// left empty.
 struct HeatmapLayout {
   int rows = 0;
   int columns = 0;

@@ -2,12 +2,25 @@
 
 #include <csignal>
 
+#include "modelfile/pending_temporary_file.h"
+
 namespace plexa::cli {
 namespace {
 
 volatile std::sig_atomic_t interrupted = 0;
 
-void OnInterrupt(int) { interrupted = 1; }
+// The first Ctrl-C asks the run to stop; a second ends the process at once,
+// as Ctrl-C does, but not before the temporary files of the outputs in
+// progress are gone. Only async-signal-safe calls: unlink, signal, raise.
+void OnInterrupt(int signal) {
+  if (interrupted != 0) {
+    RemovePendingTemporaryFiles();
+    std::signal(signal, SIG_DFL);
+    std::raise(signal);
+    return;
+  }
+  interrupted = 1;
+}
 
 }  // namespace
 
@@ -19,7 +32,6 @@ void CatchInterrupt() {
   struct sigaction action {};
   action.sa_handler = OnInterrupt;
   sigemptyset(&action.sa_mask);
-  action.sa_flags = SA_RESETHAND;
   sigaction(SIGINT, &action, nullptr);
 }
 

@@ -9,9 +9,9 @@ namespace {
 
 // Runs with the default action already restored (SA_RESETHAND) and the
 // signal blocked: the raise takes effect when the handler returns. Only
-// async-signal-safe calls: unlink inside RemovePendingTemporaryFile, raise.
+// async-signal-safe calls: unlink inside RemovePendingTemporaryFiles, raise.
 void RemoveTemporaryFileAndEnd(int signal) {
-  RemovePendingTemporaryFile();
+  RemovePendingTemporaryFiles();
   std::raise(signal);
 }
 

@@ -12,7 +12,8 @@ namespace plexa::cli {
 class StderrMessageSink;
 
 // One line per step, in step order: the step's name, a tab and its rate at
-// the initial state written as "%.17g".
+// the initial state written as "%.17g". On a terminal the names have their
+// control characters escaped.
 void PrintInitialRates(const Model& model, std::FILE* out);
 
 // plexa rates FILE: 0 when the file loaded, 1 when not.

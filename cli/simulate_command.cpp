@@ -4,14 +4,16 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cmath>
 #include <cstring>
 #include <fmt/format.h>
 #include <memory>
 
-#include "cli/available_memory.h"
+#include "app/available_memory.h"
 #include "cli/exit_codes.h"
-#include "cli/interrupt.h"
 #include "cli/document_files.h"
+#include "cli/interrupt.h"
+#include "cli/output_file.h"
 #include "cli/simulation_output.h"
 #include "cli/species_selection.h"
 #include "cli/stderr_message_sink.h"
@@ -24,13 +26,6 @@ namespace plexa::cli {
 namespace {
 
 constexpr int kMostPoints = 10000000;
-
-struct FileCloser {
-  void operator()(std::FILE* file) const {
-    if (file != stdout) std::fclose(file);
-  }
-};
-using FilePtr = std::unique_ptr<std::FILE, FileCloser>;
 
 // The output times: N equal intervals of [0, end], with time 0 when the
 // file asks for it; no interval at all gives only the end state.
@@ -49,10 +44,13 @@ std::optional<LinearSolverKind> SolverKind(const std::string& name) {
   return std::nullopt;
 }
 
-std::string OutputPath(const SimulateCommand& command, const ModelDocument& document) {
+// The table's path: --out as given, or the file's DynamicsFile beside the
+// model. A file someone sends must not choose where the run writes, so the
+// setting may only be a file name; nothing when it is anything else.
+std::optional<std::string> OutputPath(const SimulateCommand& command, const ModelDocument& document) {
   if (command.output) return *command.output;
   const std::string& name = document.settings.dynamicsFile;
-  if (!name.empty() && name.front() == '/') return name;
+  if (name.empty() || name == "." || name == ".." || name.find('/') != std::string::npos) return std::nullopt;
   return document.directory + name;
 }
 
@@ -108,9 +106,14 @@ int RunSimulate(const SimulateCommand& command, StderrMessageSink& messages) {
     messages.ShowError(fmt::format("--points must be 0 to {}", kMostPoints));
     return kExitUsage;
   }
-  if (!(integration.relativeTolerance >= 0) || !(integration.absoluteTolerance >= 0) ||
+  // A relative tolerance of 1 or more asks for no correct digit at all: the
+  // solver's error test would pass whatever it computed.
+  if (!(integration.relativeTolerance >= 0 && integration.relativeTolerance < 1) ||
+      !(integration.absoluteTolerance >= 0 && std::isfinite(integration.absoluteTolerance)) ||
       integration.relativeTolerance + integration.absoluteTolerance == 0) {
-    messages.ShowError("the tolerances must be 0 or more, and not both 0 (--rtol, --atol)");
+    messages.ShowError(
+        "the tolerances must be 0 or more, the relative one below 1 and the absolute one finite, and not both 0 "
+        "(--rtol, --atol)");
     return kExitUsage;
   }
   if (command.heatmapAt && !(*command.heatmapAt >= 0 && *command.heatmapAt <= endTime)) {
@@ -155,24 +158,35 @@ int RunSimulate(const SimulateCommand& command, StderrMessageSink& messages) {
     messages.ShowError(*error);
     return kExitUsage;
   }
-
-  const std::string path = OutputPath(command, document);
-  FilePtr file(path == "-" ? stdout : std::fopen(path.c_str(), "w"));
-  if (!file) {
-    messages.ShowError(fmt::format("cannot write {}: {}", path, std::strerror(errno)));
+  const std::optional<std::string> path = OutputPath(command, document);
+  if (!path) {
+    messages.ShowError(fmt::format("the model's DynamicsFile={} is not a file name beside the model; "
+                                   "name the table with --out",
+                                   settings.dynamicsFile));
     return kExitFailed;
   }
-  output.SetTable(file.get(), TableLayout{settings.dynSeparator, settings.dynTitles != 0, settings.dynQuotes != 0});
-  output.SetProgress(command.showProgress, endTime);
+
+  // Every output is checked before the run, which may take hours.
   std::vector<double> times = OutputTimes(endTime, points, settings.outputTimeZero);
   output.SetTableTimes(times);
+  const std::vector<std::string> pictureErrors = output.CheckPictures();
+  for (const std::string& error : pictureErrors) messages.ShowError(error);
+  if (!pictureErrors.empty()) return kExitFailed;
+  OutputFile table(*path);
+  if (!table.Open()) {
+    messages.ShowError(table.ErrorMessage());
+    return kExitFailed;
+  }
+  output.SetTable(table.File(), TableLayout{settings.dynSeparator, settings.dynTitles != 0, settings.dynQuotes != 0},
+                  *path);
+  output.SetProgress(command.showProgress, endTime);
   if (command.heatmapAt) {
     times.insert(std::upper_bound(times.begin(), times.end(), *command.heatmapAt), *command.heatmapAt);
     times.erase(std::unique(times.begin(), times.end()), times.end());
   }
   CatchInterrupt();
   if (!output.WriteHeader()) {
-    messages.ShowError(fmt::format("cannot write {}: {}", path, std::strerror(errno)));
+    messages.ShowError(output.RecordFailure());
     return kExitFailed;
   }
   const TimeCourseOutcome outcome = RunTimeCourse(model, times, integration, output);
@@ -196,21 +210,33 @@ int RunSimulate(const SimulateCommand& command, StderrMessageSink& messages) {
   }
   int status = 0;
   if (outcome.status == TimeCourseOutcome::Status::RecordFailed) {
-    messages.ShowError(fmt::format("cannot write {}: {} (stopped at time {})", path, std::strerror(output.WriteErrno()),
-                                   outcome.time));
+    messages.ShowError(output.RecordFailure());
     status = kExitFailed;
   } else if (outcome.status != TimeCourseOutcome::Status::Completed) {
     messages.ShowError(DescribeFailure(outcome, model));
     status = kExitFailed;
   }
-  if (file.get() != stdout && std::fclose(file.release()) != 0 && status == 0) {
-    messages.ShowError(fmt::format("cannot write {}: {}", path, std::strerror(errno)));
+  // The last frames may still be on their way to the disk.
+  if (auto error = output.FinishHeatmaps(); error && status == 0) {
+    messages.ShowError(*error);
     status = kExitFailed;
   }
-  // Pictures of what was computed, also after a run that stopped early.
-  for (const std::string& error : output.DrawPictures()) {
-    messages.ShowError(error);
-    status = kExitFailed;
+  // A run that stopped early keeps its complete lines, but a table that
+  // holds no result past the start, or whose writes failed, is not worth
+  // the file it would replace.
+  if (status == 0 || (!output.TableFailed() && output.TablePassedStart())) {
+    if (!table.Commit()) {
+      messages.ShowError(table.ErrorMessage());
+      status = kExitFailed;
+    }
+  }
+  // The plot of what was computed, also after a run that stopped early,
+  // except by Ctrl-C: the user asked for no more work.
+  if (!InterruptRequested()) {
+    if (auto error = output.DrawPlot()) {
+      messages.ShowError(*error);
+      status = kExitFailed;
+    }
   }
   return status;
 }

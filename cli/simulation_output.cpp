@@ -5,9 +5,11 @@
 #include <algorithm>
 #include <cerrno>
 #include <cmath>
+#include <cstring>
 #include <limits>
 
 #include "cli/interrupt.h"
+#include "cli/output_file.h"
 #include "model/model.h"
 #include "modelfile/simulation_settings.h"
 #include "pictures/pictures.h"
@@ -16,6 +18,8 @@ namespace plexa::cli {
 namespace {
 
 constexpr auto kProgressInterval = std::chrono::milliseconds(250);
+// Far below any tolerance the integration can meet.
+constexpr double kEqualRelative = 1e-12;
 
 }  // namespace
 
@@ -24,10 +28,31 @@ SimulationOutput::SimulationOutput(const Model& model, const SimulationSettings&
 
 std::optional<std::string> SimulationOutput::Prepare() {
   if (choices_.heatmap.empty()) return std::nullopt;
-  return LayOutHeatmap(model_, choices_.heatmap, layout_);
+  if (auto error = LayOutHeatmap(model_, choices_.heatmap, layout_)) return error;
+  drawer_.emplace();
+  return std::nullopt;
 }
 
-void SimulationOutput::SetTable(std::FILE* out, TableLayout layout) { table_.emplace(out, layout); }
+std::vector<std::string> SimulationOutput::CheckPictures() const {
+  std::vector<std::string> errors;
+  auto check = [&](const std::string& path) {
+    if (auto error = pictures::PictureNameError(path)) {
+      errors.push_back(*error);
+    } else if (auto unwritable = CheckOutputPath(path)) {
+      errors.push_back(*unwritable);
+    }
+  };
+  // The frames differ only in their number: the first shows whether the
+  // folder takes them.
+  if (!layout_.metabolites.empty()) check(HeatmapPath(0));
+  if (!choices_.plotSpecies.empty()) check(choices_.plotOut);
+  return errors;
+}
+
+void SimulationOutput::SetTable(std::FILE* out, TableLayout layout, std::string name) {
+  table_.emplace(out, layout);
+  tableName_ = std::move(name);
+}
 
 void SimulationOutput::SetProgress(bool show, double endTime) {
   showProgress_ = show;
@@ -39,7 +64,8 @@ bool SimulationOutput::WriteHeader() {
   names.reserve(choices_.tableSpecies.size());
   for (const int32_t m : choices_.tableSpecies) names.push_back(model_.metabolites[m].name);
   if (table_->WriteHeader(names)) return true;
-  writeErrno_ = errno;
+  tableFailed_ = true;
+  recordFailure_ = fmt::format("cannot write {}: {}", tableName_, std::strerror(errno));
   return false;
 }
 
@@ -52,10 +78,9 @@ bool SimulationOutput::Record(double time, const std::vector<double>& amounts) {
   const bool tableTime = nextTableTime_ < tableTimes_.size() && tableTimes_[nextTableTime_] == time;
   const bool heatmapTime = choices_.heatmapAt ? *choices_.heatmapAt == time : tableTime;
   if (!layout_.metabolites.empty() && heatmapTime) {
-    frameTimes_.push_back(time);
-    std::vector<float>& frame = frames_.emplace_back(layout_.metabolites.size());
-    for (std::size_t i = 0; i < frame.size(); ++i) {
-      frame[i] = static_cast<float>(Concentration(layout_.metabolites[i], amounts));
+    if (auto error = DrawHeatmap(time, amounts)) {
+      recordFailure_ = fmt::format("{} (stopped at time {})", *error, time);
+      return false;
     }
   }
   if (!tableTime) return true;
@@ -66,8 +91,12 @@ bool SimulationOutput::Record(double time, const std::vector<double>& amounts) {
   }
   row_.resize(choices_.tableSpecies.size());
   for (std::size_t i = 0; i < row_.size(); ++i) row_[i] = Concentration(choices_.tableSpecies[i], amounts);
-  if (table_->WriteRow(time, row_)) return true;
-  writeErrno_ = errno;
+  if (table_->WriteRow(time, row_)) {
+    tablePassedStart_ = tablePassedStart_ || time > 0;
+    return true;
+  }
+  tableFailed_ = true;
+  recordFailure_ = fmt::format("cannot write {}: {} (stopped at time {})", tableName_, std::strerror(errno), time);
   return false;
 }
 
@@ -86,9 +115,9 @@ void SimulationOutput::EndProgress() {
 
 bool SimulationOutput::StopRequested() { return InterruptRequested(); }
 
-std::string SimulationOutput::HeatmapPath(std::size_t frame, std::size_t frameCount) const {
+std::string SimulationOutput::HeatmapPath(std::size_t frame) const {
   const std::string& path = choices_.heatmapOut;
-  if (frameCount == 1 && choices_.heatmapAt) return path;
+  if (choices_.heatmapAt) return path;
   const std::size_t dot = path.rfind('.');
   const std::size_t slash = path.rfind('/');
   const bool hasExtension = dot != std::string::npos && (slash == std::string::npos || dot > slash);
@@ -96,41 +125,49 @@ std::string SimulationOutput::HeatmapPath(std::size_t frame, std::size_t frameCo
   return path.substr(0, insertAt) + fmt::format("_{:04d}", frame) + path.substr(insertAt);
 }
 
-std::vector<std::string> SimulationOutput::DrawPictures() const {
-  std::vector<std::string> errors;
-  // One colour scale over every frame, so that pictures of one run compare.
-  float low = std::numeric_limits<float>::infinity(), high = -low;
-  for (const auto& frame : frames_) {
-    for (const float value : frame) {
-      if (!std::isfinite(value)) continue;
-      low = std::min(low, value);
-      high = std::max(high, value);
-    }
+// Each frame is drawn when its time is reached, so a long run of a large
+// grid keeps two frames at most, never all of them; its colour scale
+// therefore runs over that frame's own values, which its colour bar labels.
+std::optional<std::string> SimulationOutput::DrawHeatmap(double time, const std::vector<double>& amounts) {
+  pictures::Heatmap heatmap;
+  heatmap.rows = layout_.rows;
+  heatmap.columns = layout_.columns;
+  heatmap.values.assign(static_cast<std::size_t>(layout_.rows) * layout_.columns,
+                        std::numeric_limits<double>::quiet_NaN());
+  double low = std::numeric_limits<double>::infinity(), high = -low;
+  for (std::size_t i = 0; i < layout_.cells.size(); ++i) {
+    const double value = Concentration(layout_.metabolites[i], amounts);
+    heatmap.values[layout_.cells[i]] = value;
+    if (!std::isfinite(value)) continue;
+    low = std::min(low, value);
+    high = std::max(high, value);
   }
-  for (std::size_t f = 0; f < frames_.size(); ++f) {
-    pictures::Heatmap heatmap;
-    heatmap.rows = layout_.rows;
-    heatmap.columns = layout_.columns;
-    heatmap.values.assign(static_cast<std::size_t>(layout_.rows) * layout_.columns,
-                          std::numeric_limits<double>::quiet_NaN());
-    for (std::size_t i = 0; i < layout_.cells.size(); ++i) heatmap.values[layout_.cells[i]] = frames_[f][i];
-    heatmap.low = low <= high ? low : 0;
-    heatmap.high = low <= high ? high : 1;
-    heatmap.title = fmt::format("{} at t = {:.6g} {}", choices_.heatmap, frameTimes_[f], settings_.timeUnit);
-    heatmap.scaleLabel = settings_.concentrationUnit;
-    if (auto error = pictures::SaveHeatmap(heatmap, HeatmapPath(f, frames_.size()))) errors.push_back(*error);
+  // Differences at the level of rounding are no pattern worth the whole
+  // colour scale: such a frame is drawn in one colour.
+  if (low <= high && high - low <= kEqualRelative * std::max(std::fabs(low), std::fabs(high))) low = high;
+  heatmap.low = low <= high ? low : 0;
+  heatmap.high = low <= high ? high : 1;
+  heatmap.title = fmt::format("{} at t = {:.6g} {}", choices_.heatmap, time, settings_.timeUnit);
+  heatmap.scaleLabel = settings_.concentrationUnit;
+  return drawer_->Submit(std::move(heatmap), HeatmapPath(framesDrawn_++));
+}
+
+std::optional<std::string> SimulationOutput::FinishHeatmaps() {
+  if (!drawer_) return std::nullopt;
+  return drawer_->Finish();
+}
+
+std::optional<std::string> SimulationOutput::DrawPlot() const {
+  if (choices_.plotSpecies.empty()) return std::nullopt;
+  pictures::LinePlot plot;
+  plot.title = model_.title;
+  plot.xLabel = fmt::format("time ({})", settings_.timeUnit);
+  plot.yLabel = fmt::format("concentration ({})", settings_.concentrationUnit);
+  for (std::size_t s = 0; s < choices_.plotSpecies.size(); ++s) {
+    plot.series.push_back({model_.metabolites[choices_.plotSpecies[s]].name, plotTimes_, plotValues_[s]});
   }
-  if (!choices_.plotSpecies.empty()) {
-    pictures::LinePlot plot;
-    plot.title = model_.title;
-    plot.xLabel = fmt::format("time ({})", settings_.timeUnit);
-    plot.yLabel = fmt::format("concentration ({})", settings_.concentrationUnit);
-    for (std::size_t s = 0; s < choices_.plotSpecies.size(); ++s) {
-      plot.series.push_back({model_.metabolites[choices_.plotSpecies[s]].name, plotTimes_, plotValues_[s]});
-    }
-    if (auto error = pictures::SaveLinePlot(plot, choices_.plotOut)) errors.push_back(*error);
-  }
-  return errors;
+  const std::string& path = choices_.plotOut;
+  return WriteOutput(path, [&](std::FILE* out) { return pictures::DrawLinePlot(plot, path, out); });
 }
 
 }  // namespace plexa::cli

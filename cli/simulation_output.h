@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "cli/heatmap_drawer.h"
 #include "cli/heatmap_layout.h"
 #include "cli/time_course_table.h"
 #include "simulation/time_course.h"
@@ -17,8 +18,10 @@ struct SimulationSettings;
 
 namespace plexa::cli {
 
-// Where a simulation's results go as they are computed: the table, the
-// values kept for the pictures, the progress line and the check for Ctrl-C.
+// Where a simulation's results go as they are computed: the table, each
+// heatmap handed to its drawer when its time is reached (no frame is kept
+// beyond the one drawn and the one waiting), the values kept for the plot,
+// the progress line and the check for Ctrl-C.
 class SimulationOutput final : public TimeCourseObserver {
  public:
   struct Choices {
@@ -34,7 +37,11 @@ class SimulationOutput final : public TimeCourseObserver {
 
   // Lays out the heatmap; an error message when its metabolite has no units.
   std::optional<std::string> Prepare();
-  void SetTable(std::FILE* out, TableLayout layout);
+  // Before the run: one message for each picture that could not be written
+  // (a name of no picture format, a folder that is missing or read-only).
+  std::vector<std::string> CheckPictures() const;
+  // The table goes to out; name is its path in messages.
+  void SetTable(std::FILE* out, TableLayout layout, std::string name);
   // The times whose state goes into the table (and the heatmap series and
   // the plot); any other recorded time is the heatmap's single time.
   void SetTableTimes(std::vector<double> times) { tableTimes_ = std::move(times); }
@@ -46,29 +53,39 @@ class SimulationOutput final : public TimeCourseObserver {
   bool StopRequested() override;
   void EndProgress();
 
-  // The errno of the failed table write.
-  int WriteErrno() const { return writeErrno_; }
-  // Draws the pictures from what was recorded; one message per picture that
-  // could not be written.
-  std::vector<std::string> DrawPictures() const;
+  // Why Record stopped the run: the table or a heatmap could not be written.
+  const std::string& RecordFailure() const { return recordFailure_; }
+  // Whether a table write failed: the table is then incomplete.
+  bool TableFailed() const { return tableFailed_; }
+  // Whether the table holds a row of a time after the start, the first
+  // result of the integration itself.
+  bool TablePassedStart() const { return tablePassedStart_; }
+  // Waits for the heatmaps handed over; the message of the first that could
+  // not be written.
+  std::optional<std::string> FinishHeatmaps();
+  // Draws the plot from what was recorded; the error message when it could
+  // not be written.
+  std::optional<std::string> DrawPlot() const;
 
  private:
   double Concentration(int32_t metabolite, const std::vector<double>& amounts) const;
-  std::string HeatmapPath(std::size_t frame, std::size_t frameCount) const;
+  std::string HeatmapPath(std::size_t frame) const;
+  std::optional<std::string> DrawHeatmap(double time, const std::vector<double>& amounts);
 
   const Model& model_;
   const SimulationSettings& settings_;
   Choices choices_;
   std::optional<TimeCourseTable> table_;
+  std::string tableName_;
   std::vector<double> tableTimes_;
   std::size_t nextTableTime_ = 0;
   std::vector<double> row_;
-  int writeErrno_ = 0;
+  std::string recordFailure_;
+  bool tableFailed_ = false;
+  bool tablePassedStart_ = false;
   HeatmapLayout layout_;
-  // One frame of heatmap concentrations per recorded time, in the order of
-  // layout_.metabolites; floats halve what a long run of a large grid keeps.
-  std::vector<double> frameTimes_;
-  std::vector<std::vector<float>> frames_;
+  std::size_t framesDrawn_ = 0;
+  std::optional<HeatmapDrawer> drawer_;
   std::vector<double> plotTimes_;
   std::vector<std::vector<double>> plotValues_;
   bool showProgress_ = false;

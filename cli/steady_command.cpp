@@ -11,6 +11,7 @@
 #include "cli/exit_codes.h"
 #include "cli/heatmap_layout.h"
 #include "cli/json_number.h"
+#include "cli/output_file.h"
 #include "cli/stderr_message_sink.h"
 #include "cli/steady_report.h"
 #include "fitting/model_quantity.h"
@@ -148,7 +149,8 @@ std::optional<std::string> SaveSteadyHeatmap(const SteadyCommand& command, const
   heatmap.high = low <= high ? high : 1;
   heatmap.title = fmt::format("{} at the steady state", command.heatmap);
   heatmap.scaleLabel = settings.concentrationUnit;
-  return pictures::SaveHeatmap(heatmap, command.heatmapOut);
+  return WriteOutput(command.heatmapOut,
+                     [&](std::FILE* out) { return pictures::DrawHeatmap(heatmap, command.heatmapOut, out); });
 }
 
 // The steps --mca-steps names, each by its exact name.
@@ -210,9 +212,17 @@ int RunSteady(const SteadyCommand& command, StderrMessageSink& messages, std::FI
   if (!usage) usage = Columns(document, columns);
   if (!usage) usage = TablePath(command, document, path);
   if (!usage && !command.heatmap.empty()) usage = LayOutHeatmap(model, command.heatmap, layout);
+  if (!usage && !command.heatmap.empty()) usage = pictures::PictureNameError(command.heatmapOut);
   if (usage) {
     messages.ShowError(*usage);
     return kExitUsage;
+  }
+  // Every output is checked before the search, which may take long.
+  std::optional<std::string> unwritable = path == "-" ? std::nullopt : CheckOutputPath(path);
+  if (!unwritable && !command.heatmap.empty()) unwritable = CheckOutputPath(command.heatmapOut);
+  if (unwritable) {
+    messages.ShowError(*unwritable);
+    return kExitFailed;
   }
   const bool stability = command.stability || file.repStabilityAnalysis != 0;
   const bool dense = model.independentCount <= kDenseAnalysisLimit;
@@ -253,15 +263,13 @@ int RunSteady(const SteadyCommand& command, StderrMessageSink& messages, std::FI
     messages.ShowError(*error);
     return kExitFailed;
   }
-  std::FILE* table = path == "-" ? out : std::fopen(path.c_str(), "w");
-  if (table == nullptr) {
-    messages.ShowError(fmt::format("cannot write {}: {}", path, std::strerror(errno)));
-    return kExitFailed;
-  }
   const TableLayout tableLayout{file.ssSeparator, file.ssTitles != 0, file.ssQuotes != 0};
-  const bool written = WriteSteadyTable(report, tableLayout, file.ssColWidth, table);
-  if (table != out && (std::fclose(table) != 0 || !written)) {
-    messages.ShowError(fmt::format("cannot write {}: {}", path, std::strerror(errno)));
+  const auto writeTable = [&](std::FILE* table) -> std::optional<std::string> {
+    if (WriteSteadyTable(report, tableLayout, file.ssColWidth, table)) return std::nullopt;
+    return fmt::format("cannot write {}: {}", path, std::strerror(errno));
+  };
+  if (auto error = path == "-" ? writeTable(out) : WriteOutput(path, writeTable)) {
+    messages.ShowError(*error);
     return kExitFailed;
   }
   if (command.json) {

@@ -165,6 +165,10 @@ std::vector<std::string> PluginFolders() {
 }
 
 int RunFit(const TaskCommand& command, StderrMessageSink& messages, std::FILE* out) {
+  if (auto error = CheckFitOutputs(command.plotOut, command.residualsOut)) {
+    messages.ShowError(*error);
+    return kExitFailed;
+  }
   TaskSetup setup;
   if (auto exit = PrepareTask(command, true, messages, setup)) return *exit;
   ModelDocument& document = *setup.document;

@@ -10,7 +10,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QListWidget>
+#include <QListView>
 #include <QMenuBar>
 #include <QPushButton>
 #include <QRadioButton>
@@ -18,6 +18,7 @@
 
 #include "desktop/about_box.h"
 #include "desktop/help_page.h"
+#include "desktop/heterogeneity_list_model.h"
 #include "desktop/program_icon.h"
 #include "desktop/qt_user_dialogs.h"
 #include "desktop/topology_pictures.h"
@@ -96,8 +97,10 @@ MainWindow::MainWindow(QtUserDialogs& dialogs) : dialog_(dialogs) {
   create_ = buttons->addButton(QStringLiteral("Create"), QDialogButtonBox::AcceptRole);
   create_->setObjectName(QStringLiteral("create"));
   create_->setDefault(true);
-  buttons->addButton(QDialogButtonBox::Cancel);
-  buttons->addButton(QDialogButtonBox::Help);
+  // Only Create is ever the default: a button that had the focus would
+  // otherwise take Enter over for good, and Enter would then ask to leave.
+  buttons->addButton(QDialogButtonBox::Cancel)->setAutoDefault(false);
+  buttons->addButton(QDialogButtonBox::Help)->setAutoDefault(false);
   connect(buttons, &QDialogButtonBox::accepted, this, &MainWindow::Create);
   connect(buttons, &QDialogButtonBox::rejected, this, &MainWindow::reject);
   connect(buttons, &QDialogButtonBox::helpRequested, this, [this] { OpenHelpPage(this); });
@@ -223,16 +226,22 @@ QWidget* MainWindow::BuildStatisticsGroup() {
 }
 
 QWidget* MainWindow::BuildHeterogeneityGroup() {
-  entries_ = new QListWidget;
+  entries_ = new QListView;
   entries_->setObjectName(QStringLiteral("entries"));
   entries_->setMinimumWidth(160);
+  // Rows of one height spare the view measuring millions of labels.
+  entries_->setUniformItemSizes(true);
+  entryList_ = new HeterogeneityListModel(dialog_.Panel(), this);
+  entries_->setModel(entryList_);
   auto* heading = new QLabel(QStringLiteral("Base Parameters"));
   heading->setBuddy(entries_);
-  connect(entries_, &QListWidget::currentRowChanged, this, [this](int row) {
-    if (row < 0 || row == dialog_.Panel().Selected()) return;
-    dialog_.SelectEntry(row);
-    Redraw();
-  });
+  connect(entries_->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+          [this](const QModelIndex& current) {
+            const int row = current.row();
+            if (row < 0 || row == dialog_.Panel().Selected()) return;
+            dialog_.SelectEntry(row);
+            Redraw();
+          });
 
   distributions_ = new QButtonGroup(this);
   auto* radios = new QVBoxLayout;
@@ -361,16 +370,15 @@ void MainWindow::Redraw() {
   steps_->setText(ToQString(statistics.steps));
 
   const HeterogeneityPanel& panel = dialog_.Panel();
-  const auto& entries = panel.Entries();
+  QItemSelectionModel* selection = entries_->selectionModel();
   if (panel.Fills() != listedFills_) {
     listedFills_ = panel.Fills();
-    QSignalBlocker blocker(entries_);
-    entries_->clear();
-    for (const auto& entry : entries) entries_->addItem(ToQString(entry.label));
+    QSignalBlocker blocker(selection);
+    entryList_->Reset();
   }
-  if (entries_->currentRow() != panel.Selected()) {
-    QSignalBlocker blocker(entries_);
-    entries_->setCurrentRow(panel.Selected());
+  if (entries_->currentIndex().row() != panel.Selected()) {
+    QSignalBlocker blocker(selection);
+    entries_->setCurrentIndex(entryList_->index(panel.Selected()));
   }
   amplitudeLabel_->setText(ToQString(panel.AmplitudeLabel()));
   amplitudeLabel_->setEnabled(panel.AmplitudeEnabled());

@@ -10,12 +10,13 @@ class QButtonGroup;
 class QCheckBox;
 class QLabel;
 class QLineEdit;
-class QListWidget;
+class QListView;
 class QPushButton;
 class QRadioButton;
 
 namespace plexa::desktop {
 
+class HeterogeneityListModel;
 class QtUserDialogs;
 
 // The main window: draws the MainDialog and forwards every event to it. It
@@ -85,7 +86,8 @@ class MainWindow : public QDialog {
   QLabel* metabolites_;
   QLabel* mobileMetabolites_;
   QLabel* steps_;
-  QListWidget* entries_;
+  QListView* entries_;
+  HeterogeneityListModel* entryList_;
   QButtonGroup* distributions_;
   QLabel* amplitudeLabel_;
   QLineEdit* amplitude_;

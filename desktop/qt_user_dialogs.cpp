@@ -85,6 +85,9 @@ FilePromptResult QtUserDialogs::PromptOutputFile(const std::string& startDirecto
 bool QtUserDialogs::AskYesNo(std::string_view text, DialogIcon icon) {
   QMessageBox box(BoxIcon(icon), QStringLiteral("Plexa"), ToQString(text), QMessageBox::Yes | QMessageBox::No,
                   parent_);
+  // Every question asks before something is lost or risked; Enter must not
+  // answer it.
+  box.setDefaultButton(QMessageBox::No);
   return box.exec() == QMessageBox::Yes;
 }
 

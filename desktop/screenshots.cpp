@@ -8,7 +8,7 @@
 #include <QDir>
 #include <QScopeGuard>
 #include <QLineEdit>
-#include <QListWidget>
+#include <QListView>
 #include <QStyleFactory>
 #include <QTimer>
 
@@ -60,8 +60,10 @@ void SetUpExample(MainWindow& window) {
     mobility->accept();
   });
   window.findChild<QAbstractButton*>(QStringLiteral("mobility"))->click();
-  auto* entries = window.findChild<QListWidget*>(QStringLiteral("entries"));
-  entries->setCurrentItem(entries->findItems(QStringLiteral("HK(k)"), Qt::MatchExactly).front());
+  auto* entries = window.findChild<QListView*>(QStringLiteral("entries"));
+  QAbstractItemModel* list = entries->model();
+  entries->setCurrentIndex(
+      list->match(list->index(0, 0), Qt::DisplayRole, QStringLiteral("HK(k)"), 1, Qt::MatchExactly).front());
   window.findChild<QAbstractButton*>(QStringLiteral("Uniform"))->click();
 }
 

@@ -52,6 +52,8 @@ class OutputBuffer {
 
   OutputBuffer& Text(std::string_view text) {
     if (text.size() > capacity_ - size_) return Overflow(text);
+    // An empty view may have no data at all, which memcpy must not be given.
+    if (text.empty()) return *this;
     std::memcpy(data_.get() + size_, text.data(), text.size());
     size_ += text.size();
     return *this;

@@ -11,8 +11,8 @@ namespace plexa {
 //   a socket             -> Socket: connected to and written
 //   a symbolic link      -> the file at the end of the chain of links, so
 //                           the link stays a link
-//   anything else        -> Replace: the file (or directory) at path, or a
-//                           new file there
+//   anything else        -> Replace: the file at path, or a new file there
+//                           (a folder at path fails to open, EISDIR)
 //
 // Replacing a device or a pipe by a regular file, or a link by a copy of
 // its target, is never what a user means by saving to it.

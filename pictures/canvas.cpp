@@ -5,7 +5,11 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
 #include <cmath>
+#include <cstring>
+
+#include "pictures/pictures.h"
 
 namespace plexa::pictures::detail {
 namespace {
@@ -18,18 +22,18 @@ bool EndsWith(const std::string& path, std::string_view extension) {
 
 }  // namespace
 
-Canvas::Canvas(const std::string& path, int width, int height) : path_(path) {
-  if (EndsWith(path, ".png")) {
+Canvas::Canvas(const std::string& name, int width, int height, std::FILE* out) : name_(name), out_(out) {
+  if (auto error = PictureNameError(name)) {
+    error_ = error;
+    surface_ = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 1, 1);
+  } else if (EndsWith(name, ".png")) {
     png_ = true;
     surface_ = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
-  } else if (EndsWith(path, ".svg")) {
-    surface_ = cairo_svg_surface_create(path.c_str(), width, height);
   } else {
-    error_ = "cannot draw " + path + ": the name must end in .png or .svg";
-    surface_ = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 1, 1);
+    surface_ = cairo_svg_surface_create_for_stream(&Canvas::Write, this, width, height);
   }
   if (cairo_surface_status(surface_) != CAIRO_STATUS_SUCCESS && !error_) {
-    error_ = "cannot write " + path + ": " + cairo_status_to_string(cairo_surface_status(surface_));
+    error_ = WriteError(cairo_surface_status(surface_));
   }
   cairo_ = cairo_create(surface_);
   cairo_set_source_rgb(cairo_, 1, 1, 1);
@@ -41,17 +45,30 @@ Canvas::~Canvas() {
   cairo_surface_destroy(surface_);
 }
 
+cairo_status_t Canvas::Write(void* closure, const unsigned char* data, unsigned int length) {
+  auto* canvas = static_cast<Canvas*>(closure);
+  if (canvas->writeErrno_ != 0) return CAIRO_STATUS_WRITE_ERROR;
+  if (std::fwrite(data, 1, length, canvas->out_) == length) return CAIRO_STATUS_SUCCESS;
+  canvas->writeErrno_ = errno != 0 ? errno : EIO;
+  return CAIRO_STATUS_WRITE_ERROR;
+}
+
+std::string Canvas::WriteError(cairo_status_t status) const {
+  const char* cause = writeErrno_ != 0 ? std::strerror(writeErrno_) : cairo_status_to_string(status);
+  return "cannot write " + name_ + ": " + cause;
+}
+
 std::optional<std::string> Canvas::Finish() {
   if (error_) return error_;
   cairo_surface_flush(surface_);
   cairo_status_t status = CAIRO_STATUS_SUCCESS;
   if (png_) {
-    status = cairo_surface_write_to_png(surface_, path_.c_str());
+    status = cairo_surface_write_to_png_stream(surface_, &Canvas::Write, this);
   } else {
     cairo_surface_finish(surface_);
     status = cairo_surface_status(surface_);
   }
-  if (status != CAIRO_STATUS_SUCCESS) return "cannot write " + path_ + ": " + cairo_status_to_string(status);
+  if (status != CAIRO_STATUS_SUCCESS) return WriteError(status);
   return std::nullopt;
 }
 
@@ -72,3 +89,12 @@ std::string TickLabel(double value) {
 }
 
 }  // namespace plexa::pictures::detail
+
+namespace plexa::pictures {
+
+std::optional<std::string> PictureNameError(const std::string& name) {
+  if (detail::EndsWith(name, ".png") || detail::EndsWith(name, ".svg")) return std::nullopt;
+  return "cannot draw " + name + ": the name must end in .png or .svg";
+}
+
+}  // namespace plexa::pictures

@@ -2,6 +2,7 @@
 
 #include <cairo.h>
 
+#include <cstdio>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -9,10 +10,11 @@
 namespace plexa::pictures::detail {
 
 // A Cairo surface of width x height points that becomes a PNG or an SVG
-// file, chosen by the extension of path.
+// written to out, the format chosen by the extension of name; name also
+// names the picture in messages.
 class Canvas {
  public:
-  Canvas(const std::string& path, int width, int height);
+  Canvas(const std::string& name, int width, int height, std::FILE* out);
   ~Canvas();
   Canvas(const Canvas&) = delete;
   Canvas& operator=(const Canvas&) = delete;
@@ -22,7 +24,7 @@ class Canvas {
   const std::optional<std::string>& Error() const { return error_; }
   cairo_t* Context() const { return cairo_; }
 
-  // Writes the file and returns an error message, or nothing.
+  // Writes the picture to out and returns an error message, or nothing.
   std::optional<std::string> Finish();
 
   // Text at (x, y); anchor 0 puts its left end at x, 0.5 its middle, 1 its
@@ -30,7 +32,13 @@ class Canvas {
   void Text(std::string_view text, double x, double y, double size, double anchor = 0, bool bold = false);
 
  private:
-  std::string path_;
+  static cairo_status_t Write(void* closure, const unsigned char* data, unsigned int length);
+  std::string WriteError(cairo_status_t status) const;
+
+  std::string name_;
+  std::FILE* out_;
+  // The errno of the first write to out that failed.
+  int writeErrno_ = 0;
   bool png_ = false;
   cairo_surface_t* surface_ = nullptr;
   cairo_t* cairo_ = nullptr;

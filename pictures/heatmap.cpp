@@ -76,8 +76,8 @@ void DrawColourBar(detail::Canvas& canvas, const Heatmap& heatmap, double x, dou
 
 }  // namespace
 
-std::optional<std::string> SaveHeatmap(const Heatmap& heatmap, const std::string& path) {
-  detail::Canvas canvas(path, kWidth, kHeight);
+std::optional<std::string> DrawHeatmap(const Heatmap& heatmap, const std::string& path, std::FILE* out) {
+  detail::Canvas canvas(path, kWidth, kHeight, out);
   if (canvas.Error()) return canvas.Error();
   if (heatmap.rows < 1 || heatmap.columns < 1 ||
       heatmap.values.size() != static_cast<std::size_t>(heatmap.rows) * heatmap.columns) {

@@ -66,8 +66,8 @@ struct Range {
 
 }  // namespace
 
-std::optional<std::string> SaveLinePlot(const LinePlot& plot, const std::string& path) {
-  detail::Canvas canvas(path, kWidth, kHeight);
+std::optional<std::string> DrawLinePlot(const LinePlot& plot, const std::string& path, std::FILE* out) {
+  detail::Canvas canvas(path, kWidth, kHeight, out);
   if (canvas.Error()) return canvas.Error();
   cairo_t* cairo = canvas.Context();
   Range xRange, yRange;

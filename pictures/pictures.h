@@ -1,12 +1,14 @@
 #pragma once
 
+#include <cstdio>
 #include <optional>
 #include <string>
 #include <vector>
 
-// Pictures of numbers, drawn with Cairo and saved as PNG or SVG by the file
-// name's extension (".png", ".svg", in any letter case). Nothing here knows
-// where the numbers come from.
+// Pictures of numbers, drawn with Cairo and written as PNG or SVG by the
+// extension of their name (".png", ".svg", in any letter case) to a stream
+// the caller opens and completes: where the bytes go, and how a file is
+// replaced, is the caller's. Nothing here knows where the numbers come from.
 namespace plexa::pictures {
 
 // A rows x columns field of values, drawn as coloured cells with a colour
@@ -44,9 +46,13 @@ struct LinePlot {
   std::vector<Series> series;
 };
 
-// Each returns an error message, or nothing when the file was written.
-std::optional<std::string> SaveHeatmap(const Heatmap& heatmap, const std::string& path);
-std::optional<std::string> SaveLinePlot(const LinePlot& plot, const std::string& path);
+// An error message when name is not one of a picture format.
+std::optional<std::string> PictureNameError(const std::string& name);
+
+// Each draws into out, in the format of name, and returns an error message
+// naming name, or nothing when every byte was written.
+std::optional<std::string> DrawHeatmap(const Heatmap& heatmap, const std::string& name, std::FILE* out);
+std::optional<std::string> DrawLinePlot(const LinePlot& plot, const std::string& name, std::FILE* out);
 
 // The viridis colour at fraction t of the scale (clamped to 0 .. 1), as red,
 // green and blue in 0 .. 1.

@@ -40,7 +40,12 @@ std::vector<double> NiceTicks(double low, double high, int count) {
   // A small allowance keeps ends that are multiples of the step despite
   // rounding.
   const double allowance = step * 1e-9;
-  for (double k = std::ceil((low - allowance) / step); k * step <= high + allowance; k += 1) {
+  const double first = std::ceil((low - allowance) / step);
+  const double last = std::floor((high + allowance) / step);
+  // Ends that differ only in their last digits (0.5 and 0.5 + 1e-16) give
+  // steps too fine for a double to count: one tick at low instead.
+  if (first + 1 == first || !(last - first <= 4.0 * count)) return {low};
+  for (double k = first; k <= last; k += 1) {
     const double tick = k * step;
     ticks.push_back(std::fabs(tick) < allowance ? 0.0 : tick);
   }

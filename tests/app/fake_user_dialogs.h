@@ -17,14 +17,12 @@ class FakeUserDialogs final : public UserDialogs {
     DialogIcon icon;
   };
 
-  FilePromptResult PromptBaseFile() override {
-    ++basePrompts;
-    return baseFile;
-  }
+  // The first prompt answers baseFile (outputFile), each later one the
+  // next of the later answers, and Cancel when they are used up.
+  FilePromptResult PromptBaseFile() override { return Next(basePrompts, baseFile, laterBaseFiles); }
   FilePromptResult PromptOutputFile(const std::string& startDirectory) override {
     outputStartDirectory = startDirectory;
-    ++outputPrompts;
-    return outputFile;
+    return Next(outputPrompts, outputFile, laterOutputFiles);
   }
   bool AskYesNo(std::string_view text, DialogIcon icon) override {
     questions.push_back({std::string(text), icon});
@@ -47,6 +45,8 @@ class FakeUserDialogs final : public UserDialogs {
 
   FilePromptResult baseFile;
   FilePromptResult outputFile;
+  std::deque<FilePromptResult> laterBaseFiles;
+  std::deque<FilePromptResult> laterOutputFiles;
   std::deque<bool> answers;
   std::function<bool(MobilityDialog&)> mobility;
 
@@ -57,6 +57,15 @@ class FakeUserDialogs final : public UserDialogs {
   std::vector<Shown> messages;
   std::vector<std::string> tasks;
   std::vector<std::string> phases;
+
+ private:
+  static FilePromptResult Next(int& prompts, const FilePromptResult& first, std::deque<FilePromptResult>& later) {
+    if (prompts++ == 0) return first;
+    if (later.empty()) return {FilePromptResult::Outcome::Cancelled, {}};
+    FilePromptResult next = later.front();
+    later.pop_front();
+    return next;
+  }
 };
 
 inline FilePromptResult Chosen(std::string path) { return {FilePromptResult::Outcome::Chosen, std::move(path)}; }

@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 
-#include "support/kinetic_types_fixture.h"
+#include "app/extend_document.h"
+#include "extension/random.h"
 #include "modelfile/model_document.h"
+#include "support/kinetic_types_fixture.h"
 
 namespace plexa {
 namespace {
@@ -22,12 +24,33 @@ class HeterogeneityPanelTest : public testing::BuiltInTypesTest {
 
 TEST_F(HeterogeneityPanelTest, ListsVolumesConcentrationsAndParametersAndSelectsTheFirst) {
   std::vector<std::string> labels;
-  for (const auto& entry : panel_.Entries()) labels.push_back(entry.label);
+  for (int64_t i = 0; i < panel_.EntryCount(); ++i) labels.push_back(panel_.Entry(i).label);
   EXPECT_EQ(labels, (std::vector<std::string>{"V(cell)", "[A]i", "[B]i", "R1(k1)", "R1(k2)"}));
   EXPECT_EQ(panel_.Selected(), 0);
   EXPECT_EQ(panel_.Distribution(), ScatterDistribution::Exact);
   EXPECT_EQ(panel_.Amplitude(), 10);
   EXPECT_FALSE(panel_.AmplitudeEnabled());
+}
+
+// The index finds by position what the list holds in order, across its
+// marks, for steps with different numbers of parameters.
+TEST_F(HeterogeneityPanelTest, TheIndexFindsWhatTheListHolds) {
+  ModelDocument document;
+  ASSERT_TRUE(document.Load(PLEXA_SOURCE_DIR "/examples/glycolysis.zym"));
+  ExtensionSettings settings = ExtensionSettings::StartValues();
+  settings.gridRows = 20;
+  settings.gridColumns = 20;
+  RandomVariates random;
+  ASSERT_TRUE(ExtendDocument(document, settings, random));
+  ASSERT_GT(document.model.stepCount, 3 * HeterogeneityIndex::kStepsPerMark);
+  const std::vector<HeterogeneityEntry> list = ListHeterogeneityEntries(document.model);
+  const HeterogeneityIndex index(document.model);
+  ASSERT_EQ(index.Count(), static_cast<int64_t>(list.size()));
+  for (std::size_t i = 0; i < list.size(); ++i) {
+    const HeterogeneityEntry entry = index.Entry(document.model, static_cast<int64_t>(i));
+    ASSERT_EQ(entry.label, list[i].label) << i;
+    ASSERT_EQ(entry.scatter, list[i].scatter) << i;
+  }
 }
 
 TEST_F(HeterogeneityPanelTest, DistributionRelabelsTheAmplitude) {

@@ -1,10 +1,12 @@
 #include "app/main_dialog.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 
 #include "app/extend_document.h"
 #include "app/fake_user_dialogs.h"
@@ -54,7 +56,7 @@ class MainDialogTest : public testing::BuiltInTypesTest {
 
   std::vector<std::string> Labels() const {
     std::vector<std::string> labels;
-    for (const auto& entry : dialog_.Panel().Entries()) labels.push_back(entry.label);
+    for (int64_t i = 0; i < dialog_.Panel().EntryCount(); ++i) labels.push_back(dialog_.Panel().Entry(i).label);
     return labels;
   }
 
@@ -88,9 +90,6 @@ TEST_F(MainDialogTest, OpeningOutcomesOfTheFilePrompt) {
   } cases[] = {
       {Cancelled(), MainDialog::Opening::Ended, {}},
       {PromptFailed(), MainDialog::Opening::Ended, {"Error opening file. The program must terminate!"}},
-      {Chosen("/nonexistent/typed.zym"),
-       MainDialog::Opening::Ready,
-       {"The base file /nonexistent/typed.zym could not be loaded:\nNo such file or directory."}},
   };
   for (const auto& c : cases) {
     FakeUserDialogs dialogs;
@@ -100,12 +99,54 @@ TEST_F(MainDialogTest, OpeningOutcomesOfTheFilePrompt) {
     EXPECT_EQ(dialogs.MessageTexts(), c.messages);
     EXPECT_TRUE(dialogs.questions.empty()) << "nothing is asked on the way out";
   }
-  // A file that is not there leaves the reset document.
+}
+
+// A base that does not load gets one message naming the file, the line and
+// the cause, and the prompt comes again; a device or a FIFO is never read
+// (one would not end, the other would wait for a writer).
+TEST_F(MainDialogTest, ABaseThatDoesNotLoadIsNamedAndThePromptComesAgain) {
+  ASSERT_EQ(::mkfifo((folder_ / "fifo").c_str(), 0600), 0);
+  std::string damaged;
+  {
+    std::ifstream in(kExchange);
+    std::ostringstream text;
+    text << in.rdbuf();
+    damaged = text.str();
+  }
+  damaged.replace(damaged.find("TotalMetabolites=2"), 18, "TotalMetabolites=x");
+  std::ofstream(folder_ / "damaged.zym") << damaged;
+  const std::string fifo = (folder_ / "fifo").string(), bad = (folder_ / "damaged.zym").string();
+  const struct {
+    std::string path;
+    std::string message;
+  } cases[] = {
+      {"/nonexistent/typed.zym", "The base file /nonexistent/typed.zym could not be loaded:\nNo such file or directory."},
+      {"/dev/zero", "The base file /dev/zero is not a regular file and cannot be loaded."},
+      {fifo, "The base file " + fifo + " is not a regular file and cannot be loaded."},
+      {folder_.string(), "The base file " + folder_.string() + " is not a regular file and cannot be loaded."},
+      {bad, "The base file " + bad +
+                " could not be loaded:\nreading stopped at line 39.\nFailed to read one or more fields at line 39"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.path);
+    FakeUserDialogs dialogs;
+    dialogs.baseFile = Chosen(c.path);
+    dialogs.laterBaseFiles = {Chosen(kExchange)};
+    MainDialog dialog(dialogs);
+    EXPECT_EQ(dialog.Open(), MainDialog::Opening::Ready);
+    EXPECT_EQ(dialogs.MessageTexts(), std::vector<std::string>{c.message});
+    EXPECT_EQ(dialogs.basePrompts, 2);
+    EXPECT_EQ(dialog.PathText(), kExchange);
+    EXPECT_EQ(dialog.BaseStatistics(), "2 metabolites, 1 steps, 1 compartments");
+  }
+  // A base given as the argument that does not load leads to the prompt;
+  // cancelling it ends the run.
   FakeUserDialogs dialogs;
-  dialogs.baseFile = Chosen("/nonexistent/typed.zym");
+  dialogs.baseFile = Cancelled();
   MainDialog dialog(dialogs);
-  dialog.Open();
-  EXPECT_EQ(dialog.BaseStatistics(), "0 metabolites, 0 steps, 1 compartments");
+  EXPECT_EQ(dialog.Open(bad), MainDialog::Opening::Ended);
+  EXPECT_EQ(dialogs.basePrompts, 1);
+  EXPECT_EQ(dialogs.messages.size(), 1u);
 }
 
 TEST_F(MainDialogTest, AnArgumentIsOpenedWithoutAPrompt) {
@@ -253,9 +294,9 @@ TEST_F(MainDialogTest, MobilityOkReplacesTheModelAndKeepsTheScatters) {
   EXPECT_EQ(dialog_.Statistics().mobileMetabolites, "1 mobile metabolites");
   EXPECT_EQ(dialog_.Statistics().steps, "3 steps");
   EXPECT_EQ(Labels(), (std::vector<std::string>{"V(cell)", "[A]i", "[B]i", "R1(k1)", "R1(k2)"}));
-  EXPECT_EQ(dialog_.Panel().Entries()[4].scatter, &dialog_.Document().model.steps[0].parameterScatter[1])
+  EXPECT_EQ(dialog_.Panel().Entry(4).scatter, &dialog_.Document().model.steps[0].parameterScatter[1])
       << "the entries refer to the new records";
-  EXPECT_EQ(dialog_.Panel().Entries()[4].scatter->distribution, ScatterDistribution::PosNormal);
+  EXPECT_EQ(dialog_.Panel().Entry(4).scatter->distribution, ScatterDistribution::PosNormal);
 
   dialogs_.mobility = [](MobilityDialog& mobility) {
     MobilityDialog::Inputs inputs;
@@ -291,6 +332,54 @@ TEST_F(MainDialogTest, AFailedSavePromptEndsTheRunWithoutWriting) {
   EXPECT_EQ(dialogs_.MessageTexts(), std::vector<std::string>{"Error opening file. The program must terminate!"});
   EXPECT_TRUE(dialogs_.questions.empty());
   EXPECT_TRUE(fs::is_empty(folder_));
+}
+
+// A save that fails is no reason to lose the built model and every choice:
+// the user learns the file and the cause and chooses again.
+TEST_F(MainDialogTest, AFailedSaveNamesTheCauseAndAsksAgain) {
+  OpenExchange();
+  const std::string missing = (folder_ / "missing" / "grid.zym").string();
+  dialogs_.outputFile = Chosen(missing);
+  dialogs_.laterOutputFiles = {Chosen((folder_ / "grid.zym").string())};
+  EXPECT_EQ(dialog_.Create(dialog_.Written()).outcome, MainDialog::CreateOutcome::Finished);
+  EXPECT_EQ(dialogs_.MessageTexts(),
+            std::vector<std::string>{"The extended model could not be saved to " + missing +
+                                     ":\nNo such file or directory.\nChoose another file, or cancel."});
+  EXPECT_EQ(dialogs_.outputPrompts, 2);
+  EXPECT_TRUE(fs::exists(folder_ / "grid.zym"));
+
+  // Cancelling the second prompt and answering No keeps the window with the
+  // model built once.
+  FakeUserDialogs dialogs;
+  MainDialog dialog(dialogs);
+  dialogs.baseFile = Chosen(kExchange);
+  ASSERT_EQ(dialog.Open(), MainDialog::Opening::Ready);
+  dialogs.outputFile = Chosen(missing);
+  dialogs.answers = {false};
+  EXPECT_EQ(dialog.Create(dialog.Written()).outcome, MainDialog::CreateOutcome::Stayed);
+  EXPECT_EQ(dialogs.questions.size(), 1u);
+  EXPECT_EQ(dialog.Document().model.title, "Reversible conversion of A into B [multi-unit]");
+}
+
+// As the command line refuses a build beyond the available memory unless
+// forced, Create asks first; No builds nothing.
+TEST_F(MainDialogTest, CreateAsksBeforeABuildBeyondTheAvailableMemory) {
+  for (const bool insist : {false, true}) {
+    SCOPED_TRACE(insist);
+    FakeUserDialogs dialogs;
+    MainDialog dialog(dialogs, [] { return std::optional<int64_t>(1000000); });
+    dialogs.baseFile = Chosen(kExchange);
+    ASSERT_EQ(dialog.Open(), MainDialog::Opening::Ready);
+    dialogs.answers = {insist};
+    dialogs.outputFile = Chosen((folder_ / "grid.zym").string());
+    EXPECT_EQ(dialog.Create(dialog.Written()).outcome,
+              insist ? MainDialog::CreateOutcome::Finished : MainDialog::CreateOutcome::Stayed);
+    ASSERT_FALSE(dialogs.questions.empty());
+    EXPECT_EQ(dialogs.questions[0].text.rfind("The extended model needs about 16", 0), 0u) << dialogs.questions[0].text;
+    EXPECT_NE(dialogs.questions[0].text.find("but only 1 MB are available.\nBuild it anyway?"), std::string::npos);
+    EXPECT_EQ(dialogs.tasks.empty(), !insist);
+    EXPECT_EQ(fs::exists(folder_ / "grid.zym"), insist);
+  }
 }
 
 TEST_F(MainDialogTest, CancelledSaveThenNoStaysWithTheExtendedModel) {

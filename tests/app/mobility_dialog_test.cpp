@@ -113,20 +113,36 @@ TEST(MobilityDialogTest, UntickingDisablesTheRateAndClearsTheFlag) {
 }
 
 TEST(MobilityDialogTest, ARateThatIsNotANumberStopsEveryHandler) {
+  const struct {
+    const char* rate;
+    const char* message;
+  } cases[] = {
+      {"fast", "Please enter a number."},
+      {"-0.5", "Please enter a rate constant of 0 or more."},
+      {"-1e-300", "Please enter a rate constant of 0 or more."},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.rate);
+    FakeUserDialogs dialogs;
+    const Model base = ModelWithMetabolites(15);
+    MobilityDialog dialog(base, dialogs);
+    auto inputs = InputsOf(dialog);
+    inputs[0] = {true, "0.25"};
+    inputs[4] = {true, c.rate};
+
+    EXPECT_EQ(dialog.ClickCheckBox(0, inputs), 4);
+    EXPECT_FALSE(dialog.Rows()[0].rateEnabled);
+    EXPECT_EQ(dialog.More(inputs), 4);
+    EXPECT_EQ(dialog.First(), 0) << "the page stays";
+    EXPECT_EQ(dialog.Accept(inputs), 4);
+    EXPECT_EQ(dialog.EditedModel().metabolites[0].mobile, 0) << "nothing is stored";
+    EXPECT_EQ(dialog.EditedModel().TransportRate(4), 1);
+    EXPECT_EQ(dialogs.MessageTexts(), std::vector<std::string>(3, c.message));
+  }
   FakeUserDialogs dialogs;
   const Model base = ModelWithMetabolites(15);
   MobilityDialog dialog(base, dialogs);
   auto inputs = InputsOf(dialog);
-  inputs[0] = {true, "0.25"};
-  inputs[4].rate = "fast";
-
-  EXPECT_EQ(dialog.ClickCheckBox(0, inputs), 4);
-  EXPECT_FALSE(dialog.Rows()[0].rateEnabled);
-  EXPECT_EQ(dialog.More(inputs), 4);
-  EXPECT_EQ(dialog.First(), 0) << "the page stays";
-  EXPECT_EQ(dialog.Accept(inputs), 4);
-  EXPECT_EQ(dialog.EditedModel().metabolites[0].mobile, 0) << "nothing is stored";
-  EXPECT_EQ(dialogs.MessageTexts(), std::vector<std::string>(3, "Please enter a number."));
 
   // Hidden rows are read too.
   ASSERT_FALSE(dialog.More(InputsOf(dialog)));

@@ -18,6 +18,23 @@ TEST_F(CommandsTest, VersionAndHelp) {
   EXPECT_EQ(result.exitCode, 2);
   EXPECT_EQ(result.out, "");
   EXPECT_NE(result.err.find("Subcommands:"), std::string::npos);
+
+  // An unknown command is a usage error naming the nearest, even when help
+  // is asked of it.
+  const struct {
+    const char* arguments;
+    const char* message;
+  } unknown[] = {
+      {"steddy --help", "error: unknown command 'steddy'; the nearest is 'steady' (plexa --help lists them)\n"},
+      {"simulat x.zym", "error: unknown command 'simulat'; the nearest is 'simulate' (plexa --help lists them)\n"},
+      {"convrt a b", "error: unknown command 'convrt'; the nearest is 'convert' (plexa --help lists them)\n"},
+  };
+  for (const auto& c : unknown) {
+    result = Run(c.arguments);
+    EXPECT_EQ(result.exitCode, 2) << c.arguments;
+    EXPECT_EQ(result.out, "");
+    EXPECT_EQ(result.err, c.message);
+  }
 }
 
 // Each command's help shows an example, and the build's its defaults and
@@ -208,8 +225,11 @@ TEST_F(CommandsTest, BuildUsageErrorsNameWhatIsAccepted) {
       {"--scatter 'V(cell)=uniform:-1'", "from 0 to 1e300"},
       {"--grid 2x2 --soup 3", "excludes"},
       {"--grid 2x2 --reactions-in-external", "needs --soup or --grid-in-soup"},
-      {"--seed 4294967296", "4294967295"},
-      {"--seed -1", "4294967295"},
+      {"--seed 4294967296", "--seed must be 0 to 2147483647, not 4294967296"},
+      {"--seed -1", "--seed must be 0 to 2147483647, not -1"},
+      {"--seed 2147483648", "--seed must be 0 to 2147483647: seed 2147483648 draws the same values as seed 0"},
+      {"--seed 4294967295", "seed 4294967295 draws the same values as seed 2147483647"},
+      {"--seed 1e3", "--seed"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.options);
@@ -228,7 +248,7 @@ TEST_F(CommandsTest, SeedsGiveIndependentRepeatableRealisations) {
   const std::string options = " --soup 4 --scatter 'V(cell)=uniform:50'";
   const std::string runs[][2] = {{"plain.zym", ""},          {"plain-again.zym", ""},
                                  {"seed1.zym", " --seed 1"}, {"seed1-again.zym", " --seed 1"},
-                                 {"seed2.zym", " --seed 2"}, {"seed-max.zym", " --seed 4294967295"}};
+                                 {"seed2.zym", " --seed 2"}, {"seed-max.zym", " --seed 2147483647"}};
   for (const auto& [file, seed] : runs) ASSERT_EQ(Run(build + file + options + seed).exitCode, 0) << seed;
   const auto text = [&](const char* file) { return ReadFile(folder_ / file); };
   EXPECT_EQ(text("plain.zym"), text("plain-again.zym"));
@@ -236,6 +256,7 @@ TEST_F(CommandsTest, SeedsGiveIndependentRepeatableRealisations) {
   EXPECT_NE(text("seed1.zym"), text("plain.zym"));
   EXPECT_NE(text("seed1.zym"), text("seed2.zym"));
   EXPECT_NE(text("seed-max.zym"), text("plain.zym"));
+  EXPECT_NE(text("seed-max.zym"), text("seed1.zym"));
 }
 
 TEST_F(CommandsTest, BuildFromAMissingBaseWritesNothing) {

@@ -4,6 +4,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -33,6 +34,14 @@ std::vector<std::string> Fields(const std::string& line, char separator) {
   std::istringstream in(line);
   for (std::string field; std::getline(in, field, separator);) fields.push_back(field);
   return fields;
+}
+
+std::vector<fs::path> TemporaryFiles(const fs::path& folder) {
+  std::vector<fs::path> found;
+  for (const auto& entry : fs::directory_iterator(folder)) {
+    if (entry.path().filename().string().find(".plexa-save-") != std::string::npos) found.push_back(entry.path());
+  }
+  return found;
 }
 
 class SimulateCommandTest : public testing::PlexaProgramTest {
@@ -73,6 +82,94 @@ TEST_F(SimulateCommandTest, DefaultsComeFromTheFileSettings) {
   const std::vector<std::string> last = Fields(lines.back(), '\t');
   EXPECT_EQ(last[0], "100");
   EXPECT_NEAR(std::stod(last[1]), 1.0 / 3, 1e-6);
+}
+
+// A model file someone sends chooses at most the table's name: the table
+// goes beside the model, and a setting that names any other place is
+// refused before anything is written, unless --out names the path.
+TEST_F(SimulateCommandTest, TheFileChoosesOnlyATableNameBesideItself) {
+  fs::create_directories(folder_ / "models");
+  WriteFile("victim.txt", "keep me\n");
+  const std::string victim = (folder_ / "victim.txt").string();
+  struct Case {
+    std::string setting;
+    bool refused;
+  };
+  const Case cases[] = {
+      {victim, true},
+      {"../victim.txt", true},
+      {"sub/table.dyn", true},
+      {"..", true},
+      {"", true},
+      {"table.dyn", false},
+  };
+  const std::string example = ReadWholeFile(Example("exchange.zym"));
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.setting);
+    std::string text = example;
+    text.replace(text.find("DynamicsFile=exchange.dyn"), 25, "DynamicsFile=" + c.setting);
+    WriteFile("models/sent.zym", text);
+    testing::CommandResult result = Run("simulate models/sent.zym --end 1 --points 2");
+    EXPECT_EQ(ReadWholeFile(folder_ / "victim.txt"), "keep me\n");
+    if (!c.refused) {
+      EXPECT_EQ(result.exitCode, 0) << result.err;
+      EXPECT_EQ(Lines(ReadWholeFile(folder_ / "models" / "table.dyn")).size(), 4u);
+      continue;
+    }
+    EXPECT_EQ(result.exitCode, 1);
+    EXPECT_EQ(result.err, "error: the model's DynamicsFile=" + c.setting +
+                              " is not a file name beside the model; name the table with --out\n");
+    // The user may name any path.
+    result = Run("simulate models/sent.zym --end 1 --points 2 --out victim.txt");
+    EXPECT_EQ(result.exitCode, 0) << result.err;
+    EXPECT_EQ(Lines(ReadWholeFile(folder_ / "victim.txt")).size(), 4u);
+    WriteFile("victim.txt", "keep me\n");
+  }
+}
+
+// The table and the pictures replace what was there only when complete: a
+// picture that cannot be written is found before the run, and a write
+// that fails (here past the file-size limit) leaves the old file.
+TEST_F(SimulateCommandTest, OutputsThatFailLeaveTheFilesThatWereThere) {
+  ASSERT_EQ(Run("build '" + Example("exchange.zym").string() + "' grid.zym --grid 2x3 --mobile A").exitCode, 0);
+  struct Case {
+    const char* name;
+    std::string options;
+    const char* shellPrefix;
+    const char* message;
+    // A picture that fails while the run goes on stops it, but the table
+    // keeps the complete lines it had by then.
+    bool tableMayHoldLines = false;
+  };
+  const Case cases[] = {
+      {"heatmap folder missing", "--heatmap A --heatmap-out missing/a.png", "",
+       "error: cannot write missing/a_0000.png: No such file or directory\n"},
+      {"heatmap and plot named wrong", "--heatmap A --heatmap-out a.gif --plot A_1,1 --plot-out p.jpeg", "",
+       "error: cannot draw a_0000.gif: the name must end in .png or .svg\n"
+       "error: cannot draw p.jpeg: the name must end in .png or .svg\n"},
+      {"table past the size limit", "--points 100000", "ulimit -f 64;", "error: cannot write out.dyn: File too large"},
+      {"picture past the size limit", "--points 2 --heatmap A --heatmap-out a.svg", "ulimit -f 1;",
+       "error: cannot write a_0000.svg: File too large", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    WriteFile("out.dyn", "the previous table\n");
+    WriteFile("a_0000.svg", "the previous picture\n");
+    const std::string command = std::string(c.shellPrefix) + "'" + PLEXA_BINARY_DIR +
+                                "/bin/plexa' simulate grid.zym --end 1 --out out.dyn " + c.options;
+    const int status = std::system(("cd '" + folder_.path().string() + "' && (" + command + ") 2>stderr.txt").c_str());
+    EXPECT_EQ(WEXITSTATUS(status), 1);
+    EXPECT_EQ(ReadWholeFile(folder_ / "stderr.txt").rfind(c.message, 0), 0u) << ReadWholeFile(folder_ / "stderr.txt");
+    const std::string table = ReadWholeFile(folder_ / "out.dyn");
+    if (!c.tableMayHoldLines || table == "the previous table\n") {
+      EXPECT_EQ(table, "the previous table\n");
+    } else {
+      EXPECT_EQ(table.rfind("time\t", 0), 0u) << table;
+      EXPECT_EQ(table.back(), '\n');
+    }
+    EXPECT_EQ(ReadWholeFile(folder_ / "a_0000.svg"), "the previous picture\n");
+    EXPECT_TRUE(TemporaryFiles(folder_.path()).empty());
+  }
 }
 
 TEST_F(SimulateCommandTest, OptionsOverrideTheFile) {
@@ -181,7 +278,12 @@ TEST_F(SimulateCommandTest, UsageErrors) {
       {exchange + "--end -1", "error: the end time must be above 0"},
       {exchange + "--points -1", "error: --points must be 0 to 10000000"},
       {exchange + "--points 2000000000", "error: --points must be 0 to 10000000"},
-      {exchange + "--rtol 0 --atol 0", "error: the tolerances must be 0 or more, and not both 0"},
+      {exchange + "--rtol 0 --atol 0", "error: the tolerances must be 0 or more,"},
+      {exchange + "--rtol 1e308", "error: the tolerances must be 0 or more, the relative one below 1"},
+      {exchange + "--rtol 1", "error: the tolerances must be 0 or more, the relative one below 1"},
+      {exchange + "--rtol -1e-6", "error: the tolerances must be 0 or more,"},
+      {exchange + "--atol inf", "error: the tolerances must be 0 or more,"},
+      {exchange + "--rtol nan", "error: the tolerances must be 0 or more,"},
       {exchange + "--species 'Q*'", "error: --species: no metabolite matches 'Q*'"},
       {exchange + "--solver lu", "error: --solver must be auto, direct or krylov"},
   };
@@ -208,13 +310,14 @@ TEST_F(SimulateCommandTest, EarlyEndsKeepTheLinesWritten) {
   EXPECT_EQ(lines.size(), 8u);  // header, 0 .. 0.6
   for (const std::string& line : lines) EXPECT_EQ(Fields(line, '\t').size(), 3u) << line;
 
+  // A run that ends before its first result past the start leaves the
+  // table that was there.
+  WriteFile("steps.dyn", "the previous table\n");
   result = Run("simulate '" + Example("glycolysis.zym").string() + "' --max-steps 10 --out steps.dyn");
   EXPECT_EQ(result.exitCode, 1);
   EXPECT_EQ(result.err.rfind("error: the integration failed at time ", 0), 0u) << result.err;
   EXPECT_NE(result.err.find(": the step limit was reached"), std::string::npos);
-  table = ReadWholeFile(folder_ / "steps.dyn");
-  EXPECT_EQ(table.back(), '\n');
-  EXPECT_GE(Lines(table).size(), 2u);
+  EXPECT_EQ(ReadWholeFile(folder_ / "steps.dyn"), "the previous table\n");
 
   result = Run("simulate '" + Example("exchange.zym").string() + "' --out missing/x.dyn");
   EXPECT_EQ(result.exitCode, 1);
@@ -224,33 +327,62 @@ TEST_F(SimulateCommandTest, EarlyEndsKeepTheLinesWritten) {
   EXPECT_EQ(result.err.rfind("error: cannot write /dev/full: No space left on device", 0), 0u) << result.err;
 }
 
-// Ctrl-C stops a run as a failure does: whole lines, the time, exit code 1.
+// Ctrl-C stops a run as a failure does: whole lines, the time, exit code 1,
+// also while heatmaps are drawn, and leaves no temporary file.
 TEST_F(SimulateCommandTest, InterruptStopsTheRunCleanly) {
-  const fs::path table = folder_ / "long.dyn";
-  const pid_t child = ::fork();
-  ASSERT_GE(child, 0);
-  if (child == 0) {
-    const int err = ::open((folder_ / "stderr.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    ::dup2(err, STDERR_FILENO);
-    const std::string program = std::string(PLEXA_BINARY_DIR) + "/bin/plexa";
-    const std::string model = Example("exchange.zym").string();
-    ::execl(program.c_str(), program.c_str(), "simulate", model.c_str(), "--end", "1e7", "--points", "10000000",
-            "--out", table.c_str(), static_cast<char*>(nullptr));
-    ::_exit(127);
+  ASSERT_EQ(Run("build '" + Example("exchange.zym").string() + "' grid.zym --grid 64x64 --mobile A").exitCode, 0);
+  struct Case {
+    const char* name;
+    std::vector<std::string> arguments;
+    // The run is under way once this picture is there; without one, once
+    // the table holds rows.
+    const char* picture;
+  };
+  const std::string exchange = Example("exchange.zym").string();
+  const Case cases[] = {
+      {"table", {exchange, "--end", "1e7", "--points", "10000000"}, nullptr},
+      {"heatmaps",
+       {"grid.zym", "--end", "1e7", "--points", "100000", "--heatmap", "A", "--heatmap-out", "a.png"},
+       "a_0003.png"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    WriteFile("long.dyn", "the previous table\n");
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      const int err = ::open((folder_ / "stderr.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+      ::dup2(err, STDERR_FILENO);
+      if (::chdir(folder_.path().c_str()) != 0) ::_exit(126);
+      const std::string program = std::string(PLEXA_BINARY_DIR) + "/bin/plexa";
+      std::vector<std::string> arguments = {program, "simulate"};
+      arguments.insert(arguments.end(), c.arguments.begin(), c.arguments.end());
+      arguments.insert(arguments.end(), {"--out", "long.dyn"});
+      std::vector<char*> argv;
+      for (std::string& argument : arguments) argv.push_back(argument.data());
+      argv.push_back(nullptr);
+      ::execv(program.c_str(), argv.data());
+      ::_exit(127);
+    }
+    auto underWay = [&] {
+      if (c.picture != nullptr) return fs::exists(folder_ / c.picture);
+      const std::vector<fs::path> pending = TemporaryFiles(folder_.path());
+      return std::any_of(pending.begin(), pending.end(), [](const fs::path& p) { return fs::file_size(p) >= 4096; });
+    };
+    for (int wait = 0; wait < 2000 && !underWay(); ++wait) ::usleep(5000);
+    ::kill(child, SIGINT);
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    EXPECT_TRUE(TemporaryFiles(folder_.path()).empty());
+    const std::string text = ReadWholeFile(folder_ / "long.dyn");
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 1);
+    const std::string err = ReadWholeFile(folder_ / "stderr.txt");
+    EXPECT_EQ(err.rfind("error: interrupted at time ", 0), 0u) << err;
+    EXPECT_NE(text, "the previous table\n");
+    EXPECT_EQ(text.back(), '\n');
+    EXPECT_LT(Lines(text).size(), 10000002u);
   }
-  // Once rows are being written the run is under way.
-  for (int wait = 0; wait < 2000 && (!fs::exists(table) || fs::file_size(table) < 4096); ++wait) ::usleep(5000);
-  ::kill(child, SIGINT);
-  int status = 0;
-  ASSERT_EQ(::waitpid(child, &status, 0), child);
-  ASSERT_TRUE(WIFEXITED(status));
-  EXPECT_EQ(WEXITSTATUS(status), 1);
-  const std::string err = ReadWholeFile(folder_ / "stderr.txt");
-  EXPECT_EQ(err.rfind("error: interrupted at time ", 0), 0u) << err;
-  const std::string text = ReadWholeFile(table);
-  ASSERT_GE(text.size(), 4096u);
-  EXPECT_EQ(text.back(), '\n');
-  EXPECT_LT(Lines(text).size(), 10000002u);
 }
 
 // Under a limit of the address space the run either fits or ends with one

@@ -11,6 +11,8 @@
 #include <thread>
 
 #include "cli/command_runner.h"
+#include "cli/interrupt.h"
+#include "modelfile/file_io.h"
 
 namespace plexa::testing {
 namespace {
@@ -179,6 +181,32 @@ TEST_F(CommandsTest, TheFileSizeLimitFailsTheSaveWithItsOwnMessage) {
   EXPECT_EQ(result.err.find("The disk is full."), std::string::npos);
   EXPECT_EQ(ReadFile(folder_ / "out.zym"), "the old model");
   EXPECT_TRUE(TemporaryFiles().empty());
+}
+
+// During a run the first Ctrl-C asks the run to stop; a second ends the
+// process at once, as Ctrl-C does, and takes the temporary files of the
+// outputs in progress with it (the files they replace stay).
+TEST_F(CommandsTest, ASecondInterruptEndsTheRunAndRemovesItsTemporaryFiles) {
+  const fs::path table = folder_ / "table.dyn";
+  std::ofstream(table) << "the previous table\n";
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    const std::unique_ptr<FileWriter> writer = MakeFileWriter(table.string());
+    if (!writer->Open()) ::_exit(3);
+    std::fputs("partial", writer->File());
+    cli::CatchInterrupt();
+    ::raise(SIGINT);
+    if (!cli::InterruptRequested()) ::_exit(4);
+    ::raise(SIGINT);
+    ::_exit(5);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFSIGNALED(status)) << WEXITSTATUS(status);
+  EXPECT_EQ(WTERMSIG(status), SIGINT);
+  EXPECT_TRUE(TemporaryFiles().empty());
+  EXPECT_EQ(ReadFile(table), "the previous table\n");
 }
 
 }  // namespace

@@ -6,7 +6,11 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <functional>
+#include <string>
+
 #include "cli/info_command.h"
+#include "cli/rates_command.h"
 #include "model/kinetic_type_database.h"
 #include "modelfile/model_document.h"
 
@@ -32,45 +36,71 @@ TEST(TerminalTextTest, ControlCharactersAreShownAsEscapes) {
   for (const Case& c : cases) EXPECT_EQ(EscapeControlCharacters(c.text), c.shown) << c.shown;
 }
 
-// Names from a file reach a terminal escaped, and a file or a pipe as they are.
-TEST(TerminalTextTest, InfoEscapesNamesOnlyOnATerminal) {
-  ProcessKineticTypes().FillBuiltIn();
-  ModelDocument document;
-  document.model.title = "evil\x1b[2Jtitle";
-
-  int terminal = -1;
-  int controller = -1;
-  ASSERT_EQ(::openpty(&controller, &terminal, nullptr, nullptr, nullptr), 0);
-  termios raw{};
-  ::tcgetattr(terminal, &raw);
-  ::cfmakeraw(&raw);
-  ::tcsetattr(terminal, TCSANOW, &raw);
-  std::FILE* onTerminal = ::fdopen(terminal, "w");
-  PrintModelInfo(document, false, onTerminal);
+// What a printer writes to out, read back whole.
+std::string Printed(const std::function<void(std::FILE*)>& print, bool onTerminal) {
+  int written = -1;
+  int reader = -1;
+  std::FILE* out = nullptr;
+  if (onTerminal) {
+    EXPECT_EQ(::openpty(&reader, &written, nullptr, nullptr, nullptr), 0);
+    termios raw{};
+    ::tcgetattr(written, &raw);
+    ::cfmakeraw(&raw);
+    ::tcsetattr(written, TCSANOW, &raw);
+    out = ::fdopen(written, "w");
+  } else {
+    out = std::tmpfile();
+  }
+  print(out);
   // Read up to a mark with the terminal side still open: closing it first
   // can lose output that has not been passed on yet, and on a busy machine
   // the output comes in several pieces.
-  const std::string endMark = "<end of info>";
-  std::fputs(endMark.c_str(), onTerminal);
-  std::fflush(onTerminal);
+  const std::string endMark = "<end of output>";
+  std::fputs(endMark.c_str(), out);
+  std::fflush(out);
+  if (!onTerminal) {
+    std::rewind(out);
+    reader = ::dup(::fileno(out));
+  }
   std::string shown;
   char piece[4096];
   while (shown.find(endMark) == std::string::npos) {
-    const ssize_t got = ::read(controller, piece, sizeof piece);
+    const ssize_t got = ::read(reader, piece, sizeof piece);
     if (got <= 0) break;
     shown.append(piece, static_cast<std::size_t>(got));
   }
-  std::fclose(onTerminal);
-  ::close(controller);
-  EXPECT_NE(shown.find("title: evil\\x1b[2Jtitle\n"), std::string::npos) << shown;
+  std::fclose(out);
+  ::close(reader);
+  return shown;
+}
 
-  std::FILE* toFile = std::tmpfile();
-  PrintModelInfo(document, false, toFile);
-  std::rewind(toFile);
-  std::string written(4096, '\0');
-  written.resize(std::fread(written.data(), 1, written.size(), toFile));
-  std::fclose(toFile);
-  EXPECT_NE(written.find("title: evil\x1b[2Jtitle\n"), std::string::npos);
+// Names from a file reach a terminal escaped, and a file or a pipe as they
+// are, from every command that prints them.
+TEST(TerminalTextTest, NamesAreEscapedOnlyOnATerminal) {
+  ProcessKineticTypes().FillBuiltIn();
+  ModelDocument document;
+  ASSERT_TRUE(document.Load(PLEXA_SOURCE_DIR "/examples/exchange.zym"));
+  document.model.title = "evil\x1b[2Jtitle";
+  document.model.steps[0].name = "R\x1b]0;owned\x07";
+  struct Case {
+    const char* command;
+    std::function<void(std::FILE*)> print;
+    std::string raw;
+    std::string escaped;
+  };
+  const Case cases[] = {
+      {"info", [&](std::FILE* out) { PrintModelInfo(document, false, out); }, "title: evil\x1b[2Jtitle\n",
+       "title: evil\\x1b[2Jtitle\n"},
+      {"rates", [&](std::FILE* out) { PrintInitialRates(document.model, out); }, "R\x1b]0;owned\x07\t1\n",
+       "R\\x1b]0;owned\\x07\t1\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.command);
+    const std::string onTerminal = Printed(c.print, true);
+    EXPECT_NE(onTerminal.find(c.escaped), std::string::npos) << onTerminal;
+    EXPECT_EQ(onTerminal.find('\x1b'), std::string::npos);
+    EXPECT_NE(Printed(c.print, false).find(c.raw), std::string::npos);
+  }
   ProcessKineticTypes().Clear();
 }
 

@@ -8,7 +8,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
-#include <QListWidget>
+#include <QListView>
 #include <QMessageBox>
 #include <QProcess>
 #include <QPushButton>
@@ -17,6 +17,7 @@
 #include <QTimer>
 #include <QtTest>
 #include <clocale>
+#include <deque>
 #include <functional>
 
 #include "desktop/main_window.h"
@@ -33,12 +34,16 @@ const QString kExample = QStringLiteral(PLEXA_SOURCE_DIR "/examples/glycolysis.z
 class ScriptedFilePrompts final : public QtUserDialogs {
  public:
   FilePromptResult PromptBaseFile() override { return {FilePromptResult::Outcome::Chosen, kExample.toStdString()}; }
+  // The outputs in turn, then Cancel.
   FilePromptResult PromptOutputFile(const std::string&) override {
     ++outputPrompts;
-    return output;
+    if (outputs.empty()) return {FilePromptResult::Outcome::Cancelled, {}};
+    FilePromptResult next = outputs.front();
+    outputs.pop_front();
+    return next;
   }
 
-  FilePromptResult output;
+  std::deque<FilePromptResult> outputs;
   int outputPrompts = 0;
 };
 
@@ -104,6 +109,7 @@ class DesktopEndToEndTest : public QObject {
   void cancelledSaveThenNoExtendsAgain();
   void invalidEditKeepsTheFocusAndBuildsNothing();
   void failedSaveShowsTheDocumentsMessage();
+  void enterCreatesAfterCancelHadTheFocus();
 
  private:
   // Marks Glc mobile with rate 0.5 on the first page of the mobility
@@ -178,12 +184,14 @@ void DesktopEndToEndTest::ChooseMobilityAndScatter() {
   QVERIFY(seen);
   QCOMPARE(Find<QLabel>(window_, QStringLiteral("mobileMetabolites"))->text(), QStringLiteral("2 mobile metabolites"));
 
-  auto* entries = Find<QListWidget>(window_, QStringLiteral("entries"));
-  const QList<QListWidgetItem*> items = entries->findItems(QStringLiteral("HK(k)"), Qt::MatchExactly);
+  auto* entries = Find<QListView>(window_, QStringLiteral("entries"));
+  QAbstractItemModel* list = entries->model();
+  const QModelIndexList items =
+      list->match(list->index(0, 0), Qt::DisplayRole, QStringLiteral("HK(k)"), -1, Qt::MatchExactly);
   QCOMPARE(items.size(), 1);
-  entries->scrollToItem(items.front());
-  QTest::mouseClick(entries->viewport(), Qt::LeftButton, {}, entries->visualItemRect(items.front()).center());
-  QCOMPARE(entries->currentItem(), items.front());
+  entries->scrollTo(items.front());
+  QTest::mouseClick(entries->viewport(), Qt::LeftButton, {}, entries->visualRect(items.front()).center());
+  QCOMPARE(entries->currentIndex(), items.front());
   Click(window_, QStringLiteral("Uniform"));
   QVERIFY(Find<QLineEdit>(window_, QStringLiteral("amplitude"))->isEnabled());
   // The amplitude is stored when Create takes the focus from its edit.
@@ -191,7 +199,7 @@ void DesktopEndToEndTest::ChooseMobilityAndScatter() {
 }
 
 void DesktopEndToEndTest::CreateInto(const QString& output) {
-  prompts_->output = {FilePromptResult::Outcome::Chosen, output.toStdString()};
+  prompts_->outputs.push_back({FilePromptResult::Outcome::Chosen, output.toStdString()});
   Click(window_, QStringLiteral("create"));
   QVERIFY(!window_->isVisible());
   QCOMPARE(window_->result(), int(QDialog::Accepted));
@@ -260,19 +268,22 @@ void DesktopEndToEndTest::gridInSoupMatchesTheCommandLine() {
 }
 
 void DesktopEndToEndTest::cancelledSaveThenNoExtendsAgain() {
-  prompts_->output = {FilePromptResult::Outcome::Cancelled, {}};
   QString question;
   AnswerNextMessage(QMessageBox::No, &question);
   Click(window_, QStringLiteral("create"));
   QCOMPARE(question, QStringLiteral("Exiting without saving?"));
   QVERIFY(window_->isVisible());
   // The list now shows the extended model's entries.
-  auto* entries = Find<QListWidget>(window_, QStringLiteral("entries"));
-  QVERIFY(entries->item(0)->text().endsWith(QStringLiteral("_1,1)")));
+  QAbstractItemModel* list = Find<QListView>(window_, QStringLiteral("entries"))->model();
+  const QString first = list->data(list->index(0, 0)).toString();
+  QVERIFY(first.endsWith(QStringLiteral("_1,1)")));
   const Model& extended = window_->Dialog().Document().model;
   QCOMPARE(extended.title, std::string("Glycolysis with ATP and NAD cycles [multi-unit]"));
-  QCOMPARE(entries->item(0)->text(), QString::fromStdString("V(" + extended.compartments[0].name + ")"));
-  QCOMPARE(entries->count(), int(window_->Dialog().Panel().Entries().size()));
+  QCOMPARE(first, QString::fromStdString("V(" + extended.compartments[0].name + ")"));
+  QCOMPARE(list->rowCount(), int(window_->Dialog().Panel().EntryCount()));
+  const int last = list->rowCount() - 1;
+  QCOMPARE(list->data(list->index(last, 0)).toString(),
+           QString::fromStdString(window_->Dialog().Panel().Entry(last).label));
 
   const QString output = folder_.filePath(QStringLiteral("twice.zym"));
   CreateInto(output);
@@ -302,13 +313,36 @@ void DesktopEndToEndTest::invalidEditKeepsTheFocusAndBuildsNothing() {
 
 // The save runs on a worker thread; the document's message about the
 // failure reaches the user as a message box of the interface thread.
+// A failed save keeps the window and the built model: one message names
+// the file and the cause, and the user chooses again.
 void DesktopEndToEndTest::failedSaveShowsTheDocumentsMessage() {
   QString message;
   AnswerNextMessage(QMessageBox::Ok, &message);
-  const QString output = folder_.filePath(QStringLiteral("missing/window.zym"));
+  const QString missing = folder_.filePath(QStringLiteral("missing/window.zym"));
+  prompts_->outputs.push_back({FilePromptResult::Outcome::Chosen, missing.toStdString()});
+  const QString output = folder_.filePath(QStringLiteral("second-choice.zym"));
   CreateInto(output);
-  QVERIFY2(message.endsWith(QStringLiteral("The file could not be saved.")), qPrintable(message));
-  QVERIFY(!QFile::exists(output));
+  QCOMPARE(message, QStringLiteral("The extended model could not be saved to ") + missing +
+                        QStringLiteral(":\nNo such file or directory.\nChoose another file, or cancel."));
+  QCOMPARE(prompts_->outputPrompts, 2);
+  QVERIFY(!QFile::exists(missing));
+  QVERIFY(ReadAll(output).contains("Title=Glycolysis with ATP and NAD cycles [multi-unit]\n"));
+}
+
+// Create stays the default button: once Cancel has had the focus, Enter
+// in an edit still creates, and does not ask to leave.
+void DesktopEndToEndTest::enterCreatesAfterCancelHadTheFocus() {
+  auto* buttons = window_->findChild<QDialogButtonBox*>();
+  buttons->button(QDialogButtonBox::Cancel)->setFocus();
+  QCOMPARE(QApplication::focusWidget(), buttons->button(QDialogButtonBox::Cancel));
+  auto* rows = Find<QLineEdit>(window_, QStringLiteral("gridRows"));
+  rows->setFocus();
+  const QString output = folder_.filePath(QStringLiteral("enter.zym"));
+  prompts_->outputs.push_back({FilePromptResult::Outcome::Chosen, output.toStdString()});
+  QTest::keyClick(rows, Qt::Key_Return);
+  QCOMPARE(prompts_->outputPrompts, 1);
+  QVERIFY(QFile::exists(output));
+  QCOMPARE(window_->result(), int(QDialog::Accepted));
 }
 
 }  // namespace plexa::desktop

@@ -67,6 +67,13 @@ TEST(R250Generator, SeedingIsRepeatableAndDependsOnTheSeed) {
   EXPECT_EQ(words, DrawWords(second, 300));
   EXPECT_NE(words, DrawWords(other, 300));
   EXPECT_NE(words, DrawWords(unseeded, 300));
+
+  // The seeding generator's outputs are bits 16 to 30 of its state, and the
+  // top bit never reaches them: seeds that differ only there draw the same
+  // (why "plexa build --seed" takes 0 to 2^31 - 1).
+  R250Generator topBit;
+  topBit.SeedR250(42u + 0x80000000u);
+  EXPECT_EQ(words, DrawWords(topBit, 300));
 }
 
 TEST(GaussianDeviate, ConsecutiveCallsReturnTheTwoHalvesOfOnePair) {

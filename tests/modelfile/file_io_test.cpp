@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <sys/un.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstring>
@@ -180,25 +181,87 @@ TEST_F(FileIoTest, TemporaryFilesAreNamedAfterTheirTarget) {
   }
 }
 
-// What a signal handler does when a save is interrupted: the temporary file
-// goes, the file that was there stays.
-TEST_F(FileIoTest, ThePendingTemporaryFileIsRemovedOnRequest) {
+// What a signal handler does when saves are interrupted: every temporary
+// file goes (a simulation writes a table and a picture at once), the files
+// that were there stay.
+TEST_F(FileIoTest, ThePendingTemporaryFilesAreRemovedOnRequest) {
   std::ofstream(folder_ / "out.zym") << "old";
+  std::ofstream(folder_ / "table.dyn") << "old table";
   {
-    const std::unique_ptr<FileWriter> writer = MakeFileWriter((folder_ / "out.zym").string());
-    ASSERT_TRUE(writer->Open());
-    std::fputs("partial", writer->File());
-    ASSERT_EQ(TemporaryFiles().size(), 1u);
-    RemovePendingTemporaryFile();
+    const std::unique_ptr<FileWriter> model = MakeFileWriter((folder_ / "out.zym").string());
+    const std::unique_ptr<FileWriter> table = MakeFileWriter((folder_ / "table.dyn").string());
+    ASSERT_TRUE(model->Open());
+    ASSERT_TRUE(table->Open());
+    std::fputs("partial", model->File());
+    ASSERT_EQ(TemporaryFiles().size(), 2u);
+    RemovePendingTemporaryFiles();
     EXPECT_TRUE(TemporaryFiles().empty());
-    EXPECT_FALSE(writer->Commit());
+    EXPECT_FALSE(model->Commit());
+    EXPECT_FALSE(table->Commit());
   }
   EXPECT_EQ(ReadFile(folder_ / "out.zym"), "old");
+  EXPECT_EQ(ReadFile(folder_ / "table.dyn"), "old table");
 
-  // After a completed save there is nothing left to remove.
-  ASSERT_TRUE(Save((folder_ / "out.zym").string(), "new"));
-  RemovePendingTemporaryFile();
+  // After a completed save there is nothing left to remove, and its slot
+  // serves the next save.
+  for (int save = 0; save < 2 * kPendingSlots; ++save) {
+    ASSERT_TRUE(Save((folder_ / "out.zym").string(), "new"));
+  }
+  RemovePendingTemporaryFiles();
   EXPECT_EQ(ReadFile(folder_ / "out.zym"), "new");
+}
+
+// What a replacement keeps of the file it replaces. Root may give any
+// owner; anyone else keeps the group at best, which the case then skips.
+TEST_F(FileIoTest, ReplacingKeepsOwnerGroupAndModeAndSplitsHardLinks) {
+  const fs::path target = folder_ / "out.zym";
+  std::ofstream(target) << "old";
+  ASSERT_EQ(::chmod(target.c_str(), 0640), 0);
+  const bool root = ::geteuid() == 0;
+  if (root) {
+    ASSERT_EQ(::chown(target.c_str(), 65534, 65534), 0);
+  }
+  ASSERT_EQ(::link(target.c_str(), (folder_ / "other-name.zym").c_str()), 0);
+
+  ASSERT_TRUE(Save(target.string(), "new"));
+  struct stat saved {};
+  ASSERT_EQ(::stat(target.c_str(), &saved), 0);
+  EXPECT_EQ(saved.st_mode & 07777, 0640u);
+  if (root) {
+    EXPECT_EQ(saved.st_uid, 65534u);
+    EXPECT_EQ(saved.st_gid, 65534u);
+  }
+  EXPECT_EQ(saved.st_nlink, 1u);
+  EXPECT_EQ(ReadFile(target), "new");
+  EXPECT_EQ(ReadFile(folder_ / "other-name.zym"), "old");
+}
+
+// A file its owner made read-only is not replaced, although the folder
+// would allow the rename; root, who may write it, replaces it. Run as an
+// unprivileged user so that the refusal shows under root too.
+TEST_F(FileIoTest, ReadOnlyFilesAreNotReplaced) {
+  const fs::path target = folder_ / "kept.zym";
+  std::ofstream(target) << "old";
+  ASSERT_EQ(::chmod(target.c_str(), 0444), 0);
+  ASSERT_EQ(::chmod(folder_.c_str(), 0777), 0);
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0)) ::_exit(3);
+    const std::unique_ptr<FileWriter> writer = MakeFileWriter(target.string());
+    const bool opened = writer->Open();
+    ::_exit(!opened && writer->ErrorNumber() == EACCES && CheckSaveTarget(target.string()) == EACCES ? 0 : 1);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+  EXPECT_EQ(ReadFile(target), "old");
+  EXPECT_TRUE(TemporaryFiles().empty());
+  if (::geteuid() == 0) {
+    EXPECT_TRUE(Save(target.string(), "new"));
+    EXPECT_EQ(ReadFile(target), "new");
+  }
 }
 
 TEST_F(FileIoTest, CheckSaveTargetTriesWithoutWriting) {
@@ -214,6 +277,8 @@ TEST_F(FileIoTest, CheckSaveTargetTriesWithoutWriting) {
       // A FIFO without a reader would block an open; the check does not.
       {(folder_ / "fifo").string(), 0},
       {"/proc/new.zym", ENOENT},
+      // A folder is found before anything is written, not at the rename.
+      {(folder_ / "elsewhere").string(), EISDIR},
   };
   for (const Case& c : cases) EXPECT_EQ(CheckSaveTarget(c.path), c.error) << c.path;
   EXPECT_FALSE(fs::exists(folder_ / "new.zym"));

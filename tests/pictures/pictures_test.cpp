@@ -15,6 +15,25 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// The picture drawn into the file at path, as a caller that replaces
+// nothing would write it.
+template <typename Picture, typename Draw>
+std::optional<std::string> SaveToFile(const Picture& picture, const std::string& path, Draw draw) {
+  std::FILE* out = std::fopen(path.c_str(), "wb");
+  if (out == nullptr) return "cannot open " + path;
+  std::optional<std::string> error = draw(picture, path, out);
+  if (std::fclose(out) != 0 && !error) error = "cannot close " + path;
+  return error;
+}
+
+std::optional<std::string> SaveHeatmap(const Heatmap& heatmap, const std::string& path) {
+  return SaveToFile(heatmap, path, DrawHeatmap);
+}
+
+std::optional<std::string> SaveLinePlot(const LinePlot& plot, const std::string& path) {
+  return SaveToFile(plot, path, DrawLinePlot);
+}
+
 class PicturesTest : public ::testing::Test {
  protected:
   std::string Path(const char* name) const { return (folder_ / name).string(); }
@@ -75,15 +94,20 @@ TEST_F(PicturesTest, FormatFollowsTheExtension) {
 }
 
 TEST_F(PicturesTest, FailuresAreReportedNotThrown) {
-  const auto wrongExtension = SaveHeatmap(TwoByThree(), Path("map.jpg"));
-  ASSERT_TRUE(wrongExtension);
-  EXPECT_NE(wrongExtension->find(".png or .svg"), std::string::npos);
-  EXPECT_FALSE(fs::exists(Path("map.jpg")));
-  EXPECT_TRUE(SaveHeatmap(TwoByThree(), Path("missing/map.png")));
-  EXPECT_TRUE(SaveLinePlot(LinePlot{}, Path("missing/plot.svg")));
+  EXPECT_EQ(PictureNameError("map.jpg"), "cannot draw map.jpg: the name must end in .png or .svg");
+  EXPECT_EQ(PictureNameError("dir.png/map"), "cannot draw dir.png/map: the name must end in .png or .svg");
+  EXPECT_EQ(PictureNameError("MAP.Png"), std::nullopt);
   Heatmap empty = TwoByThree();
   empty.values.pop_back();
   EXPECT_TRUE(SaveHeatmap(empty, Path("short.png")));
+
+  // Every byte the stream refuses makes the drawing fail with the cause.
+  std::FILE* full = std::fopen("/dev/full", "wb");
+  ASSERT_NE(full, nullptr);
+  std::setvbuf(full, nullptr, _IONBF, 0);
+  EXPECT_EQ(DrawHeatmap(TwoByThree(), "map.png", full), "cannot write map.png: No space left on device");
+  EXPECT_EQ(DrawLinePlot(LinePlot{}, "plot.svg", full), "cannot write plot.svg: No space left on device");
+  std::fclose(full);
 }
 
 TEST(ScaleTest, ViridisEndsAndClamping) {
@@ -105,6 +129,7 @@ TEST(ScaleTest, NiceTicks) {
       {-1, 1, 4, {-1, -0.5, 0, 0.5, 1}},
       {0, 0.003, 3, {0, 0.001, 0.002, 0.003}},
       {2, 2, 5, {2}},
+      {1e300, std::nextafter(1e300, 2e300), 3, {1e300}},
   };
   for (const Case& c : cases) {
     const std::vector<double> ticks = NiceTicks(c.low, c.high, c.count);

@@ -1,4 +1,4 @@
-#include "cli/available_memory.h"
+#include "app/available_memory.h"
 
 #include <fmt/format.h>
 
@@ -8,7 +8,7 @@
 #include <sstream>
 #include <string>
 
-namespace plexa::cli {
+namespace plexa {
 
 std::optional<int64_t> ParseAvailableMemory(std::string_view meminfo) {
   constexpr std::string_view kKey = "\nMemAvailable:";
@@ -43,4 +43,4 @@ std::string FormatBytes(int64_t bytes) {
   return fmt::format("{:.3g} {}", value, kUnits[unit]);
 }
 
-}  // namespace plexa::cli
+}  // namespace plexa

@@ -1,8 +1,8 @@
-#include "cli/available_memory.h"
+#include "app/available_memory.h"
 
 #include <gtest/gtest.h>
 
-namespace plexa::cli {
+namespace plexa {
 namespace {
 
 TEST(AvailableMemoryTest, ReadsTheMemAvailableLine) {
@@ -36,4 +36,4 @@ TEST(AvailableMemoryTest, FiguresHaveThreeSignificantDigits) {
 }
 
 }  // namespace
-}  // namespace plexa::cli
+}  // namespace plexa

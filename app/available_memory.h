@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-namespace plexa::cli {
+namespace plexa {
 
 // The memory the system can give to a new program without swapping: the
 // "MemAvailable:" line of /proc/meminfo, in bytes. Nothing when the line
@@ -19,4 +19,4 @@ std::optional<int64_t> ParseAvailableMemory(std::string_view meminfo);
 // "286 MB", "8.2 GB", with three significant digits in powers of 1000.
 std::string FormatBytes(int64_t bytes);
 
-}  // namespace plexa::cli
+}  // namespace plexa
