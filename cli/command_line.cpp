@@ -196,8 +196,8 @@ constexpr const char* kFitFooter = R"(
 Example:
   plexa fit model.zym --plot-out fit.png
 Runs the file's Fitting task: the data file (FitDataFile, beside the model
-file) holds the time in its first column and one column per Y item; the
-plug-in of the task's Method (Levenberg-Marquardt: dampfit, Steepest
+file) holds the time (FitDyn=1) or the X items' values (FitDyn=0, a steady
+state per row) first, then one column per Y item; the plug-in of the task's Method (Levenberg-Marquardt: dampfit, Steepest
 descent: steepest, Hooke and Jeeves: patwalk, Random search: dicefit)
 minimises the sum of squared residuals over the fit parameters and the
 adjustable concentrations within their bounds; parameter links set their
@@ -210,7 +210,8 @@ constexpr const char* kOptimiseFooter = R"(
 Example:
   plexa optimise model.zym --end 50 --out optimised.zym
 Runs the file's Optimisation task: the plug-in of its Method minimises
-Sign x the objective item at the end of a time course (Sign=-1 maximises)
+Sign x the objective item at the end of a time course, or at the steady
+state with OptimiseDyn=0 (Sign=-1 maximises)
 over the task's parameters within their bounds; with Constrained=1 the
 entries with IsParameter=0 are constraints (Random search keeps them).
 With SetModel=1 the model file itself takes the result, unless --out names

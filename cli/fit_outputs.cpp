@@ -16,7 +16,7 @@ namespace plexa::cli {
 std::optional<std::string> SaveFitPlot(const FitResult& result, const std::string& path) {
   pictures::LinePlot plot;
   plot.title = "Data and fitted model";
-  plot.xLabel = "time";
+  plot.xLabel = result.xTitle;
   plot.yLabel = "value";
   const std::size_t observed = result.observedTitles.size();
   for (std::size_t k = 0; k < observed; ++k) {
@@ -43,7 +43,7 @@ std::optional<std::string> SaveFitPlot(const FitResult& result, const std::strin
 
 std::optional<std::string> SaveResidualTable(const FitResult& result, const std::string& path) {
   return WriteOutput(path, [&](std::FILE* file) -> std::optional<std::string> {
-    fmt::print(file, "Time");
+    fmt::print(file, "{}", result.xTitle);
     for (const std::string& title : result.observedTitles) fmt::print(file, "\t{}", title);
     fmt::print(file, "\n");
     const std::size_t observed = result.observedTitles.size();

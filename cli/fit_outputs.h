@@ -13,7 +13,7 @@ namespace plexa::cli {
 // colour per observed item; an error message when the file was not written.
 std::optional<std::string> SaveFitPlot(const FitResult& result, const std::string& path);
 
-// One line per data row: the time, then the residual (model - data) of
+// One line per data row: the time (the first X value), then the residual (model - data) of
 // each observed item, tab-separated under a title line; an empty field
 // where the data has no value. "-" writes standard output.
 std::optional<std::string> SaveResidualTable(const FitResult& result, const std::string& path);

@@ -15,6 +15,7 @@
 #include "cli/stderr_message_sink.h"
 #include "cli/steady_report.h"
 #include "fitting/model_quantity.h"
+#include "fitting/steady_state_settings.h"
 #include "model/model.h"
 #include "modelfile/model_document.h"
 #include "pictures/pictures.h"
@@ -40,15 +41,15 @@ std::optional<SteadyStateStrategy> ParseStrategy(const std::string& name) {
 // cannot be used.
 std::optional<std::string> Settings(const SteadyCommand& command, const SimulationSettings& file,
                                     SteadyStateSettings& settings) {
-  settings.resolution = command.resolution.value_or(file.ssResolution);
-  settings.newtonLimit = command.newtonLimit.value_or(file.newtonLimit);
+  std::optional<std::string> fileError = SteadySettingsFromFile(file, settings);
+  if (command.resolution) settings.resolution = *command.resolution;
+  if (command.newtonLimit) settings.newtonLimit = *command.newtonLimit;
   settings.maxTime = command.maxTime.value_or(kDefaultMaxTime);
-  settings.integration.relativeTolerance = command.relativeTolerance.value_or(file.relativeTolerance);
-  settings.integration.absoluteTolerance = command.absoluteTolerance.value_or(file.absoluteTolerance);
+  if (command.relativeTolerance) settings.integration.relativeTolerance = *command.relativeTolerance;
+  if (command.absoluteTolerance) settings.integration.absoluteTolerance = *command.absoluteTolerance;
   // As in plexa simulate: --atol is the tolerance of every amount, the
   // file's value is scaled to the model.
   settings.integration.scaleAbsoluteTolerance = !command.absoluteTolerance;
-  settings.integration.maxOrder = file.bdfMaxOrder;
   if (command.solver == "direct") {
     settings.integration.solver = LinearSolverKind::Direct;
   } else if (command.solver == "krylov") {
@@ -60,12 +61,8 @@ std::optional<std::string> Settings(const SteadyCommand& command, const Simulati
     const auto strategy = ParseStrategy(*command.strategy);
     if (!strategy) return "--strategy must be newton, integrate or both";
     settings.strategy = *strategy;
-  } else if (file.ssStrategy >= 0 && file.ssStrategy <= 2) {
-    settings.strategy = static_cast<SteadyStateStrategy>(file.ssStrategy);
-  } else {
-    return fmt::format("the file's SSStrategy={} is none of 0 (newton, then integration), 1 (newton) and 2 "
-                       "(integration); --strategy chooses one",
-                       file.ssStrategy);
+  } else if (fileError) {
+    return *fileError + "; --strategy chooses one";
   }
   if (!(settings.resolution > 0) || !std::isfinite(settings.resolution)) {
     return fmt::format("the resolution must be a finite number above 0, not {} (--resolution or SSResoltion)",

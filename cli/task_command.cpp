@@ -13,11 +13,13 @@
 #include "cli/document_files.h"
 #include "cli/exit_codes.h"
 #include "cli/fit_outputs.h"
+#include "cli/output_file.h"
 #include "cli/stderr_message_sink.h"
 #include "cli/task_report.h"
 #include "fitting/fit_task.h"
 #include "fitting/optimise_task.h"
 #include "fitting/plugin_library.h"
+#include "fitting/steady_state_settings.h"
 #include "modelfile/model_document.h"
 
 namespace plexa::cli {
@@ -96,6 +98,13 @@ struct TaskSetup {
 };
 
 std::optional<int> PrepareTask(const TaskCommand& command, bool fit, StderrMessageSink& messages, TaskSetup& setup) {
+  // A run may take long: a file it cannot write is named before it.
+  if (command.output && *command.output != "-") {
+    if (auto error = CheckOutputPath(*command.output)) {
+      messages.ShowError(*error);
+      return kExitFailed;
+    }
+  }
   setup.document = &DocumentKeptUntilExit();
   ModelDocument& document = *setup.document;
   if (!LoadDocument(document, command.model, messages)) return kExitFailed;
@@ -116,6 +125,12 @@ std::optional<int> PrepareTask(const TaskCommand& command, bool fit, StderrMessa
     messages.ShowError("the tolerances must be 0 or more, and not both 0 (--rtol, --atol)");
     return kExitUsage;
   }
+  SteadyStateSettings& steady = setup.options.steadyState;
+  if (auto error = SteadySettingsFromFile(document.settings, steady)) {
+    messages.ShowError(*error);
+    return kExitFailed;
+  }
+  steady.integration = integration;
   setup.plugin = LoadPlugin(command, fit ? tasks.fitMethod : tasks.optMethod, messages);
   if (!setup.plugin) return kExitFailed;
   setup.options.plugin = setup.plugin.get();

@@ -39,22 +39,43 @@ std::vector<ModelQuantity> ResolveObserved(const Model& model, const TaskSection
 }
 
 void CheckTask(const TaskSections& tasks, std::vector<std::string>& errors) {
-  if (!tasks.fitDyn) {
-    errors.push_back("the Fitting task asks for a steady-state fit (FitDyn=0), which plexa fit does not run: it "
-                     "fits time courses (FitDyn=1)");
-  }
-  if (tasks.fitXItems.size() > 1) {
-    errors.push_back(fmt::format("the Fitting task has {} X items: a time-course fit has one, the time",
+  const int32_t time = static_cast<int32_t>(OutputItemType::Time);
+  if (tasks.fitDyn && tasks.fitXItems.size() > 1) {
+    errors.push_back(fmt::format("the Fitting task has {} X items: a time-course fit (FitDyn=1) has one, the time",
                                  tasks.fitXItems.size()));
   }
-  if (tasks.fitXItems.size() == 1 && tasks.fitXItems[0].type != static_cast<int32_t>(OutputItemType::Time)) {
+  if (tasks.fitDyn && tasks.fitXItems.size() == 1 && tasks.fitXItems[0].type != time) {
     errors.push_back(fmt::format("the X item '{}' is of type {} ({}): a time-course fit's X item is the time (type {})",
                                  tasks.fitXItems[0].title, tasks.fitXItems[0].type,
-                                 OutputItemTypeName(tasks.fitXItems[0].type),
-                                 static_cast<int32_t>(OutputItemType::Time)));
+                                 OutputItemTypeName(tasks.fitXItems[0].type), time));
+  }
+  if (!tasks.fitDyn && tasks.fitXItems.empty()) {
+    errors.push_back("the Fitting task fits steady states (FitDyn=0) but has no X item: the X items name the "
+                     "quantities each data row sets before its steady state");
   }
   if (tasks.fitYItems.empty()) errors.push_back("the Fitting task has no Y items: nothing to compare with the data");
   if (tasks.fitDataFile.empty()) errors.push_back("the Fitting task names no data file (FitDataFile)");
+}
+
+// The X items of a steady-state fit: settings of the model, which each data
+// row sets before its steady state.
+std::vector<ModelQuantity> ResolveConditions(const Model& model, const TaskSections& tasks,
+                                             std::vector<std::string>& errors) {
+  std::vector<ModelQuantity> conditions;
+  if (tasks.fitDyn) return conditions;
+  const QuantityResolver resolver(model);
+  for (std::size_t x = 0; x < tasks.fitXItems.size(); ++x) {
+    auto resolved = resolver.Resolve(tasks.fitXItems[x]);
+    if (auto* message = std::get_if<std::string>(&resolved)) {
+      errors.push_back(fmt::format("X item {}: {}", x + 1, *message));
+    } else if (!std::get<ModelQuantity>(resolved).IsSetting()) {
+      errors.push_back(fmt::format("X item {}: the item '{}' is not a value of the model that a data row can set",
+                                   x + 1, tasks.fitXItems[x].title));
+    } else {
+      conditions.push_back(std::get<ModelQuantity>(std::move(resolved)));
+    }
+  }
+  return conditions;
 }
 
 std::vector<double> DataTimes(const FitData& data, std::vector<std::string>& errors) {
@@ -76,11 +97,17 @@ std::vector<double> DataTimes(const FitData& data, std::vector<std::string>& err
 // row, Y item by Y item, skipping missing values.
 class ResidualTable {
  public:
-  ResidualTable(const FitData& data, const std::vector<double>& times) : data_(data) {
-    for (const std::vector<double>& row : data.rows) {
-      timeIndex_.push_back(
-          static_cast<std::size_t>(std::lower_bound(times.begin(), times.end(), row[0]) - times.begin()));
-      for (std::size_t k = 1; k < row.size(); ++k) count_ += std::isnan(row[k]) ? 0 : 1;
+  // The Y values of a row start after its xCount X values; its state is
+  // the index of its time among the plan's times, or (steady) its own
+  // index.
+  ResidualTable(const FitData& data, const EvaluationPlan& plan, std::size_t xCount) : data_(data), first_(xCount) {
+    for (std::size_t r = 0; r < data.rows.size(); ++r) {
+      const std::vector<double>& row = data.rows[r];
+      const std::vector<double>& times = plan.times;
+      stateIndex_.push_back(plan.steady ? r
+                                        : static_cast<std::size_t>(std::lower_bound(times.begin(), times.end(), row[0]) -
+                                                                   times.begin()));
+      for (std::size_t k = first_; k < row.size(); ++k) count_ += std::isnan(row[k]) ? 0 : 1;
     }
   }
 
@@ -91,10 +118,10 @@ class ResidualTable {
     int32_t i = 0;
     for (std::size_t r = 0; r < data_.rows.size(); ++r) {
       const std::vector<double>& row = data_.rows[r];
-      for (std::size_t k = 1; k < row.size(); ++k) {
+      for (std::size_t k = first_; k < row.size(); ++k) {
         if (std::isnan(row[k])) continue;
         const double residual =
-            course.failure.empty() ? evaluator.Observed(timeIndex_[r], k - 1) - row[k] : kFailedResidual;
+            course.failure.empty() ? evaluator.Observed(stateIndex_[r], k - first_) - row[k] : kFailedResidual;
         residuals[i++] = residual;
         sum += residual * residual;
       }
@@ -107,8 +134,8 @@ class ResidualTable {
   void Tabulate(const TaskEvaluator& evaluator, std::vector<double>& fitted, std::vector<double>& residuals) const {
     for (std::size_t r = 0; r < data_.rows.size(); ++r) {
       const std::vector<double>& row = data_.rows[r];
-      for (std::size_t k = 1; k < row.size(); ++k) {
-        const double value = evaluator.Observed(timeIndex_[r], k - 1);
+      for (std::size_t k = first_; k < row.size(); ++k) {
+        const double value = evaluator.Observed(stateIndex_[r], k - first_);
         fitted.push_back(value);
         residuals.push_back(value - row[k]);
       }
@@ -117,7 +144,8 @@ class ResidualTable {
 
  private:
   const FitData& data_;
-  std::vector<std::size_t> timeIndex_;
+  std::size_t first_;
+  std::vector<std::size_t> stateIndex_;
   int32_t count_ = 0;
 };
 
@@ -148,6 +176,19 @@ std::vector<double> CurveTimes(double last) {
   return times;
 }
 
+// A steady-state fit's curve: the model's values at the data rows, in the
+// order of their first X value.
+void FitCurveThroughRows(FitResult& result, std::size_t observed) {
+  std::vector<std::size_t> order(result.data.rows.size());
+  for (std::size_t r = 0; r < order.size(); ++r) order[r] = r;
+  std::stable_sort(order.begin(), order.end(),
+                   [&](std::size_t a, std::size_t b) { return result.data.rows[a][0] < result.data.rows[b][0]; });
+  for (const std::size_t r : order) {
+    result.times.push_back(result.data.rows[r][0]);
+    for (std::size_t k = 0; k < observed; ++k) result.fittedAtTimes.push_back(result.fitted[r * observed + k]);
+  }
+}
+
 }  // namespace
 
 FitResult RunFitTask(ModelDocument& document, const TaskRunOptions& options) {
@@ -155,6 +196,7 @@ FitResult RunFitTask(ModelDocument& document, const TaskRunOptions& options) {
   const TaskSections& tasks = document.tasks;
   Model& model = document.model;
   CheckTask(tasks, result.errors);
+  std::vector<ModelQuantity> conditions = ResolveConditions(model, tasks, result.errors);
   std::vector<ModelQuantity> observed = ResolveObserved(model, tasks, result.errors);
   auto resolved = ResolveTaskQuantities(model, tasks.fitParameters, tasks.adjConcentrations, tasks.parameterLinks);
   if (auto* errors = std::get_if<std::vector<std::string>>(&resolved)) {
@@ -170,18 +212,37 @@ FitResult RunFitTask(ModelDocument& document, const TaskRunOptions& options) {
 
   const std::string dataPath =
       tasks.fitDataFile.front() == '/' ? tasks.fitDataFile : document.directory + tasks.fitDataFile;
-  auto read = ReadFitData(dataPath, tasks.fitSeparator, tasks.fitLines, 1 + static_cast<int32_t>(observed.size()));
+  const std::size_t xCount = tasks.fitDyn ? 1 : conditions.size();
+  auto read = ReadFitData(dataPath, tasks.fitSeparator, tasks.fitLines,
+                          static_cast<int32_t>(xCount + observed.size()));
   if (auto* message = std::get_if<std::string>(&read)) {
     result.errors.push_back(*message);
     return result;
   }
   result.data = std::get<FitData>(std::move(read));
-  std::vector<double> times = DataTimes(result.data, result.errors);
+  EvaluationPlan plan;
+  plan.integration = options.integration;
+  plan.steadyState = options.steadyState;
+  plan.steady = !tasks.fitDyn;
+  if (plan.steady) {
+    plan.conditionQuantities = conditions;
+    for (std::size_t r = 0; r < result.data.rows.size(); ++r) {
+      const std::vector<double>& row = result.data.rows[r];
+      if (std::any_of(row.begin(), row.begin() + static_cast<std::ptrdiff_t>(xCount),
+                      [](double value) { return !std::isfinite(value); })) {
+        result.errors.push_back(fmt::format("data row {}: every X value must be a finite number", r + 1));
+      }
+      plan.conditions.emplace_back(row.begin(), row.begin() + static_cast<std::ptrdiff_t>(xCount));
+    }
+    result.xTitle = tasks.fitXItems[0].title;
+  } else {
+    plan.times = DataTimes(result.data, result.errors);
+  }
   if (!result.errors.empty()) return result;
   for (const ModelQuantity& quantity : observed) result.observedTitles.push_back(quantity.title);
 
-  TaskEvaluator evaluator(model, task, times, observed, options.integration);
-  const ResidualTable table(result.data, evaluator.times());
+  TaskEvaluator evaluator(model, task, plan, observed);
+  const ResidualTable table(result.data, evaluator.plan(), xCount);
   result.residualCount = table.Count();
   if (result.residualCount == 0) {
     result.errors.push_back(fmt::format("the data file {} holds no value of a Y item", dataPath));
@@ -218,7 +279,7 @@ FitResult RunFitTask(ModelDocument& document, const TaskRunOptions& options) {
   // and the objective all describe it.
   const ObservedCourse& final = evaluator.Evaluate(run.values);
   if (!final.failure.empty()) {
-    result.errors.push_back("the model cannot be integrated at the result of the fit: " + final.failure);
+    result.errors.push_back("the model cannot be evaluated at the result of the fit: " + final.failure);
     return result;
   }
   result.objective = table.Fill(evaluator, final, scratch.data());
@@ -233,9 +294,13 @@ FitResult RunFitTask(ModelDocument& document, const TaskRunOptions& options) {
         {adjusted.quantity.title, adjusted.bounds.RangeText(), start[i], run.values[i], statistics.standardErrors[i]});
   }
   table.Tabulate(evaluator, result.fitted, result.residuals);
-  result.times = CurveTimes(evaluator.times().back());
-  ObservedCourse curve = ObserveTimeCourse(model, result.times, observed, options.integration);
-  if (curve.failure.empty()) result.fittedAtTimes = std::move(curve.values);
+  if (plan.steady) {
+    FitCurveThroughRows(result, observed.size());
+  } else {
+    result.times = CurveTimes(plan.times.back());
+    ObservedCourse curve = ObserveTimeCourse(model, result.times, observed, options.integration);
+    if (curve.failure.empty()) result.fittedAtTimes = std::move(curve.values);
+  }
   model.ComputeMoietyTotals();
   return result;
 }

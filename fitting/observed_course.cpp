@@ -52,4 +52,31 @@ ObservedCourse ObserveTimeCourse(const Model& model, const std::vector<double>& 
   return course;
 }
 
+ObservedCourse ObserveSteadyStates(Model& model, const std::vector<ModelQuantity>& conditionQuantities,
+                                   const std::vector<std::vector<double>>& conditions,
+                                   const std::vector<ModelQuantity>& quantities, const SteadyStateSettings& settings) {
+  ObservedCourse course;
+  course.values.reserve(conditions.size() * quantities.size());
+  std::vector<double> original;
+  for (const ModelQuantity& quantity : conditionQuantities) original.push_back(SettingValue(model, quantity));
+  for (std::size_t c = 0; c < conditions.size(); ++c) {
+    for (std::size_t x = 0; x < conditionQuantities.size(); ++x) {
+      SetSettingValue(model, conditionQuantities[x], conditions[c][x]);
+    }
+    const SteadyStateOutcome outcome = FindSteadyState(model, settings);
+    if (!outcome.found) {
+      course.failure = fmt::format("no steady state at condition {}: {}", c + 1,
+                                   outcome.failures.empty() ? "" : outcome.failures.back());
+      break;
+    }
+    for (const ModelQuantity& quantity : quantities) {
+      course.values.push_back(ValueAtState(model, quantity, outcome.amounts.data(), 0));
+    }
+  }
+  for (std::size_t x = 0; x < conditionQuantities.size(); ++x) {
+    SetSettingValue(model, conditionQuantities[x], original[x]);
+  }
+  return course;
+}
+
 }  // namespace plexa

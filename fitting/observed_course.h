@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "fitting/model_quantity.h"
+#include "simulation/steady_state.h"
 #include "simulation/time_course.h"
 
 namespace plexa {
@@ -22,5 +23,13 @@ struct ObservedCourse {
 // none negative) and records each quantity at each time.
 ObservedCourse ObserveTimeCourse(const Model& model, const std::vector<double>& times,
                                  const std::vector<ModelQuantity>& quantities, const IntegrationSettings& settings);
+
+// One steady state per condition: each condition's values of the setting
+// quantities conditionQuantities are written into the model (and put back
+// afterwards), the steady state found, and each quantity recorded there.
+// The failure names the first condition without a steady state.
+ObservedCourse ObserveSteadyStates(Model& model, const std::vector<ModelQuantity>& conditionQuantities,
+                                   const std::vector<std::vector<double>>& conditions,
+                                   const std::vector<ModelQuantity>& quantities, const SteadyStateSettings& settings);
 
 }  // namespace plexa

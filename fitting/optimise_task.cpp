@@ -23,11 +23,6 @@ TaskResult RunOptimisationTask(ModelDocument& document, const TaskRunOptions& op
   TaskResult result;
   const TaskSections& tasks = document.tasks;
   Model& model = document.model;
-  if (!tasks.optimiseDyn) {
-    result.errors.push_back("the Optimisation task asks for the objective at the steady state (OptimiseDyn=0), "
-                            "which plexa optimise does not run: it optimises the end of a time course "
-                            "(OptimiseDyn=1)");
-  }
   std::vector<ModelQuantity> observed;
   auto objective = QuantityResolver(model).Resolve(tasks.objective);
   if (auto* message = std::get_if<std::string>(&objective)) {
@@ -64,7 +59,16 @@ TaskResult RunOptimisationTask(ModelDocument& document, const TaskRunOptions& op
     result.notes.push_back("the Optimisation task is switched off in the file (Enabled=0); run as asked");
   }
 
-  TaskEvaluator evaluator(model, task, {endTime}, observed, options.integration);
+  EvaluationPlan plan;
+  plan.integration = options.integration;
+  plan.steadyState = options.steadyState;
+  plan.steady = !tasks.optimiseDyn;
+  if (plan.steady) {
+    plan.conditions.emplace_back();
+  } else {
+    plan.times = {endTime};
+  }
+  TaskEvaluator evaluator(model, task, std::move(plan), observed);
   PluginProblem problem;
   problem.values = evaluator.StartValues();
   const std::vector<double> start = problem.values;
@@ -90,7 +94,7 @@ TaskResult RunOptimisationTask(ModelDocument& document, const TaskRunOptions& op
   result.code = run.code;
   const ObservedCourse& final = evaluator.Evaluate(run.values);
   if (!final.failure.empty()) {
-    result.errors.push_back("the model cannot be integrated at the result: " + final.failure);
+    result.errors.push_back("the model cannot be evaluated at the result: " + final.failure);
     return result;
   }
   result.objective = evaluator.Observed(0, 0);

@@ -14,14 +14,13 @@ std::vector<double> CurrentValues(const Model& model, const std::vector<BoundedQ
 
 }  // namespace
 
-TaskEvaluator::TaskEvaluator(Model& model, const TaskQuantities& task, std::vector<double> times,
-                             std::vector<ModelQuantity> observed, const IntegrationSettings& settings)
+TaskEvaluator::TaskEvaluator(Model& model, const TaskQuantities& task, EvaluationPlan plan,
+                             std::vector<ModelQuantity> observed)
     : model_(model),
       task_(task),
-      times_(std::move(times)),
+      plan_(std::move(plan)),
       observedCount_(observed.size()),
       quantities_(std::move(observed)),
-      settings_(settings),
       parameterRecords_(task.adjusted, CurrentValues(model, task.adjusted)),
       constraintRecords_(task.constraints, CurrentValues(model, task.constraints)),
       constraintValues_(task.constraints.size(), 0.0) {
@@ -38,7 +37,9 @@ std::vector<double> TaskEvaluator::StartValues() const { return CurrentValues(mo
 const ObservedCourse& TaskEvaluator::Evaluate(const std::vector<double>& values) {
   ++evaluations_;
   ApplyAdjustedValues(model_, task_, values);
-  course_ = ObserveTimeCourse(model_, times_, quantities_, settings_);
+  course_ = plan_.steady ? ObserveSteadyStates(model_, plan_.conditionQuantities, plan_.conditions, quantities_,
+                                               plan_.steadyState)
+                         : ObserveTimeCourse(model_, plan_.times, quantities_, plan_.integration);
   if (!course_.failure.empty()) ++failedEvaluations_;
   const std::size_t recorded = quantities_.size();
   const std::size_t completeTimes = recorded == 0 ? 0 : course_.values.size() / recorded;

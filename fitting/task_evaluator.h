@@ -11,21 +11,38 @@ namespace plexa {
 
 class Model;
 
+// What one evaluation of a task computes: a time course through times, or
+// (steady) one steady state per condition, each condition the values of
+// the condition quantities (a steady-state fit's X items in a data row; a
+// single empty condition for a steady-state objective).
+struct EvaluationPlan {
+  std::vector<double> times;
+  bool steady = false;
+  std::vector<ModelQuantity> conditionQuantities;
+  std::vector<std::vector<double>> conditions;
+  IntegrationSettings integration;
+  SteadyStateSettings steadyState;
+
+  // The number of states an evaluation records.
+  std::size_t StateCount() const { return steady ? conditions.size() : times.size(); }
+};
+
 // Evaluates a task's model at trial values: writes them (and the links)
-// into the model, integrates it through the task's times and records the
-// observed quantities, then brings the constraints' values and the bounds
-// that follow other quantities up to date for the plug-in.
+// into the model, runs the plan and records the observed quantities at
+// each of its states, then brings the constraints' values (at the last
+// state) and the bounds that follow other quantities up to date for the
+// plug-in.
 class TaskEvaluator {
  public:
-  TaskEvaluator(Model& model, const TaskQuantities& task, std::vector<double> times,
-                std::vector<ModelQuantity> observed, const IntegrationSettings& settings);
+  TaskEvaluator(Model& model, const TaskQuantities& task, EvaluationPlan plan, std::vector<ModelQuantity> observed);
 
   // The run at values; its failure is non-empty when the run stopped early.
   const ObservedCourse& Evaluate(const std::vector<double>& values);
 
-  // Observed quantity q at time index t of the last run.
+  // Observed quantity q at state t (time or condition index) of the last
+  // run.
   double Observed(std::size_t t, std::size_t q) const { return course_.values[t * quantities_.size() + q]; }
-  const std::vector<double>& times() const { return times_; }
+  const EvaluationPlan& plan() const { return plan_; }
 
   // The starting values of the adjusted quantities, as the model holds them.
   std::vector<double> StartValues() const;
@@ -41,10 +58,9 @@ class TaskEvaluator {
  private:
   Model& model_;
   const TaskQuantities& task_;
-  std::vector<double> times_;
+  EvaluationPlan plan_;
   std::size_t observedCount_;
   std::vector<ModelQuantity> quantities_;
-  IntegrationSettings settings_;
   ObservedCourse course_;
   BoundRecords parameterRecords_;
   BoundRecords constraintRecords_;

@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "simulation/steady_state.h"
 #include "simulation/time_course.h"
 
 namespace plexa {
@@ -21,6 +22,8 @@ struct TaskRunOptions {
   // with the user's overrides).
   std::vector<double> methodParameters;
   IntegrationSettings integration;
+  // The search of a steady state, where the task asks for one.
+  SteadyStateSettings steadyState;
   // Told the count of evaluations and each objective value the plug-in
   // reports as its progress; may be empty.
   std::function<void(int64_t evaluations, double objective)> progress;

@@ -75,7 +75,9 @@ TEST_F(FitCommandTest, RefusalsNameTheirCause) {
       {"fit fit.zym --method Simplex", 1, "error: the method 'Simplex' is none of Levenberg-Marquardt"},
       {"fit fit.zym --plugin ./absent.so", 1, "error: cannot load the plug-in ./absent.so"},
       {"fit fit.zym --method-parameter 7=1", 2, "error: --method-parameter takes INDEX=VALUE, INDEX 0 to 4"},
-      {"optimise '" + example + "'", 1, "the Optimisation task asks for the objective at the steady state"},
+      {"fit fit.zym --plot-out fit.bmp", 1, "error: cannot draw fit.bmp: the name must end in .png or .svg"},
+      {"optimise '" + example + "' --out /nonexistent/folder/x.zym", 1,
+       "error: cannot write /nonexistent/folder/x.zym: No such file or directory"},
   };
   for (const auto& c : cases) {
     const testing::CommandResult result = Run(c.arguments);

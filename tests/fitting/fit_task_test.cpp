@@ -156,8 +156,8 @@ TEST_F(FitTaskTest, EveryUnusableItemIsNamedAtOnce) {
   tasks.fitParameters.push_back(Bounded(Item("J(R1)", 4, "R1"), 0, 1));
   const FitResult result = Fit(document, "dampfit", {});
   const std::vector<std::string> expected = {
-      "the Fitting task asks for a steady-state fit (FitDyn=0), which plexa fit does not run: it fits time courses "
-      "(FitDyn=1)",
+      "the Fitting task fits steady states (FitDyn=0) but has no X item: the X items name the quantities each data "
+      "row sets before its steady state",
       "Y item 3: the item '[C]' names the metabolite 'C', which the model does not have",
       "Y item 4: the item 'e' is of type 6 (an elasticity), which this command does not compute",
       "parameter 3: the item 'R1.k9' names the parameter 'k9', which step R1 does not have",
@@ -178,6 +178,30 @@ TEST_F(FitTaskTest, DataFileProblemsAreReported) {
   result = Fit(document, "dampfit", {});
   ASSERT_EQ(result.errors.size(), 1u);
   EXPECT_NE(result.errors[0].find("cannot read the data file"), std::string::npos);
+}
+
+// A <-> B settles at A = k2 / (k1 + k2) x (A + B): rows that set the
+// initial A to four values and give A at the steady state determine k2.
+TEST_F(FitTaskTest, SteadyStateFitSetsEachRowsConditions) {
+  ModelDocument document;
+  SetUpExchangeFit(document);
+  std::ofstream conditions(folder_ / "steady.txt");
+  conditions.precision(12);
+  for (const double total : {0.5, 1.0, 2.0, 4.0}) conditions << total << ' ' << total * kTrueK2 / (kTrueK1 + kTrueK2) << '\n';
+  conditions.close();
+  TaskSections& tasks = document.tasks;
+  tasks.fitDyn = false;
+  tasks.fitDataFile = "steady.txt";
+  tasks.fitXItems = {Item("[A]i", 2, "A")};
+  tasks.fitYItems = {Item("[A]", 1, "A")};
+  tasks.fitParameters.erase(tasks.fitParameters.begin());
+  document.model.steps[0].parameters[0] = kTrueK1;
+  const FitResult result = Fit(document, "dampfit", {200, 1e-10});
+  ASSERT_TRUE(result.errors.empty()) << result.errors.front();
+  EXPECT_NEAR(result.adjusted[0].value, kTrueK2, 1e-6);
+  EXPECT_EQ(result.residualCount, 4);
+  // Each row's condition was put back: the model keeps its own initial A.
+  EXPECT_EQ(document.model.metabolites[0].concentration, 1.0);
 }
 
 // A 1 x 3 grid of unconnected exchange units whose forward constants all
@@ -237,6 +261,17 @@ TEST_F(OptimiseTaskTest, SignChoosesMinimumOrMaximum) {
     EXPECT_NEAR(result.adjusted[0].value, bound, 1e-6 * bound) << "sign " << sign;
     EXPECT_NEAR(result.objective, ExchangeA(1.0, 1.0, bound), 1e-5) << "sign " << sign;
   }
+}
+
+// At the steady state A = k2 / (k1 + k2) grows with k2 too.
+TEST_F(OptimiseTaskTest, SteadyStateObjective) {
+  ModelDocument document;
+  LoadExchange(document);
+  document.tasks.optimiseDyn = false;
+  const TaskResult result = Optimise(document, -1.0);
+  ASSERT_TRUE(result.errors.empty()) << result.errors.front();
+  EXPECT_NEAR(result.adjusted[0].value, 5.0, 5e-6);
+  EXPECT_NEAR(result.objective, 5.0 / 6.0, 1e-9);
 }
 
 TEST_F(OptimiseTaskTest, ConstraintsNeedAMethodThatKeepsThem) {
