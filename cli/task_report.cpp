@@ -19,7 +19,7 @@ void PrintAdjusted(const TaskResult& result, bool withErrors, std::FILE* out) {
 }
 
 void PrintHeader(const TaskResult& result, std::FILE* out) {
-  fmt::print(out, "method: {}", result.method);
+  fmt::print(out, "method: {} {}", result.method, result.methodVersion);
   const char* separator = " (";
   for (const auto& [name, value] : result.methodParameters) {
     fmt::print(out, "{}{} {:.10g}", separator, name, value);
@@ -48,6 +48,7 @@ nlohmann::ordered_json CommonJson(const TaskResult& result) {
   nlohmann::ordered_json parameters = nlohmann::ordered_json::object();
   for (const auto& [name, value] : result.methodParameters) parameters[name] = JsonNumber(value);
   return {{"method", result.method},
+          {"methodVersion", result.methodVersion},
           {"methodParameters", std::move(parameters)},
           {"evaluations", result.evaluations},
           {"failedEvaluations", result.failedEvaluations},

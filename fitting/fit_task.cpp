@@ -272,6 +272,7 @@ FitResult RunFitTask(ModelDocument& document, const TaskRunOptions& options) {
   }
   result.method = options.plugin->MethodName();
   result.methodParameters = run.methodParameters;
+  result.methodVersion = run.version;
   result.code = run.code;
 
   const std::vector<double> jacobian = ResidualJacobian(evaluator, table, run.values);

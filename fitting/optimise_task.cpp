@@ -91,6 +91,7 @@ TaskResult RunOptimisationTask(ModelDocument& document, const TaskRunOptions& op
   }
   result.method = options.plugin->MethodName();
   result.methodParameters = run.methodParameters;
+  result.methodVersion = run.version;
   result.code = run.code;
   const ObservedCourse& final = evaluator.Evaluate(run.values);
   if (!final.failure.empty()) {

@@ -45,6 +45,8 @@ PluginRunResult RunPlugin(const PluginLibrary& plugin, PluginProblem& problem,
   const int n = static_cast<int>(problem.values.size());
   const int constraintCount = static_cast<int>(problem.constraints.size());
   calls.Init();
+  result.version = calls.Version();
+  result.bounded = calls.IsBounded() != 0;
   for (int i = 0; i < calls.ParameterNumber() && i < static_cast<int>(methodParameters.size()); ++i) {
     // The interface promises names of at most 11 bytes.
     std::array<char, 64> name{};

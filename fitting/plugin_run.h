@@ -36,6 +36,9 @@ struct PluginProblem {
 };
 
 struct PluginRunResult {
+  // What the descriptive queries report.
+  int32_t version = 0;
+  bool bounded = false;
   // The plug-in's method parameters as it names them, with the values it
   // was given.
   std::vector<std::pair<std::string, double>> methodParameters;

@@ -48,6 +48,7 @@ struct TaskResult {
   // Things the user should know that did not stop the run.
   std::vector<std::string> notes;
   std::string method;
+  int32_t methodVersion = 0;
   // The method parameters the plug-in was given, by its names.
   std::vector<std::pair<std::string, double>> methodParameters;
   std::vector<AdjustedResult> adjusted;

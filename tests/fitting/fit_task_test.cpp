@@ -89,15 +89,37 @@ INSTANTIATE_TEST_SUITE_P(Plugins, OtherMethodsTest,
                                            MethodCase{"dicefit", {20000}}),
                          [](const auto& info) { return std::string(info.param.plugin); });
 
-TEST_F(FitTaskTest, BoundsHoldTheResultBelowTheTruth) {
-  ModelDocument document;
-  SetUpExchangeFit(document);
-  // k1 may not reach its true value 1: the fit ends on the bound.
-  document.tasks.fitParameters[0].maxD = 0.8;
-  const FitResult result = Fit(document, "dampfit", {200, 1e-9});
-  ASSERT_TRUE(result.errors.empty());
-  EXPECT_LE(result.adjusted[0].value, 0.8);
-  EXPECT_GT(result.adjusted[0].value, 0.75);
+// k1 may not reach its true value 1: the fit ends on the bound, a fixed
+// one or (MaxType 4) 25 % around the start of 2, strict or not.
+TEST_F(FitTaskTest, BoundsHoldTheResultAwayFromTheTruth) {
+  const struct {
+    int32_t maxType;
+    double maxD;
+    bool strict;
+    double bound;
+  } cases[] = {{FitParameter::UpperNumber, 0.8, false, 0.8}, {FitParameter::UpperNumber, 0.8, true, 0.8},
+               {FitParameter::RelativeRange, 0.25, false, 1.5}};
+  for (const auto& c : cases) {
+    ModelDocument document;
+    SetUpExchangeFit(document);
+    FitParameter& k1 = document.tasks.fitParameters[0];
+    k1.maxType = c.maxType;
+    k1.maxD = c.maxD;
+    k1.minIneq = k1.maxIneq = c.strict;
+    const FitResult result = Fit(document, "dampfit", {200, 1e-9});
+    ASSERT_TRUE(result.errors.empty());
+    const double k1Found = result.adjusted[0].value;
+    if (c.maxType == FitParameter::RelativeRange) {
+      EXPECT_GE(k1Found, c.bound);
+      EXPECT_LT(k1Found, c.bound * 1.01);
+    } else {
+      EXPECT_LE(k1Found, c.bound);
+      EXPECT_GT(k1Found, c.bound * 0.95);
+    }
+    if (c.strict) {
+      EXPECT_LT(k1Found, c.bound);
+    }
+  }
 }
 
 TEST_F(FitTaskTest, ABoundThatIsAnotherQuantityFollowsItsValue) {
