@@ -1,15 +1,21 @@
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <variant>
 #include <vector>
 
 #include "model/user_formula.h"
 
-class Model;
 class KineticLaw;
 
 namespace plexa::sbml {
+
+class SbmlModelIndex;
+
+// Laws longer than this, after function definitions are expanded, are
+// refused: nested calls grow a short file's law exponentially.
+inline constexpr std::size_t kMostFormulaTokens = 100000;
 
 // The species of one reaction as the step lists them (a species with
 // stoichiometry 2 twice), by SBML identifier.
@@ -38,9 +44,9 @@ struct TranslatedLaw {
 // divided by its compartment's volume (its amount itself where the species
 // has only substance units); a species the reaction does not list is added
 // to its modifiers. Numbers that the model file's six-digit form would round
-// become parameters too. Returns the translation, or the construct that
-// stops it.
-std::variant<TranslatedLaw, std::string> TranslateKineticLaw(const ::KineticLaw& law, const ::Model& model,
+// become parameters too. Returns the translation, or what stops it, worded
+// to follow "kinetic law" ("uses the csymbol time").
+std::variant<TranslatedLaw, std::string> TranslateKineticLaw(const ::KineticLaw& law, const SbmlModelIndex& model,
                                                               ReactionSpecies& species);
 
 }  // namespace plexa::sbml

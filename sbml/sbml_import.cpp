@@ -4,15 +4,15 @@
 #include <sbml/SBMLTypes.h>
 #include <sbml/conversion/ConversionProperties.h>
 
-#include <cerrno>
 #include <cmath>
 #include <cstring>
-#include <fstream>
 #include <map>
 #include <memory>
 #include <optional>
 #include <set>
 #include <tuple>
+#include <unordered_map>
+#include <unordered_set>
 #include <utility>
 #include <variant>
 #include <vector>
@@ -22,18 +22,15 @@
 #include "model/model.h"
 #include "modelfile/model_document.h"
 #include "sbml/kinetic_law_import.h"
+#include "sbml/import_blockers.h"
 #include "sbml/rate_law_text.h"
+#include "sbml/sbml_model_index.h"
+#include "sbml/sbml_reading.h"
 
 namespace plexa::sbml {
 namespace {
 
 std::string NameOf(const ::SBase& element) { return element.isSetName() ? element.getName() : element.getId(); }
-
-std::string Joined(const std::vector<std::string>& items) {
-  std::string text;
-  for (const std::string& item : items) text += (text.empty() ? "" : "; ") + item;
-  return text;
-}
 
 // Names unique within one kind of record; a clash gets the first free
 // suffix "_2", "_3", ... and a note.
@@ -64,53 +61,166 @@ void ExpandInitialAssignments(::SBMLDocument& sbml) {
   sbml.convert(properties);
 }
 
-// Every element the model file cannot express, with its identifier.
-std::vector<std::string> Unexpressible(const ::Model& model) {
-  std::vector<std::string> found;
-  for (unsigned i = 0; i < model.getNumEvents(); ++i) found.push_back("event " + model.getEvent(i)->getId());
-  for (unsigned i = 0; i < model.getNumRules(); ++i) {
-    const ::Rule* rule = model.getRule(i);
-    found.push_back(rule->isAlgebraic() ? "algebraic rule" : "rule for " + rule->getVariable());
-  }
-  for (unsigned i = 0; i < model.getNumConstraints(); ++i) found.push_back("constraint");
-  for (unsigned i = 0; i < model.getNumInitialAssignments(); ++i) {
-    found.push_back("initial assignment to " + model.getInitialAssignment(i)->getSymbol());
-  }
+// The most species entries of one reaction, a species of stoichiometry n
+// counting n times: a step lists each entry, and its law reads them all.
+constexpr double kMostEntriesPerReaction = 1000;
+
+// The factor of a species' changes: its own conversion factor, else the
+// model's, else 1; NaN when the factor is no constant parameter.
+double ConversionFactor(const ::Species& species, const ::Model& model, const SbmlModelIndex& index) {
+  const std::string& id = species.isSetConversionFactor() ? species.getConversionFactor()
+                          : model.isSetConversionFactor() ? model.getConversionFactor()
+                                                          : std::string();
+  if (id.empty()) return 1;
+  const ::Parameter* factor = index.Parameter(id);
+  if (factor == nullptr || !factor->getConstant()) return std::nan("");
+  return factor->getValue();
+}
+
+// The times a reference lists its species: its stoichiometry times the
+// species' conversion factor.
+double Multiplicity(const ::SimpleSpeciesReference& reference, const ::Model& model, const SbmlModelIndex& index) {
+  const auto* stoichiometric = dynamic_cast<const ::SpeciesReference*>(&reference);
+  if (stoichiometric == nullptr) return 1;
+  const ::Species* species = index.Species(reference.getSpecies());
+  const double factor = species != nullptr ? ConversionFactor(*species, model, index) : 1;
+  return stoichiometric->getStoichiometry() * factor;
+}
+
+bool Finite(double value) { return std::isfinite(value); }
+
+// Values that no simulation can start from.
+void UnusableValues(const ::Model& model, ImportBlockers& blockers) {
   for (unsigned i = 0; i < model.getNumCompartments(); ++i) {
     const ::Compartment* compartment = model.getCompartment(i);
-    if (!compartment->getConstant()) found.push_back("compartment " + compartment->getId() + " of changing size");
+    if (compartment->isSetSize() && !Finite(compartment->getSize())) {
+      blockers.Add("compartment", compartment->getId(), "whose size is not finite");
+    }
+  }
+  for (unsigned i = 0; i < model.getNumSpecies(); ++i) {
+    const ::Species* species = model.getSpecies(i);
+    const bool unset = !species->isSetInitialConcentration() && !species->isSetInitialAmount();
+    const double value = species->isSetInitialConcentration() ? species->getInitialConcentration()
+                                                                : species->getInitialAmount();
+    if (!unset && !Finite(value)) blockers.Add("species", species->getId(), "whose initial value is not finite");
+  }
+  for (unsigned i = 0; i < model.getNumParameters(); ++i) {
+    const ::Parameter* parameter = model.getParameter(i);
+    if (parameter->isSetValue() && !Finite(parameter->getValue())) {
+      blockers.Add("parameter", parameter->getId(), "whose value is not finite");
+    }
   }
   for (unsigned i = 0; i < model.getNumReactions(); ++i) {
-    const ::Reaction* reaction = model.getReaction(i);
-    if (!reaction->isSetKineticLaw()) found.push_back("reaction " + reaction->getId() + " without a kinetic law");
-    for (unsigned j = 0; j < reaction->getNumReactants() + reaction->getNumProducts(); ++j) {
-      const ::SpeciesReference* reference =
-          j < reaction->getNumReactants() ? reaction->getReactant(j) : reaction->getProduct(j - reaction->getNumReactants());
-      const double n = reference->getStoichiometry();
-      if (reference->isSetStoichiometryMath() || !(n >= 1) || n != std::floor(n) || n > 1000) {
-        found.push_back("reaction " + reaction->getId() + " with stoichiometry " + fmt::format("{}", n) + " of " +
-                        reference->getSpecies());
+    const ::KineticLaw* law = model.getReaction(i)->getKineticLaw();
+    for (unsigned j = 0; law != nullptr && j < law->getNumLocalParameters(); ++j) {
+      const ::LocalParameter* parameter = law->getLocalParameter(j);
+      if (parameter->isSetValue() && !Finite(parameter->getValue())) {
+        blockers.Add("local parameter", model.getReaction(i)->getId() + "." + parameter->getId(),
+                     "whose value is not finite");
       }
     }
   }
-  return found;
+}
+
+// An identifier given to two elements makes every reference to it
+// ambiguous.
+void DuplicateIds(const ::Model& model, ImportBlockers& blockers) {
+  std::unordered_set<std::string> seen;
+  std::unordered_set<std::string> reported;
+  const auto see = [&](const ::SBase& element) {
+    if (!element.isSetId() || seen.insert(element.getId()).second) return;
+    if (reported.insert(element.getId()).second) blockers.Add("identifier", element.getId(), "given twice");
+  };
+  for (unsigned i = 0; i < model.getNumFunctionDefinitions(); ++i) see(*model.getFunctionDefinition(i));
+  for (unsigned i = 0; i < model.getNumCompartments(); ++i) see(*model.getCompartment(i));
+  for (unsigned i = 0; i < model.getNumSpecies(); ++i) see(*model.getSpecies(i));
+  for (unsigned i = 0; i < model.getNumParameters(); ++i) see(*model.getParameter(i));
+  for (unsigned i = 0; i < model.getNumReactions(); ++i) {
+    const ::Reaction* reaction = model.getReaction(i);
+    see(*reaction);
+    for (unsigned j = 0; j < reaction->getNumReactants(); ++j) see(*reaction->getReactant(j));
+    for (unsigned j = 0; j < reaction->getNumProducts(); ++j) see(*reaction->getProduct(j));
+    for (unsigned j = 0; j < reaction->getNumModifiers(); ++j) see(*reaction->getModifier(j));
+  }
+}
+
+void ReactionShape(const ::Reaction& reaction, const ::Model& model, const SbmlModelIndex& index,
+                   ImportBlockers& blockers) {
+  if (!reaction.isSetKineticLaw()) blockers.Add("reaction", reaction.getId(), "without a kinetic law");
+  double entries = 0;
+  const auto check = [&](const ::SimpleSpeciesReference& reference, bool stoichiometric) {
+    const ::Species* species = index.Species(reference.getSpecies());
+    if (species == nullptr) {
+      blockers.Add("reaction", reaction.getId(), "naming the species " + reference.getSpecies() + ", which does not exist");
+      return;
+    }
+    const double n = Multiplicity(reference, model, index);
+    entries += n;
+    if (!stoichiometric) return;
+    const auto* full = static_cast<const ::SpeciesReference*>(&reference);
+    if (full->isSetStoichiometryMath() || !(n >= 1) || n != std::floor(n) || n > kMostEntriesPerReaction) {
+      const double factor = ConversionFactor(*species, model, index);
+      blockers.Add("reaction", reaction.getId(),
+                   factor == 1 ? fmt::format("with stoichiometry {} of {}", n, reference.getSpecies())
+                               : fmt::format("with stoichiometry {} of {} (times its conversion factor {})",
+                                             full->getStoichiometry(), reference.getSpecies(), factor));
+    }
+  };
+  for (unsigned j = 0; j < reaction.getNumReactants(); ++j) check(*reaction.getReactant(j), true);
+  for (unsigned j = 0; j < reaction.getNumProducts(); ++j) check(*reaction.getProduct(j), true);
+  for (unsigned j = 0; j < reaction.getNumModifiers(); ++j) check(*reaction.getModifier(j), false);
+  if (entries > kMostEntriesPerReaction) {
+    blockers.Add("reaction", reaction.getId(),
+                 fmt::format("with more than {} species entries", kMostEntriesPerReaction));
+  }
+}
+
+// Every element the model file cannot express, with its identifier.
+void Unexpressible(const ::Model& model, const SbmlModelIndex& index, ImportBlockers& blockers) {
+  for (unsigned i = 0; i < model.getNumEvents(); ++i) blockers.Add("event", model.getEvent(i)->getId());
+  for (unsigned i = 0; i < model.getNumRules(); ++i) {
+    const ::Rule* rule = model.getRule(i);
+    if (rule->isAlgebraic()) {
+      blockers.Add("algebraic rule", fmt::format("{}", i + 1));
+    } else {
+      blockers.Add(rule->isRate() ? "rate rule for" : "assignment rule for", rule->getVariable());
+    }
+  }
+  for (unsigned i = 0; i < model.getNumConstraints(); ++i) blockers.Add("constraint", fmt::format("{}", i + 1));
+  for (unsigned i = 0; i < model.getNumInitialAssignments(); ++i) {
+    blockers.Add("initial assignment to", model.getInitialAssignment(i)->getSymbol());
+  }
+  for (unsigned i = 0; i < model.getNumCompartments(); ++i) {
+    const ::Compartment* compartment = model.getCompartment(i);
+    if (!compartment->getConstant()) blockers.Add("compartment", compartment->getId(), "of changing size");
+  }
+  for (unsigned i = 0; i < model.getNumSpecies(); ++i) {
+    const ::Species* species = model.getSpecies(i);
+    if (index.Compartment(species->getCompartment()) == nullptr) {
+      blockers.Add("species", species->getId(), "in the compartment " + species->getCompartment() + ", which does not exist");
+    }
+    if (std::isnan(ConversionFactor(*species, model, index))) {
+      blockers.Add("species", species->getId(), "whose conversion factor is no constant parameter");
+    }
+  }
+  for (unsigned i = 0; i < model.getNumReactions(); ++i) ReactionShape(*model.getReaction(i), model, index, blockers);
+  UnusableValues(model, blockers);
+  DuplicateIds(model, blockers);
 }
 
 class Importer {
  public:
-  Importer(const ::Model& sbml, Model& model) : sbml_(sbml), model_(model) {
-    for (unsigned i = 0; i < sbml_.getNumSpecies(); ++i) speciesIndex_[sbml_.getSpecies(i)->getId()] = static_cast<int32_t>(i);
-  }
+  Importer(const ::Model& sbml, const SbmlModelIndex& index, Model& model) : sbml_(sbml), index_(index), model_(model) {}
 
-  // Fills the model; false with the reasons in unexpressible.
-  bool Fill(std::vector<std::string>& unexpressible) {
+  // Fills the model; false with the reasons in blockers.
+  bool Fill(ImportBlockers& blockers) {
     std::vector<Compartment> compartments = Compartments();
     std::vector<Metabolite> metabolites = Metabolites();
     std::vector<Step> steps;
     for (unsigned i = 0; i < sbml_.getNumReactions(); ++i) {
-      if (auto step = MakeStep(*sbml_.getReaction(i), unexpressible)) steps.push_back(std::move(*step));
+      if (auto step = MakeStep(*sbml_.getReaction(i), blockers)) steps.push_back(std::move(*step));
     }
-    if (!unexpressible.empty()) return false;
+    if (!blockers.Empty()) return false;
     model_.ResetWithRecords(std::move(metabolites), {}, std::move(steps), std::move(compartments), Title());
     model_.equationsFromNames = true;
     model_.BuildStoichiometry(true);
@@ -146,7 +256,7 @@ class Importer {
       Metabolite& metabolite = metabolites.emplace_back();
       metabolite.name = names.Take(NameOf(source));
       metabolite.compartment = compartmentIndex_[source.getCompartment()];
-      const ::Compartment* compartment = sbml_.getCompartment(source.getCompartment());
+      const ::Compartment* compartment = index_.Compartment(source.getCompartment());
       const double size = compartment != nullptr && compartment->isSetSize() ? compartment->getSize() : 1.0;
       if (source.isSetInitialConcentration()) {
         metabolite.concentration = source.getInitialConcentration();
@@ -159,35 +269,36 @@ class Importer {
     return metabolites;
   }
 
-  int32_t SpeciesIndex(const std::string& id) const { return speciesIndex_.at(id); }
+  int32_t SpeciesIndex(const std::string& id) const { return index_.SpeciesPosition(id); }
 
-  static std::vector<std::string> Listed(const ::ListOfSpeciesReferences& references) {
+  // Each species as often as the reaction changes it (checked to be a whole
+  // number from 1 up before).
+  std::vector<std::string> Listed(const ::ListOfSpeciesReferences& references) const {
     std::vector<std::string> species;
     for (unsigned i = 0; i < references.size(); ++i) {
       const auto* reference = static_cast<const ::SimpleSpeciesReference*>(references.get(i));
-      const auto* stoichiometric = dynamic_cast<const ::SpeciesReference*>(reference);
-      const int times = stoichiometric != nullptr ? static_cast<int>(stoichiometric->getStoichiometry()) : 1;
+      const auto times = static_cast<int>(Multiplicity(*reference, sbml_, index_));
       for (int n = 0; n < times; ++n) species.push_back(reference->getSpecies());
     }
     return species;
   }
 
-  std::optional<Step> MakeStep(const ::Reaction& reaction, std::vector<std::string>& unexpressible) {
+  std::optional<Step> MakeStep(const ::Reaction& reaction, ImportBlockers& blockers) {
     if (!reaction.isSetKineticLaw()) return std::nullopt;
     ReactionSpecies species{Listed(*reaction.getListOfReactants()), Listed(*reaction.getListOfProducts()),
                             Listed(*reaction.getListOfModifiers())};
     const KineticType* type = nullptr;
     std::vector<double> parameters;
     if (!MatchBuiltIn(reaction, species, type, parameters)) {
-      auto translated = TranslateKineticLaw(*reaction.getKineticLaw(), sbml_, species);
+      auto translated = TranslateKineticLaw(*reaction.getKineticLaw(), index_, species);
       if (const auto* stop = std::get_if<std::string>(&translated)) {
-        unexpressible.push_back("reaction " + reaction.getId() + " whose kinetic law uses " + *stop);
+        blockers.Add("reaction", reaction.getId(), "whose kinetic law " + *stop);
         return std::nullopt;
       }
       TranslatedLaw& law = std::get<TranslatedLaw>(translated);
       type = UserType(law, species, reaction.getReversible());
       if (type == nullptr) {
-        unexpressible.push_back("reaction " + reaction.getId() + " whose kinetic law does not read as a formula");
+        blockers.Add("reaction", reaction.getId(), "whose kinetic law does not read as a formula");
         return std::nullopt;
       }
       parameters = std::move(law.parameterValues);
@@ -213,6 +324,7 @@ class Importer {
     const ::KineticLaw& law = *reaction.getKineticLaw();
     if (law.getMath() == nullptr) return false;
     const std::unique_ptr<char, decltype(&std::free)> written(::SBML_formulaToL3String(law.getMath()), &std::free);
+    if (written == nullptr) return false;
     StepOperands operands{Operands(species.substrates), Operands(species.products), Operands(species.modifiers), {}};
     std::vector<std::string> names;
     for (unsigned i = 0; i < law.getNumLocalParameters(); ++i) {
@@ -229,7 +341,7 @@ class Importer {
       const std::unique_ptr<char, decltype(&std::free)> mathML(::writeMathMLToString(parsed.get()), &std::free);
       const std::unique_ptr<::ASTNode> math(::readMathMLFromString(mathML.get()));
       const std::unique_ptr<char, decltype(&std::free)> expected(::SBML_formulaToL3String(math.get()), &std::free);
-      if (std::strcmp(expected.get(), written.get()) != 0) continue;
+      if (expected == nullptr || std::strcmp(expected.get(), written.get()) != 0) continue;
       type = candidate.get();
       for (unsigned i = 0; i < law.getNumLocalParameters(); ++i) parameters.push_back(law.getLocalParameter(i)->getValue());
       return true;
@@ -239,7 +351,7 @@ class Importer {
 
   std::vector<StepOperands::Metabolite> Operands(const std::vector<std::string>& species) const {
     std::vector<StepOperands::Metabolite> operands;
-    for (const std::string& id : species) operands.push_back({id, sbml_.getSpecies(id)->getCompartment()});
+    for (const std::string& id : species) operands.push_back({id, index_.Species(id)->getCompartment()});
     return operands;
   }
 
@@ -273,45 +385,29 @@ class Importer {
   }
 
   const ::Model& sbml_;
+  const SbmlModelIndex& index_;
   Model& model_;
-  std::map<std::string, int32_t> compartmentIndex_;
-  std::map<std::string, int32_t> speciesIndex_;
+  std::unordered_map<std::string, int32_t> compartmentIndex_;
   NameBook stepNames_{"step"};
   std::map<std::tuple<std::string, std::size_t, std::size_t, std::size_t, bool>, const KineticType*> userTypes_;
   int userTypeCount_ = 0;
 };
 
-// The first error libSBML found while reading, or empty.
-std::string ReadingError(const ::SBMLDocument& sbml) {
-  for (unsigned i = 0; i < sbml.getNumErrors(); ++i) {
-    const ::SBMLError* error = sbml.getError(i);
-    if (error->getSeverity() >= LIBSBML_SEV_ERROR) {
-      return fmt::format("line {}: {}", error->getLine(), error->getShortMessage());
-    }
-  }
-  return {};
-}
-
 }  // namespace
 
 bool LoadSbml(const std::string& path, ModelDocument& document, std::string& failure) {
   document.Reset();
-  if (!std::ifstream(path).good()) {
-    failure = std::strerror(errno != 0 ? errno : ENOENT);
-    return false;
-  }
-  std::unique_ptr<::SBMLDocument> sbml(::readSBMLFromFile(path.c_str()));
-  failure = ReadingError(*sbml);
-  if (!failure.empty() || sbml->getModel() == nullptr) {
-    if (failure.empty()) failure = "the file holds no model";
-    return false;
-  }
+  ImportBlockers blockers;
+  const std::unique_ptr<::SBMLDocument> sbml = ReadSbmlForImport(path, blockers, failure);
+  if (sbml == nullptr) return false;
   ExpandInitialAssignments(*sbml);
-  std::vector<std::string> unexpressible = Unexpressible(*sbml->getModel());
-  if (unexpressible.empty()) Importer(*sbml->getModel(), document.model).Fill(unexpressible);
-  if (!unexpressible.empty()) {
+  const ::Model& model = *sbml->getModel();
+  const SbmlModelIndex index(model);
+  Unexpressible(model, index, blockers);
+  if (blockers.Empty()) Importer(model, index, document.model).Fill(blockers);
+  if (!blockers.Empty()) {
     document.Reset();
-    failure = "the model file cannot express " + Joined(unexpressible);
+    failure = "the model file cannot express " + blockers.Text();
     return false;
   }
   return true;
