@@ -140,7 +140,9 @@ CLI::App* AddSimulateCommand(CLI::App& app, SimulateCommand& command) {
       "The state is the amount of every internal metabolite; d amount_i/dt = sum over steps j of\n"
       "stoichiometry(i,j) * rate_j. Only independent metabolites are integrated; dependent ones follow\n"
       "from the conserved totals; Fixed metabolites keep their amounts. The table holds concentrations\n"
-      "(amount / volume). Options left out take the model file's settings (EndTime, Points,\n"
+      "(amount / volume), or amounts with --amounts; columns may also be compartment volumes V(C), step\n"
+      "rates J(STEP), step parameters STEP(P) and parameters named alike in every step that has them. A\n"
+      "model with nothing to integrate writes its initial values at every output time. Options left out take the model file's settings (EndTime, Points,\n"
       "OutputTimeZero, RelativeTolerance, AbsoluteTolerance, BDFMaxOrder, DynamicsFile, DynSeparator,\n"
       "DynTitles, DynQuotes). A run that stops early keeps the lines written and exits with 1.");
   simulate->add_option("MODEL", command.model, "model file to simulate")->required();
@@ -149,7 +151,10 @@ CLI::App* AddSimulateCommand(CLI::App& app, SimulateCommand& command) {
   simulate->add_option("--rtol", command.relativeTolerance, "relative tolerance (file: RelativeTolerance)");
   simulate->add_option("--atol", command.absoluteTolerance, "absolute tolerance of amounts (file: AbsoluteTolerance)");
   simulate->add_option("--out", command.output, "table to write, - for standard output (file: DynamicsFile)");
-  simulate->add_option("--species", command.species, "metabolite names or shell patterns (A_*); default all");
+  simulate->add_option("--columns,--species", command.columns,
+                       "table columns: metabolites, V(COMPARTMENT), J(STEP), STEP(PARAMETER) or a parameter's name, "
+                       "as names or shell patterns (A_*); default every metabolite");
+  simulate->add_flag("--amounts", command.amounts, "metabolites as amounts (concentration times volume)");
   simulate->add_option("--max-steps", command.maxSteps, "the most internal steps of the whole run")
       ->check(CLI::PositiveNumber);
   simulate->add_option("--solver", command.solver, "linear solver: auto, direct (KLU) or krylov (GMRES)");

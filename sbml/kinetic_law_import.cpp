@@ -149,9 +149,9 @@ class LawTranslator {
       case AST_NAME:
         return Name(node.getName());
       case AST_PLUS:
-        return Chain(node, '+');
+        return Chain(node, '+', 1);
       case AST_TIMES:
-        return Chain(node, '*');
+        return Chain(node, '*', 1);
       case AST_MINUS:
         if (node.getNumChildren() == 1) return Applied('-', *node.getChild(0));
         return Chain(node, '-');
@@ -226,7 +226,11 @@ class LawTranslator {
   }
 
   void Name(const std::string& name) {
-    if (const ::LocalParameter* local = law_.getLocalParameter(name)) return Parameter(name, local->getValue());
+    // A local parameter that shadows a global one gets a name of its own, so
+    // that the global's name means the global in every step.
+    if (const ::LocalParameter* local = law_.getLocalParameter(name)) {
+      return Parameter(model_.Parameter(name) != nullptr ? name + "(local)" : name, local->getValue());
+    }
     if (const ::Parameter* global = model_.Parameter(name)) {
       if (!global->getConstant()) throw Untranslatable{"uses the parameter " + name + ", which is not constant"};
       return Parameter(name, global->getValue());

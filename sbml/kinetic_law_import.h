@@ -28,7 +28,8 @@ struct ReactionSpecies {
 // A kinetic law in the model file's formula language: the token list
 // (root first, in written order, not yet linked), the formula text that
 // names the type, and the step's parameters: the law's local parameters and
-// the model's constant parameters under their identifiers, the compartment
+// the model's constant parameters under their identifiers (a local
+// parameter that shadows one as "ID(local)"), the compartment
 // volumes the law reads as "V(1)", "V(2)", ... and numbers the file would
 // round as "c(1)", ..., each once in order of first use. Names with
 // parentheses cannot clash with SBML identifiers.

@@ -177,16 +177,19 @@ void ReactionShape(const ::Reaction& reaction, const ::Model& model, const SbmlM
 
 // Every element the model file cannot express, with its identifier.
 void Unexpressible(const ::Model& model, const SbmlModelIndex& index, ImportBlockers& blockers) {
-  for (unsigned i = 0; i < model.getNumEvents(); ++i) blockers.Add("event", model.getEvent(i)->getId());
+  for (unsigned i = 0; i < model.getNumEvents(); ++i) {
+    const ::Event* event = model.getEvent(i);
+    blockers.Add("event", event->isSetId() ? event->getId() : fmt::format("#{}", i + 1));
+  }
   for (unsigned i = 0; i < model.getNumRules(); ++i) {
     const ::Rule* rule = model.getRule(i);
     if (rule->isAlgebraic()) {
-      blockers.Add("algebraic rule", fmt::format("{}", i + 1));
+      blockers.Add("algebraic rule", fmt::format("#{}", i + 1));
     } else {
       blockers.Add(rule->isRate() ? "rate rule for" : "assignment rule for", rule->getVariable());
     }
   }
-  for (unsigned i = 0; i < model.getNumConstraints(); ++i) blockers.Add("constraint", fmt::format("{}", i + 1));
+  for (unsigned i = 0; i < model.getNumConstraints(); ++i) blockers.Add("constraint", fmt::format("#{}", i + 1));
   for (unsigned i = 0; i < model.getNumInitialAssignments(); ++i) {
     blockers.Add("initial assignment to", model.getInitialAssignment(i)->getSymbol());
   }
@@ -328,6 +331,8 @@ class Importer {
     StepOperands operands{Operands(species.substrates), Operands(species.products), Operands(species.modifiers), {}};
     std::vector<std::string> names;
     for (unsigned i = 0; i < law.getNumLocalParameters(); ++i) {
+      // A shadowing local is renamed by the translation instead.
+      if (index_.Parameter(law.getLocalParameter(i)->getId()) != nullptr) return false;
       operands.parameters.push_back(law.getLocalParameter(i)->getId());
       names.push_back(NameOf(*law.getLocalParameter(i)));
     }

@@ -23,6 +23,7 @@ import concurrent.futures
 import math
 import os
 import re
+import shutil
 import subprocess
 import sys
 import tempfile
@@ -72,6 +73,15 @@ def read_expected(path):
     return header, rows
 
 
+def column_titles(sbml_text):
+    """Each reported identifier's column title: a compartment's volume is
+    V(ID), a reaction's rate J(ID), a species or parameter its id."""
+    titles = {}
+    for kind, ident in re.findall(r'<(compartment|reaction)\b[^>]*?\sid\s*=\s*"([^"]*)"', sbml_text):
+        titles[ident] = ("V({})" if kind == "compartment" else "J({})").format(ident)
+    return titles
+
+
 def first_error(stderr):
     for line in stderr.splitlines():
         if line.startswith("error: "):
@@ -80,20 +90,43 @@ def first_error(stderr):
     return stderr.strip().splitlines()[0] if stderr.strip() else "no message"
 
 
-def reason_kind(message):
-    """The message without its identifiers, so that cases group by cause."""
-    return re.sub(r"\b(reaction|species|compartment|parameter|event|rule for|function|symbol|"
-                  r"initial assignment to|of|column|metabolite) \S+", r"\1 X", message)[:160]
+# The element kinds that start each group of a refusal, longest first.
+BLOCKER_KINDS = sorted(["assignment rule for", "rate rule for", "algebraic rule", "event", "constraint",
+                        "initial assignment to", "compartment", "species", "parameter", "local parameter",
+                        "reaction", "fast reaction", "package", "identifier"], key=len, reverse=True)
+
+
+def reason_kinds(message):
+    """The causes in a message, without their identifiers, so that cases
+    group by cause: a refusal lists its blockers in groups "KIND IDS WHY"."""
+    prefix = "the model file cannot express "
+    if not message.startswith(prefix):
+        return {re.sub(r"'[^']*'", "'X'", message)[:140]}
+    kinds = set()
+    for part in message[len(prefix):].split("; "):
+        kind = next((k for k in BLOCKER_KINDS if part.startswith(k + " ")), None)
+        if kind is None:
+            kinds.add(part[:140])
+            continue
+        rest = re.sub(r"^[^ ,]+(, [^ ,]+)*", "", part[len(kind) + 1:])
+        rest = re.sub(r"\b(of|species|parameter|function|symbol|stoichiometry|factor) [^ ,;)]+", r"\1 X", rest)
+        kinds.add((kind + rest)[:140])
+    return kinds
+
+
+def reason_failed(message):
+    return re.sub(r"^\S+ at time \S+ is .*", "a value is off", message)
 
 
 def run(command, cwd):
     return subprocess.run(command, cwd=cwd, capture_output=True, text=True, timeout=RUN_SECONDS)
 
 
-def simulate(plexa, model, settings, columns, amounts, work):
+def simulate(plexa, model, settings, columns, titles, amounts, work):
     command = [plexa, "simulate", str(model), "--end", repr(settings["duration"]), "--points",
                str(settings["steps"]), "--rtol", repr(settings["relative"] * TOLERANCE_MARGIN), "--atol",
-               repr(settings["absolute"] * TOLERANCE_MARGIN), "--out", "-", "--columns", *columns]
+               repr(settings["absolute"] * TOLERANCE_MARGIN), "--out", "-", "--columns",
+               *[titles.get(c, c) for c in columns]]
     if amounts:
         command.append("--amounts")
     result = run(command, work)
@@ -102,11 +135,12 @@ def simulate(plexa, model, settings, columns, amounts, work):
     lines = result.stdout.splitlines()
     if not lines:
         return None, "no table"
-    titles = [t.strip('"') for t in lines[0].split(" ")]
+    header = [t.strip('"') for t in lines[0].split(" ")]
     table = {}
+    names = {titles.get(c, c): c for c in columns}
     for line in lines[1:]:
         values = [float(v) for v in line.split(" ")]
-        table[values[0]] = dict(zip(titles[1:], values[1:]))
+        table[values[0]] = {names.get(t, t): v for t, v in zip(header[1:], values[1:])}
     return table, None
 
 
@@ -126,7 +160,13 @@ def check_case(plexa, case_dir):
     header, expected = read_expected(case_dir / f"{case}-results.csv")
     with tempfile.TemporaryDirectory(prefix="plexa-suite-") as work:
         sbml = Path(work) / "model.xml"
-        sbml.write_bytes(NAME_ATTRIBUTE.sub(rb"\1", model.read_bytes()))
+        # comp models may refer to other files of the case.
+        for other in case_dir.glob("*.xml"):
+            if other != model:
+                shutil.copy(other, Path(work) / other.name)
+        text = model.read_bytes()
+        sbml.write_bytes(NAME_ATTRIBUTE.sub(rb"\1", text))
+        titles = column_titles(text.decode("utf-8", "replace"))
         converted = run([plexa, "convert", str(sbml), "model.zym"], work)
         if converted.returncode != 0:
             return "refused", first_error(converted.stderr)
@@ -137,7 +177,7 @@ def check_case(plexa, case_dir):
             chosen = [v for v in settings["variables"] if (v in settings["amounts"]) == as_amounts]
             if not chosen:
                 continue
-            table, error = simulate(plexa, zym, settings, chosen, as_amounts, work)
+            table, error = simulate(plexa, zym, settings, chosen, titles, as_amounts, work)
             if table is None and error == "no table":
                 return "failed", "the run wrote no table"
             if error is not None:
@@ -205,9 +245,11 @@ def main():
     print("{} cases: {} passed, {} failed, {} refused in {:.1f} s".format(
         len(outcomes), counts["passed"], counts["failed"], counts["refused"], seconds))
     for kind in ("refused", "failed"):
-        reasons = collections.Counter(reason_kind(reason) for outcome, reason in outcomes.values() if outcome == kind)
+        reasons = collections.Counter(k for outcome, reason in outcomes.values() if outcome == kind
+                                      for k in (reason_kinds(reason) if kind == "refused" else {reason_failed(reason)}))
         if reasons:
-            print(f"\n{kind}, by reason:")
+            print(f"\n{kind}, by reason (a case counts once under each of its reasons):" if kind == "refused"
+                  else f"\n{kind}, by reason:")
             for reason, count in reasons.most_common():
                 print(f"  {count:5d}  {reason}")
     if options.verbose:
