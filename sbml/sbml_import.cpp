@@ -23,6 +23,7 @@
 #include "modelfile/model_document.h"
 #include "sbml/kinetic_law_import.h"
 #include "sbml/import_blockers.h"
+#include "sbml/name_text.h"
 #include "sbml/rate_law_text.h"
 #include "sbml/sbml_model_index.h"
 #include "sbml/sbml_reading.h"
@@ -30,7 +31,18 @@
 namespace plexa::sbml {
 namespace {
 
-std::string NameOf(const ::SBase& element) { return element.isSetName() ? element.getName() : element.getId(); }
+// The element's name, else its identifier, as the model file can hold it;
+// a name that had to change gets a note.
+std::string NameOf(const ::SBase& element) {
+  const std::string& name = element.isSetName() ? element.getName() : element.getId();
+  std::string safe = FileSafeName(name);
+  if (safe != name) {
+    Messages().Show(Severity::Note,
+                    fmt::format("The name of {} held control characters or invalid UTF-8; it is read as '{}'.",
+                                element.getId().empty() ? "the model" : element.getId(), safe));
+  }
+  return safe;
+}
 
 // Names unique within one kind of record; a clash gets the first free
 // suffix "_2", "_3", ... and a note.
@@ -286,8 +298,24 @@ class Importer {
     return species;
   }
 
+  // Whether every reference names a species and lists it a whole number of
+  // times; the checks before named those that do not.
+  bool Listable(const ::Reaction& reaction) const {
+    for (unsigned j = 0; j < reaction.getNumReactants() + reaction.getNumProducts() + reaction.getNumModifiers(); ++j) {
+      const unsigned products = reaction.getNumReactants() + reaction.getNumProducts();
+      const ::SimpleSpeciesReference* reference =
+          j < reaction.getNumReactants() ? static_cast<const ::SimpleSpeciesReference*>(reaction.getReactant(j))
+          : j < products ? reaction.getProduct(j - reaction.getNumReactants())
+                         : static_cast<const ::SimpleSpeciesReference*>(reaction.getModifier(j - products));
+      if (index_.Species(reference->getSpecies()) == nullptr) return false;
+      const double n = Multiplicity(*reference, sbml_, index_);
+      if (!(n >= 1 && n <= kMostEntriesPerReaction && n == std::floor(n))) return false;
+    }
+    return true;
+  }
+
   std::optional<Step> MakeStep(const ::Reaction& reaction, ImportBlockers& blockers) {
-    if (!reaction.isSetKineticLaw()) return std::nullopt;
+    if (!reaction.isSetKineticLaw() || !Listable(reaction)) return std::nullopt;
     ReactionSpecies species{Listed(*reaction.getListOfReactants()), Listed(*reaction.getListOfProducts()),
                             Listed(*reaction.getListOfModifiers())};
     const KineticType* type = nullptr;
@@ -409,7 +437,9 @@ bool LoadSbml(const std::string& path, ModelDocument& document, std::string& fai
   const ::Model& model = *sbml->getModel();
   const SbmlModelIndex index(model);
   Unexpressible(model, index, blockers);
-  if (blockers.Empty()) Importer(model, index, document.model).Fill(blockers);
+  // The laws are translated also when the structure blocks the import, so
+  // that the refusal names every blocker at once.
+  Importer(model, index, document.model).Fill(blockers);
   if (!blockers.Empty()) {
     document.Reset();
     failure = "the model file cannot express " + blockers.Text();

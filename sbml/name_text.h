@@ -1,0 +1,15 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace plexa::sbml {
+
+// A name as the model file can hold it: one line of valid UTF-8. Each
+// control character (CR and LF among them, which would end the record's
+// line and let the rest of the name read as records of its own) becomes a
+// space, and each byte that does not belong to a valid UTF-8 sequence
+// becomes '?'.
+std::string FileSafeName(std::string_view name);
+
+}  // namespace plexa::sbml
