@@ -187,6 +187,37 @@ void ReactionShape(const ::Reaction& reaction, const ::Model& model, const SbmlM
   }
 }
 
+void NamesIn(const ::ASTNode& node, std::unordered_set<std::string>& names) {
+  if (node.getType() == AST_NAME && node.getName() != nullptr) names.insert(node.getName());
+  for (unsigned i = 0; i < node.getNumChildren(); ++i) NamesIn(*node.getChild(i), names);
+}
+
+// The model file keeps a global parameter only as the step parameters of
+// the laws that read it; one that no law reads is left out, with a note.
+void NoteUnreadParameters(const ::Model& model) {
+  std::unordered_set<std::string> read;
+  for (unsigned i = 0; i < model.getNumReactions(); ++i) {
+    const ::KineticLaw* law = model.getReaction(i)->getKineticLaw();
+    if (law == nullptr || law->getMath() == nullptr) continue;
+    std::unordered_set<std::string> names;
+    NamesIn(*law->getMath(), names);
+    for (unsigned j = 0; j < law->getNumLocalParameters(); ++j) names.erase(law->getLocalParameter(j)->getId());
+    read.merge(names);
+  }
+  std::vector<std::string> unread;
+  for (unsigned i = 0; i < model.getNumParameters(); ++i) {
+    const std::string& id = model.getParameter(i)->getId();
+    if (!read.contains(id)) unread.push_back(id);
+  }
+  if (unread.empty()) return;
+  std::string list;
+  for (const std::string& id : unread) list += (list.empty() ? "" : ", ") + id;
+  Messages().Show(Severity::Note, fmt::format("No kinetic law reads the parameter{} {}: the model file keeps global "
+                                              "parameters only in the laws that read them, so {} left out.",
+                                              unread.size() == 1 ? "" : "s", list,
+                                              unread.size() == 1 ? "it is" : "they are"));
+}
+
 // Every element the model file cannot express, with its identifier.
 void Unexpressible(const ::Model& model, const SbmlModelIndex& index, ImportBlockers& blockers) {
   for (unsigned i = 0; i < model.getNumEvents(); ++i) {
@@ -445,6 +476,7 @@ bool LoadSbml(const std::string& path, ModelDocument& document, std::string& fai
     failure = "the model file cannot express " + blockers.Text();
     return false;
   }
+  NoteUnreadParameters(model);
   return true;
 }
 

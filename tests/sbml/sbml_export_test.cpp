@@ -181,5 +181,27 @@ TEST_F(SbmlExportTest, SaveWritesAFileThatReadsBack) {
   EXPECT_EQ(failure, "No such file or directory");
 }
 
+// Names with control bytes and invalid UTF-8 (a model file may hold them)
+// still give well-formed XML, with the names made one line of valid UTF-8.
+TEST_F(SbmlExportTest, NamesOutsideXmlStillGiveWellFormedXml) {
+  ModelDocument document;
+  ASSERT_EQ(document.Load(PLEXA_SOURCE_DIR "/examples/exchange.zym"), 1);
+  document.model.title = "title\x01";
+  document.model.metabolites[0].name = "A\x02\xff";
+  document.model.compartments[0].name = "cell\x7f";
+  document.model.steps[0].name = "R\x1b" "1";
+  const testing::TemporaryFolder folder("plexa-sbml-");
+  const std::string path = (folder / "names.xml").string();
+  std::string failure;
+  ASSERT_TRUE(sbml::SaveSbml(document, path, failure)) << failure;
+  std::unique_ptr<::SBMLDocument> read(::readSBMLFromFile(path.c_str()));
+  EXPECT_EQ(read->getNumErrors(LIBSBML_SEV_ERROR) + read->getNumErrors(LIBSBML_SEV_FATAL), 0u);
+  ASSERT_NE(read->getModel(), nullptr);
+  EXPECT_EQ(read->getModel()->getName(), "title ");
+  EXPECT_EQ(read->getModel()->getSpecies(0)->getName(), "A ?");
+  EXPECT_EQ(read->getModel()->getCompartment(0)->getName(), "cell ");
+  EXPECT_EQ(read->getModel()->getReaction(0)->getName(), "R 1");
+}
+
 }  // namespace
 }  // namespace plexa
