@@ -463,7 +463,10 @@ bool LoadSbml(const std::string& path, ModelDocument& document, std::string& fai
   document.Reset();
   ImportBlockers blockers;
   const std::unique_ptr<::SBMLDocument> sbml = ReadSbmlForImport(path, blockers, failure);
-  if (sbml == nullptr) return false;
+  if (sbml == nullptr) {
+    if (!blockers.Empty()) failure += "; the model file cannot express " + blockers.Text() + " either";
+    return false;
+  }
   ExpandInitialAssignments(*sbml);
   const ::Model& model = *sbml->getModel();
   const SbmlModelIndex index(model);

@@ -43,9 +43,14 @@ seed() {
   local target=$1 corpus=$2 example
   if [[ $target == sbml_import_fuzzer ]]; then
     for example in examples/*.zym; do
-      build-fuzz/bin/plexa convert "$example" "$corpus/$(basename "$example" .zym).xml" --to sbml
+      # The program keeps its document until it exits, on purpose.
+      ASAN_OPTIONS=detect_leaks=0 build-fuzz/bin/plexa convert "$example" "$corpus/$(basename "$example" .zym).xml" --to sbml
     done
-    find /usr/share/doc/libsbml5-examples/examples/sample-models -name '*.xml' -size -64k -exec cp -t "$corpus" {} +
+    local samples=/usr/share/doc/libsbml5-examples/examples/sample-models sample
+    # Samples of several levels share file names: the path names each.
+    while IFS= read -r -d '' sample; do
+      cp "$sample" "$corpus/$(tr / _ <<<"${sample#"$samples"/}")"
+    done < <(find "$samples" -name '*.xml' -size -64k -print0)
     return
   fi
   for example in examples/*.zym; do

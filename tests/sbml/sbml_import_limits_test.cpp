@@ -111,6 +111,13 @@ TEST_F(SbmlImportLimitsTest, RefusalsNameTheElementAndItsCause) {
        {"parameter q whose value is not finite"}},
       {"exponential expansion", Document(Reaction("R1", "<apply><ci>f19</ci><ci>A</ci></apply>"), functions),
        {"reaction R1 whose kinetic law expands to more than 100000 formula tokens"}},
+      {"species entries beyond the limit",
+       [] {
+         std::string text = Document(Reaction("R1", kMassAction));
+         return text.replace(text.find("stoichiometry=\"1\""), 17, "stoichiometry=\"600\"")
+             .replace(text.rfind("stoichiometry=\"1\""), 17, "stoichiometry=\"600\"");
+       }(),
+       {"reaction R1 with more than 1000 species entries"}},
       {"nesting beyond the limit", Document(Reaction("R1", deep)), {"the XML nests elements more than 1000 deep"}},
   };
   for (const auto& c : cases) {
