@@ -73,12 +73,18 @@ def read_expected(path):
     return header, rows
 
 
-def column_titles(sbml_text):
+def column_titles(sbml_text, variables):
     """Each reported identifier's column title: a compartment's volume is
-    V(ID), a reaction's rate J(ID), a species or parameter its id."""
-    titles = {}
+    V(ID), a reaction's rate J(ID), a species or parameter its id. A
+    flattened comp model names an element of submodel S as S__ID."""
+    kinds = {}
     for kind, ident in re.findall(r'<(compartment|reaction)\b[^>]*?\sid\s*=\s*"([^"]*)"', sbml_text):
-        titles[ident] = ("V({})" if kind == "compartment" else "J({})").format(ident)
+        kinds.setdefault(ident, kind)
+    titles = {}
+    for variable in variables:
+        kind = kinds.get(variable, kinds.get(variable.rsplit("__", 1)[-1]))
+        if kind is not None:
+            titles[variable] = ("V({})" if kind == "compartment" else "J({})").format(variable)
     return titles
 
 
@@ -166,7 +172,7 @@ def check_case(plexa, case_dir):
                 shutil.copy(other, Path(work) / other.name)
         text = model.read_bytes()
         sbml.write_bytes(NAME_ATTRIBUTE.sub(rb"\1", text))
-        titles = column_titles(text.decode("utf-8", "replace"))
+        titles = column_titles(text.decode("utf-8", "replace"), settings["variables"])
         converted = run([plexa, "convert", str(sbml), "model.zym"], work)
         if converted.returncode != 0:
             return "refused", first_error(converted.stderr)
