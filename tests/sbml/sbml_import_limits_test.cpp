@@ -118,6 +118,13 @@ TEST_F(SbmlImportLimitsTest, RefusalsNameTheElementAndItsCause) {
              .replace(text.rfind("stoichiometry=\"1\""), 17, "stoichiometry=\"600\"");
        }(),
        {"reaction R1 with more than 1000 species entries"}},
+      {"conversion that libSBML refuses",
+       [] {
+         std::string text = Document(Reaction("R1", kMassAction, "A", "fast=\"false\""), "", kLevel3Version1);
+         return text.replace(text.find("</kineticLaw>"), 0,
+                             "<listOfLocalParameters><localParameter id=\"A\" value=\"1\"/></listOfLocalParameters>");
+       }(),
+       {"libSBML cannot convert this Level 3 Version 1 document to Level 3 Version 2: "}},
       {"nesting beyond the limit", Document(Reaction("R1", deep)), {"the XML nests elements more than 1000 deep"}},
   };
   for (const auto& c : cases) {
