@@ -464,7 +464,9 @@ bool LoadSbml(const std::string& path, ModelDocument& document, std::string& fai
   ImportBlockers blockers;
   const std::unique_ptr<::SBMLDocument> sbml = ReadSbmlForImport(path, blockers, failure);
   if (sbml == nullptr) {
-    if (!blockers.Empty()) failure += "; the model file cannot express " + blockers.Text() + " either";
+    if (blockers.Empty()) return false;
+    const std::string blocked = "the model file cannot express " + blockers.Text();
+    failure = failure.empty() ? blocked : failure + "; " + blocked + " either";
     return false;
   }
   ExpandInitialAssignments(*sbml);

@@ -63,6 +63,22 @@ std::string FirstError(const ::SBMLDocument& sbml) {
   return {};
 }
 
+// libSBML's message on one line: its messages span several, indented.
+std::string OneLine(const std::string& message) {
+  std::string line;
+  bool space = false;
+  for (const char c : message) {
+    if (c == '\n' || c == '\r' || c == ' ' || c == '\t') {
+      space = !line.empty();
+      continue;
+    }
+    if (space) line += ' ';
+    space = false;
+    line += c;
+  }
+  return line;
+}
+
 // libSBML's own reason after a failed conversion: every error it logged.
 std::string ConversionErrors(const ::SBMLDocument& sbml) {
   std::string text;
@@ -70,22 +86,26 @@ std::string ConversionErrors(const ::SBMLDocument& sbml) {
     const ::SBMLError* error = sbml.getError(i);
     if (error->getSeverity() < LIBSBML_SEV_ERROR) continue;
     if (!text.empty()) text += "; ";
-    text += error->getMessage();
+    text += OneLine(error->getMessage());
   }
-  while (!text.empty() && (text.back() == '\n' || text.back() == ' ')) text.pop_back();
   return text.empty() ? "libSBML gives no reason" : text;
 }
 
-// Only Level 3 marks packages required; Level 2 knows no packages.
-void RequiredPackages(::SBMLDocument& sbml, ImportBlockers& blockers) {
+// Only Level 3 marks packages required; Level 2 knows no packages. True
+// when one that is not read is marked required.
+bool RequiredPackages(::SBMLDocument& sbml, ImportBlockers& blockers) {
   const ::XMLNamespaces* namespaces = sbml.getNamespaces();
-  if (namespaces == nullptr || sbml.getLevel() < 3) return;
+  if (namespaces == nullptr || sbml.getLevel() < 3) return false;
+  bool found = false;
   for (int i = 0; i < namespaces->getNumNamespaces(); ++i) {
     const std::string uri = namespaces->getURI(i);
     const std::string prefix = namespaces->getPrefix(i);
     if (prefix.empty() || uri.find("/sbml/level") == std::string::npos || prefix == "comp") continue;
-    if (sbml.getPackageRequired(uri)) blockers.Add("package", prefix, "marked required");
+    if (!sbml.getPackageRequired(uri)) continue;
+    blockers.Add("package", prefix, "marked required");
+    found = true;
   }
+  return found;
 }
 
 bool Flatten(::SBMLDocument& sbml, std::string& failure) {
@@ -140,7 +160,9 @@ std::unique_ptr<::SBMLDocument> ReadSbmlForImport(const std::string& path, Impor
   failure = FirstError(*sbml);
   if (failure.empty() && sbml->getModel() == nullptr) failure = "the file holds no model";
   if (!failure.empty()) return nullptr;
-  RequiredPackages(*sbml, blockers);
+  // A model that needs a package it is not read with cannot be
+  // interpreted, let alone converted: the package is all there is to say.
+  if (RequiredPackages(*sbml, blockers)) return nullptr;
   if (!Flatten(*sbml, failure)) return nullptr;
   FastReactions(*sbml->getModel(), blockers);
   if (!ConvertToTargetLevel(*sbml, failure)) return nullptr;

@@ -22,8 +22,10 @@ namespace plexa::sbml {
 //  - the document is converted to Level 3 Version 2 by libSBML's strict
 //    converter, which keeps every id and value and turns the parameters of
 //    Level 1 and 2 kinetic laws into local parameters.
-// Returns null with failure set when the file cannot be read or converted;
-// otherwise the document, with what stops the import added to blockers.
+// Returns null with failure set when the file cannot be read or converted,
+// or with failure empty and the packages in blockers when it needs one that
+// is not read; otherwise the document, with what stops the import added to
+// blockers.
 std::unique_ptr<::SBMLDocument> ReadSbmlForImport(const std::string& path, ImportBlockers& blockers,
                                                   std::string& failure);
 
