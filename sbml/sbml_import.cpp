@@ -5,7 +5,6 @@
 #include <sbml/conversion/ConversionProperties.h>
 
 #include <cmath>
-#include <cstring>
 #include <map>
 #include <memory>
 #include <optional>
@@ -22,6 +21,7 @@
 #include "model/model.h"
 #include "modelfile/model_document.h"
 #include "sbml/kinetic_law_import.h"
+#include "sbml/built_in_law_match.h"
 #include "sbml/import_blockers.h"
 #include "sbml/name_text.h"
 #include "sbml/rate_law_text.h"
@@ -382,11 +382,9 @@ class Importer {
   // names in order and whose law, written over this reaction, is the law's
   // math exactly.
   bool MatchBuiltIn(const ::Reaction& reaction, const ReactionSpecies& species, const KineticType*& type,
-                    std::vector<double>& parameters) const {
+                    std::vector<double>& parameters) {
     const ::KineticLaw& law = *reaction.getKineticLaw();
     if (law.getMath() == nullptr) return false;
-    const std::unique_ptr<char, decltype(&std::free)> written(::SBML_formulaToL3String(law.getMath()), &std::free);
-    if (written == nullptr) return false;
     StepOperands operands{Operands(species.substrates), Operands(species.products), Operands(species.modifiers), {}};
     std::vector<std::string> names;
     for (unsigned i = 0; i < law.getNumLocalParameters(); ++i) {
@@ -395,22 +393,10 @@ class Importer {
       operands.parameters.push_back(law.getLocalParameter(i)->getId());
       names.push_back(NameOf(*law.getLocalParameter(i)));
     }
-    for (const auto& [name, candidate] : ProcessKineticTypes()) {
-      if (candidate->userDefined != 0 || candidate->parameterNames != names) continue;
-      const std::optional<std::string> text = BuiltInRateLawText(candidate->rate, operands);
-      if (!text) continue;
-      // Through MathML and back, as the law came: MathML flattens nested
-      // products and sums.
-      const std::unique_ptr<::ASTNode> parsed(::SBML_parseL3Formula(text->c_str()));
-      const std::unique_ptr<char, decltype(&std::free)> mathML(::writeMathMLToString(parsed.get()), &std::free);
-      const std::unique_ptr<::ASTNode> math(::readMathMLFromString(mathML.get()));
-      const std::unique_ptr<char, decltype(&std::free)> expected(::SBML_formulaToL3String(math.get()), &std::free);
-      if (expected == nullptr || std::strcmp(expected.get(), written.get()) != 0) continue;
-      type = candidate.get();
-      for (unsigned i = 0; i < law.getNumLocalParameters(); ++i) parameters.push_back(law.getLocalParameter(i)->getValue());
-      return true;
-    }
-    return false;
+    type = builtInLaws_.Match(*law.getMath(), operands, names, reaction.getReversible());
+    if (type == nullptr) return false;
+    for (unsigned i = 0; i < law.getNumLocalParameters(); ++i) parameters.push_back(law.getLocalParameter(i)->getValue());
+    return true;
   }
 
   std::vector<StepOperands::Metabolite> Operands(const std::vector<std::string>& species) const {
@@ -453,6 +439,7 @@ class Importer {
   Model& model_;
   std::unordered_map<std::string, int32_t> compartmentIndex_;
   NameBook stepNames_{"step"};
+  BuiltInLawMatcher builtInLaws_;
   std::map<std::tuple<std::string, std::size_t, std::size_t, std::size_t, bool>, const KineticType*> userTypes_;
   int userTypeCount_ = 0;
 };

@@ -1,4 +1,5 @@
 #include "sbml/sbml_export.h"
+#include "sbml/sbml_import.h"
 
 #include <gtest/gtest.h>
 #include <sbml/SBMLTypes.h>
@@ -113,6 +114,18 @@ TEST_F(SbmlExportTest, EveryBuiltInLawKeepsItsRate) {
   ASSERT_NE(sbml, nullptr);
   EXPECT_EQ(ConsistencyErrors(*sbml), std::vector<std::string>{});
   ExpectTheModelsRates(model, *sbml);
+
+  // Read back, each law is recognised as the built-in type it was.
+  const testing::TemporaryFolder folder("plexa-sbml-");
+  const std::string path = (folder / "every-law.xml").string();
+  ASSERT_TRUE(::writeSBMLToFile(sbml.get(), path.c_str()));
+  ModelDocument imported;
+  std::string failure;
+  ASSERT_TRUE(sbml::LoadSbml(path, imported, failure)) << failure;
+  ASSERT_EQ(imported.model.stepCount, model.stepCount);
+  for (int32_t s = 0; s < model.stepCount; ++s) {
+    EXPECT_EQ(imported.model.steps[s].kineticType->name, model.steps[s].kineticType->name);
+  }
 }
 
 // Built grids export to SBML that libSBML reads without an error; the full
