@@ -100,8 +100,19 @@ TEST_F(SbmlImportLimitsTest, RefusalsNameTheElementAndItsCause) {
         "reaction R3 naming the species Nowhere, which does not exist"}},
       {"function without argument", Document(Reaction("R1", "<apply><exp/></apply>")),
        {"reaction R1 whose kinetic law has <exp/> without exactly one argument"}},
-      {"operator without operands", Document(Reaction("R1", "<apply><divide/></apply>")),
-       {"reaction R1 whose kinetic law has <divide/> with too few operands"}},
+      {"operators without operands",
+       Document(Reaction("R1", "<apply><divide/></apply>") + Reaction("R2", "<apply><minus/></apply>") +
+                Reaction("R3", "<apply><power/><ci>k</ci></apply>")),
+       {"reaction R1 whose kinetic law has <divide/> with too few operands",
+        "reaction R2 whose kinetic law has <minus/> with too few operands",
+        "reaction R3 whose kinetic law has <power/> with too few operands"}},
+      {"functions without arguments",
+       Document(Reaction("R1", "<apply><ln/></apply>") + Reaction("R2", "<apply><log/></apply>") +
+                Reaction("R3", "<apply><root/></apply>") + Reaction("R4", "<apply><cos/></apply>")),
+       {"reaction R1 whose kinetic law has <ln/> without exactly one argument",
+        "reaction R2 whose kinetic law has <log/> without an argument",
+        "reaction R3 whose kinetic law has <root/> without exactly one argument",
+        "reaction R4 whose kinetic law has <cos/> without exactly one argument"}},
       {"duplicate id", Document(Reaction("A", kMassAction)), {"identifier A given twice"}},
       {"value not finite",
        [] {
