@@ -12,7 +12,7 @@
 class ASTNode;
 
 namespace plexa {
-struct KineticType;
+class KineticType;
 }
 
 namespace plexa::sbml {
