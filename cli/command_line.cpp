@@ -136,15 +136,16 @@ CLI::App* AddSimulateCommand(CLI::App& app, SimulateCommand& command) {
   auto* simulate = app.add_subcommand("simulate", "integrate the rate equations and write a time course");
   simulate->footer(
       "\nExample:\n"
-      "  plexa simulate examples/glycolysis.zym --end 20 --points 40 --species 'ATP*' --out -\n"
+      "  plexa simulate examples/glycolysis.zym --end 20 --points 40 --columns 'ATP*' --out -\n"
       "The state is the amount of every internal metabolite; d amount_i/dt = sum over steps j of\n"
       "stoichiometry(i,j) * rate_j. Only independent metabolites are integrated; dependent ones follow\n"
       "from the conserved totals; Fixed metabolites keep their amounts. The table holds concentrations\n"
       "(amount / volume), or amounts with --amounts; columns may also be compartment volumes V(C), step\n"
       "rates J(STEP), step parameters STEP(P) and parameters named alike in every step that has them. A\n"
-      "model with nothing to integrate writes its initial values at every output time. Options left out take the model file's settings (EndTime, Points,\n"
-      "OutputTimeZero, RelativeTolerance, AbsoluteTolerance, BDFMaxOrder, DynamicsFile, DynSeparator,\n"
-      "DynTitles, DynQuotes). A run that stops early keeps the lines written and exits with 1.");
+      "model with nothing to integrate writes its initial values at every output time. Options left out\n"
+      "take the model file's settings (EndTime, Points, OutputTimeZero, RelativeTolerance,\n"
+      "AbsoluteTolerance, BDFMaxOrder, DynamicsFile, DynSeparator, DynTitles, DynQuotes). A run that\n"
+      "stops early keeps the lines written and exits with 1.");
   simulate->add_option("MODEL", command.model, "model file to simulate")->required();
   simulate->add_option("--end", command.endTime, "end time (file: EndTime)");
   simulate->add_option("--points", command.points, "number of equal output intervals; 0: only the end state");
