@@ -152,15 +152,18 @@ CLI::App* AddSimulateCommand(CLI::App& app, SimulateCommand& command) {
   auto* simulate = app.add_subcommand("simulate", "integrate the rate equations and write a time course");
   simulate->footer(
       "\nExample:\n"
-      "  plexa simulate examples/glycolysis.zym --end 20 --points 40 --species 'ATP*' --out -\n"
+      "  plexa simulate examples/glycolysis.zym --end 20 --points 40 --columns 'ATP*' --out -\n"
       "The state is the amount of every internal metabolite; d amount_i/dt = sum over steps j of\n"
       "stoichiometry(i,j) * rate_j, every internal metabolite integrated (the conserved totals hold to\n"
       "rounding); Fixed metabolites keep their amounts. The table holds concentrations\n"
-      "(amount / volume). Options left out take the model file's settings (EndTime, Points,\n"
-      "OutputTimeZero, RelativeTolerance, AbsoluteTolerance, BDFMaxOrder, DynamicsFile, DynSeparator,\n"
-      "DynTitles, DynQuotes); DynamicsFile may only name a file beside the model. The table and the\n"
-      "pictures replace the files that were there only when complete; every output is checked before\n"
-      "the run. A run that stops early keeps the lines written once past time 0, and exits with 1.");
+      "(amount / volume), or amounts with --amounts; columns may also be compartment volumes V(C), step\n"
+      "rates J(STEP), step parameters STEP(P) and parameters named alike in every step that has them. A\n"
+      "model with nothing to integrate writes its initial values at every output time. Options left out\n"
+      "take the model file's settings (EndTime, Points, OutputTimeZero, RelativeTolerance,\n"
+      "AbsoluteTolerance, BDFMaxOrder, DynamicsFile, DynSeparator, DynTitles, DynQuotes); DynamicsFile\n"
+      "may only name a file beside the model. The table and the pictures replace the files that were\n"
+      "there only when complete; every output is checked before the run. A run that stops early keeps\n"
+      "the lines written once past time 0, and exits with 1.");
   simulate->add_option("MODEL", command.model, "model file to simulate")->required();
   simulate->add_option("--end", command.endTime, "end time (file: EndTime)");
   simulate->add_option("--points", command.points, "number of equal output intervals; 0: only the end state");
@@ -173,7 +176,10 @@ CLI::App* AddSimulateCommand(CLI::App& app, SimulateCommand& command) {
   simulate->add_option("--threads", command.threads, "threads of the run (default: the CPUs the process may use)")
       ->check(CLI::Range(1, 1024));
   simulate->add_option("--out", command.output, "table to write, - for standard output (file: DynamicsFile)");
-  simulate->add_option("--species", command.species, "metabolite names or shell patterns (A_*); default all");
+  simulate->add_option("--columns,--species", command.columns,
+                       "table columns: metabolites, V(COMPARTMENT), J(STEP), STEP(PARAMETER) or a parameter's name, "
+                       "as names or shell patterns (A_*); default every metabolite");
+  simulate->add_flag("--amounts", command.amounts, "metabolites as amounts (concentration times volume)");
   simulate->add_option("--max-steps", command.maxSteps, "the most internal steps of the whole run")
       ->check(CLI::PositiveNumber);
   simulate->add_option("--solver", command.solver, "linear solver: auto, direct (KLU) or krylov (GMRES)");

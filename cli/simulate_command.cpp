@@ -16,10 +16,12 @@
 #include "cli/output_file.h"
 #include "cli/simulation_output.h"
 #include "cli/species_selection.h"
+#include "cli/table_columns.h"
 #include "cli/stderr_message_sink.h"
 #include "model/model.h"
 #include "modelfile/model_document.h"
 #include "simulation/run_memory_estimate.h"
+#include "simulation/step_rates.h"
 #include "simulation/time_course.h"
 
 namespace plexa::cli {
@@ -71,6 +73,33 @@ std::string DescribeFailure(const TimeCourseOutcome& outcome, const Model& model
   }
 }
 
+// Whether anything changes in time: a model without steps or without
+// internal metabolites stays at its initial state.
+bool Integrated(const Model& model) { return model.stepCount > 0 && model.internalCount > 0; }
+
+// The table of a model that stays at its initial state: every column
+// constant over the output times.
+TimeCourseOutcome ConstantCourse(const Model& model, const std::vector<double>& times, SimulationOutput& output) {
+  // Without steps the rows are never ordered: amounts go by metabolite.
+  std::vector<double> amounts = model.stepCount > 0 ? InitialAmounts(model) : std::vector<double>();
+  if (model.stepCount == 0) {
+    for (int32_t m = 0; m < model.metaboliteCount; ++m) {
+      const Metabolite& metabolite = model.metabolites[m];
+      amounts.push_back(metabolite.concentration * model.compartments[metabolite.compartment].volume);
+    }
+  }
+  TimeCourseOutcome outcome;
+  outcome.status = TimeCourseOutcome::Status::Completed;
+  for (const double time : times) {
+    outcome.time = time;
+    if (!output.Record(time, amounts)) {
+      outcome.status = TimeCourseOutcome::Status::RecordFailed;
+      break;
+    }
+  }
+  return outcome;
+}
+
 }  // namespace
 
 int RunSimulate(const SimulateCommand& command, StderrMessageSink& messages) {
@@ -120,12 +149,7 @@ int RunSimulate(const SimulateCommand& command, StderrMessageSink& messages) {
     messages.ShowError(fmt::format("--heatmap-at must lie between 0 and the end time {}", endTime));
     return kExitUsage;
   }
-  if (model.stepCount == 0 || model.internalCount == 0) {
-    messages.Show(Severity::Note, "the model has no internal metabolites: there is nothing to integrate");
-    return 0;
-  }
-
-  if (!command.force) {
+  if (!command.force && Integrated(model)) {
     const int64_t needed = EstimateRunMemory(model, integration.solver, integration.threads);
     const std::optional<int64_t> available = AvailableMemoryBytes();
     if (available && needed > *available) {
@@ -137,8 +161,8 @@ int RunSimulate(const SimulateCommand& command, StderrMessageSink& messages) {
   }
 
   SimulationOutput::Choices choices;
-  if (auto error = SelectSpecies(model, command.species, choices.tableSpecies)) {
-    messages.ShowError("--species: " + *error);
+  if (auto error = SelectColumns(model, command.columns, command.amounts, choices.tableColumns)) {
+    messages.ShowError("--columns: " + *error);
     return kExitUsage;
   }
   choices.heatmap = command.heatmap;
@@ -189,7 +213,8 @@ int RunSimulate(const SimulateCommand& command, StderrMessageSink& messages) {
     messages.ShowError(output.RecordFailure());
     return kExitFailed;
   }
-  const TimeCourseOutcome outcome = RunTimeCourse(model, times, integration, output);
+  const TimeCourseOutcome outcome = Integrated(model) ? RunTimeCourse(model, times, integration, output)
+                                                     : ConstantCourse(model, times, output);
   output.EndProgress();
   if (command.statistics) {
     const double perStep =

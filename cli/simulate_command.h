@@ -19,7 +19,11 @@ struct SimulateCommand {
   // "-" is standard output; the default is the file's DynamicsFile beside
   // the model file.
   std::optional<std::string> output;
-  std::vector<std::string> species;
+  // Table columns (--columns, also --species): names or shell patterns of
+  // metabolites, V(COMPARTMENT), J(STEP), STEP(PARAMETER) or parameters.
+  std::vector<std::string> columns;
+  // Metabolites as amounts instead of concentrations.
+  bool amounts = false;
   long maxSteps = 1000000;
   std::string solver = "auto";
   // 0: the CPUs the process may use.

@@ -61,8 +61,8 @@ void SimulationOutput::SetProgress(bool show, double endTime) {
 
 bool SimulationOutput::WriteHeader() {
   std::vector<std::string> names;
-  names.reserve(choices_.tableSpecies.size());
-  for (const int32_t m : choices_.tableSpecies) names.push_back(model_.metabolites[m].name);
+  names.reserve(choices_.tableColumns.size());
+  for (const TableColumn& column : choices_.tableColumns) names.push_back(column.title);
   if (table_->WriteHeader(names)) return true;
   tableFailed_ = true;
   recordFailure_ = fmt::format("cannot write {}: {}", tableName_, std::strerror(errno));
@@ -71,7 +71,7 @@ bool SimulationOutput::WriteHeader() {
 
 double SimulationOutput::Concentration(int32_t metabolite, const std::vector<double>& amounts) const {
   const Metabolite& record = model_.metabolites[metabolite];
-  return amounts[model_.rowPosition[metabolite]] / model_.compartments[record.compartment].volume;
+  return amounts[AmountPosition(model_, metabolite)] / model_.compartments[record.compartment].volume;
 }
 
 bool SimulationOutput::Record(double time, const std::vector<double>& amounts) {
@@ -89,8 +89,8 @@ bool SimulationOutput::Record(double time, const std::vector<double>& amounts) {
   for (std::size_t s = 0; s < choices_.plotSpecies.size(); ++s) {
     plotValues_[s].push_back(Concentration(choices_.plotSpecies[s], amounts));
   }
-  row_.resize(choices_.tableSpecies.size());
-  for (std::size_t i = 0; i < row_.size(); ++i) row_[i] = Concentration(choices_.tableSpecies[i], amounts);
+  row_.resize(choices_.tableColumns.size());
+  for (std::size_t i = 0; i < row_.size(); ++i) row_[i] = ColumnValue(model_, choices_.tableColumns[i], amounts);
   if (table_->WriteRow(time, row_)) {
     tablePassedStart_ = tablePassedStart_ || time > 0;
     return true;

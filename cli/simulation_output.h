@@ -8,6 +8,7 @@
 
 #include "cli/heatmap_drawer.h"
 #include "cli/heatmap_layout.h"
+#include "cli/table_columns.h"
 #include "cli/time_course_table.h"
 #include "simulation/time_course.h"
 
@@ -25,7 +26,7 @@ namespace plexa::cli {
 class SimulationOutput final : public TimeCourseObserver {
  public:
   struct Choices {
-    std::vector<int32_t> tableSpecies;
+    std::vector<TableColumn> tableColumns;
     std::string heatmap;
     std::string heatmapOut;
     std::optional<double> heatmapAt;

@@ -9,6 +9,8 @@
 #include <map>
 #include <memory>
 
+#include "sbml/sbml_model_index.h"
+
 namespace plexa::sbml {
 namespace {
 
@@ -26,7 +28,7 @@ bool SurvivesTheFile(double value) {
 
 class LawTranslator {
  public:
-  LawTranslator(const ::KineticLaw& law, const ::Model& model, ReactionSpecies& species)
+  LawTranslator(const ::KineticLaw& law, const SbmlModelIndex& model, ReactionSpecies& species)
       : law_(law), model_(model), species_(species) {}
 
   TranslatedLaw Translate() {
@@ -37,7 +39,14 @@ class LawTranslator {
   }
 
  private:
-  void Emit(FormulaNode node) { result_.nodes.push_back(std::move(node)); }
+  void Emit(FormulaNode node) {
+    // Function definitions that call each other grow the law exponentially
+    // with the depth of their calls.
+    if (result_.nodes.size() >= kMostFormulaTokens) {
+      throw Untranslatable{fmt::format("expands to more than {} formula tokens", kMostFormulaTokens)};
+    }
+    result_.nodes.push_back(std::move(node));
+  }
   void Operator(char subtype) { Emit(FormulaNode{{token::Operator, subtype}, -1, ""}); }
   void Function(char subtype) { Emit(FormulaNode{{token::Function, subtype}, -1, ""}); }
   void Operand(char kind, int32_t index, std::string name) {
@@ -69,7 +78,11 @@ class LawTranslator {
     Operator(')');
   }
 
-  void Chain(const ::ASTNode& node, char subtype) {
+  // An operator over its operands, at least the number it needs; empty
+  // sums and products are their units.
+  void Chain(const ::ASTNode& node, char subtype, unsigned least = 2) {
+    if (node.getNumChildren() == 0 && (subtype == '+' || subtype == '*')) return Number(subtype == '+' ? 0 : 1);
+    if (node.getNumChildren() < least) throw Untranslatable{"has " + Element(node) + " with too few operands"};
     for (unsigned i = 0; i < node.getNumChildren(); ++i) {
       if (i > 0) Operator(subtype);
       Grouped(*node.getChild(i));
@@ -81,7 +94,52 @@ class LawTranslator {
     Grouped(operand);
   }
 
+  // A function of exactly one argument.
+  void Unary(char function, const ::ASTNode& node) {
+    if (node.getNumChildren() != 1) throw Untranslatable{"has " + Element(node) + " without exactly one argument"};
+    Applied(function, *node.getChild(0));
+  }
+
+  // The MathML element or csymbol of node, as the user wrote it or SBML
+  // defines it.
+  static std::string Element(const ::ASTNode& node) {
+    switch (node.getType()) {
+      case AST_NAME_TIME:
+        return "the csymbol time";
+      case AST_NAME_AVOGADRO:
+        return "the csymbol avogadro";
+      case AST_FUNCTION_DELAY:
+        return "the csymbol delay";
+      case AST_FUNCTION_RATE_OF:
+        return "the csymbol rateOf";
+      case AST_LAMBDA:
+        return "a lambda";
+      case AST_FUNCTION_PIECEWISE:
+        return "piecewise";
+      default:
+        break;
+    }
+    const char* name = node.getName();
+    if (name == nullptr && node.isOperator()) {
+      const char op = node.getCharacter();
+      const char* names[] = {"plus", "minus", "times", "divide", "power"};
+      const char ops[] = {'+', '-', '*', '/', '^'};
+      for (int i = 0; i < 5; ++i) {
+        if (ops[i] == op) return std::string("<") + names[i] + "/>";
+      }
+    }
+    if (name != nullptr && !node.isName()) return std::string("<") + name + "/>";
+    if (name != nullptr) return name;
+    return fmt::format("the MathML element of type {}", static_cast<int>(node.getType()));
+  }
+
   void Expression(const ::ASTNode& node) {
+    if (++depth_ > kMostDepth) throw Untranslatable{fmt::format("nests more than {} deep", kMostDepth)};
+    Term(node);
+    --depth_;
+  }
+
+  void Term(const ::ASTNode& node) {
     switch (node.getType()) {
       case AST_INTEGER:
       case AST_REAL:
@@ -91,9 +149,9 @@ class LawTranslator {
       case AST_NAME:
         return Name(node.getName());
       case AST_PLUS:
-        return Chain(node, '+');
+        return Chain(node, '+', 1);
       case AST_TIMES:
-        return Chain(node, '*');
+        return Chain(node, '*', 1);
       case AST_MINUS:
         if (node.getNumChildren() == 1) return Applied('-', *node.getChild(0));
         return Chain(node, '-');
@@ -102,14 +160,18 @@ class LawTranslator {
       case AST_POWER:
       case AST_FUNCTION_POWER:
         return Chain(node, '^');
+      case AST_CONSTANT_PI:
+        return Number(3.14159265358979323846);
+      case AST_CONSTANT_E:
+        return Number(2.71828182845904523536);
       case AST_FUNCTION_EXP:
-        return Applied('e', *node.getChild(0));
+        return Unary('e', node);
       case AST_FUNCTION_LN:
-        return Applied('l', *node.getChild(0));
+        return Unary('l', node);
       case AST_FUNCTION_SIN:
-        return Applied('S', *node.getChild(0));
+        return Unary('S', node);
       case AST_FUNCTION_COS:
-        return Applied('C', *node.getChild(0));
+        return Unary('C', node);
       case AST_FUNCTION_LOG:
         return Logarithm(node);
       case AST_FUNCTION_ROOT:
@@ -117,14 +179,14 @@ class LawTranslator {
       case AST_FUNCTION:
         return Call(node);
       default:
-        throw Untranslatable{std::string("the math element ") +
-                             (node.getName() != nullptr ? node.getName() : std::to_string(node.getType()))};
+        throw Untranslatable{"uses " + Element(node)};
     }
   }
 
   // log10 as it is; another base b as ln(x) / ln(b).
   void Logarithm(const ::ASTNode& node) {
     if (node.getNumChildren() == 1) return Applied('L', *node.getChild(0));
+    if (node.getNumChildren() != 2) throw Untranslatable{"has <log/> without an argument"};
     const ::ASTNode& base = *node.getChild(0);
     if (base.isNumber() && base.getValue() == 10) return Applied('L', *node.getChild(1));
     Applied('l', *node.getChild(1));
@@ -133,9 +195,12 @@ class LawTranslator {
   }
 
   void SquareRoot(const ::ASTNode& node) {
+    if (node.getNumChildren() == 0 || node.getNumChildren() > 2) {
+      throw Untranslatable{"has <root/> without exactly one argument"};
+    }
     const bool square = node.getNumChildren() == 1 ||
                         (node.getChild(0)->isNumber() && node.getChild(0)->getValue() == 2);
-    if (!square) throw Untranslatable{"a root other than the square root"};
+    if (!square) throw Untranslatable{"uses a root other than the square root"};
     Grouped(*node.getChild(node.getNumChildren() - 1));
     Operator('^');
     Number(0.5);
@@ -144,12 +209,13 @@ class LawTranslator {
   // A call of a function definition, with its arguments put in place of
   // its bound variables.
   void Call(const ::ASTNode& node) {
-    const ::FunctionDefinition* function = model_.getFunctionDefinition(node.getName());
+    const std::string name = node.getName() != nullptr ? node.getName() : "";
+    const ::FunctionDefinition* function = model_.Function(name);
     if (function == nullptr || function->getBody() == nullptr) {
-      throw Untranslatable{std::string("the undefined function ") + node.getName()};
+      throw Untranslatable{"uses the undefined function " + name};
     }
     if (function->getNumArguments() != node.getNumChildren() || ++callDepth_ > kMaxCallDepth) {
-      throw Untranslatable{std::string("the function ") + node.getName() + " in a way it cannot be expanded"};
+      throw Untranslatable{"uses the function " + name + " in a way it cannot be expanded"};
     }
     const std::unique_ptr<::ASTNode> body(function->getBody()->deepCopy());
     for (unsigned i = 0; i < node.getNumChildren(); ++i) {
@@ -160,14 +226,18 @@ class LawTranslator {
   }
 
   void Name(const std::string& name) {
-    if (const ::LocalParameter* local = law_.getLocalParameter(name)) return Parameter(name, local->getValue());
-    if (const ::Parameter* global = model_.getParameter(name)) {
-      if (!global->getConstant()) throw Untranslatable{"the parameter " + name + ", which is not constant"};
+    // A local parameter that shadows a global one gets a name of its own, so
+    // that the global's name means the global in every step.
+    if (const ::LocalParameter* local = law_.getLocalParameter(name)) {
+      return Parameter(model_.Parameter(name) != nullptr ? name + "(local)" : name, local->getValue());
+    }
+    if (const ::Parameter* global = model_.Parameter(name)) {
+      if (!global->getConstant()) throw Untranslatable{"uses the parameter " + name + ", which is not constant"};
       return Parameter(name, global->getValue());
     }
-    if (const ::Compartment* compartment = model_.getCompartment(name)) return Volume(*compartment);
-    if (const ::Species* species = model_.getSpecies(name)) return Species(*species);
-    throw Untranslatable{"the symbol " + name};
+    if (const ::Compartment* compartment = model_.Compartment(name)) return Volume(*compartment);
+    if (const ::Species* species = model_.Species(name)) return Species(*species);
+    throw Untranslatable{"uses the symbol " + name + ", which names no parameter, compartment or species"};
   }
 
   // Each compartment's volume is one parameter, named by its order of first
@@ -183,7 +253,9 @@ class LawTranslator {
     Operator('(');
     Amount(species.getId());
     Operator('/');
-    Volume(*model_.getCompartment(species.getCompartment()));
+    const ::Compartment* compartment = model_.Compartment(species.getCompartment());
+    if (compartment == nullptr) throw Untranslatable{"uses the species " + species.getId() + " of no compartment"};
+    Volume(*compartment);
     Operator(')');
   }
 
@@ -244,7 +316,7 @@ class LawTranslator {
   }
 
   const ::KineticLaw& law_;
-  const ::Model& model_;
+  const SbmlModelIndex& model_;
   ReactionSpecies& species_;
   TranslatedLaw result_;
   std::map<std::string, std::string> volumeNames_;
@@ -252,13 +324,17 @@ class LawTranslator {
   // Function definitions that call each other in a circle never end.
   static constexpr int kMaxCallDepth = 100;
   int callDepth_ = 0;
+  // Bounds the recursion of the translation (nested math and the bodies of
+  // nested calls) well inside the stack.
+  static constexpr int kMostDepth = 2000;
+  int depth_ = 0;
 };
 
 }  // namespace
 
-std::variant<TranslatedLaw, std::string> TranslateKineticLaw(const ::KineticLaw& law, const ::Model& model,
+std::variant<TranslatedLaw, std::string> TranslateKineticLaw(const ::KineticLaw& law, const SbmlModelIndex& model,
                                                               ReactionSpecies& species) {
-  if (law.getMath() == nullptr) return std::string("a kinetic law without math");
+  if (law.getMath() == nullptr) return std::string("has no math");
   try {
     return LawTranslator(law, model, species).Translate();
   } catch (const Untranslatable& stop) {

@@ -19,6 +19,7 @@
 #include "modelfile/model_document.h"
 #include "modelfile/output_buffer.h"
 #include "sbml/rate_law_text.h"
+#include "sbml/name_text.h"
 #include "sbml/sbml_ids.h"
 #include "sbml/sbml_units.h"
 #include "sbml/user_formula_text.h"
@@ -134,7 +135,7 @@ class Exporter {
       ::Compartment compartment(kLevel, kVersion);
       compartmentIds_.push_back(ids_.Make(record.name));
       compartment.setId(compartmentIds_.back());
-      compartment.setName(record.name);
+      compartment.setName(FileSafeName(record.name));
       compartment.setSpatialDimensions(3.0);
       compartment.setSize(record.volume);
       compartment.setConstant(true);
@@ -152,7 +153,7 @@ class Exporter {
       ::Species species(kLevel, kVersion);
       speciesIds_.push_back(ids_.Make(record.name));
       species.setId(speciesIds_.back());
-      species.setName(record.name);
+      species.setName(FileSafeName(record.name));
       species.setCompartment(compartmentIds_[record.compartment]);
       species.setInitialConcentration(record.concentration);
       species.setHasOnlySubstanceUnits(false);
@@ -188,7 +189,7 @@ class Exporter {
 
   bool FillReaction(const Step& step, ::Reaction& reaction, std::string& failure) {
     reaction.setId(ids_.Make(step.name));
-    reaction.setName(step.name);
+    reaction.setName(FileSafeName(step.name));
     reaction.setReversible(step.reversible != 0);
     AddReferences(step.substrates, [&reaction] { return reaction.createReactant(); });
     AddReferences(step.products, [&reaction] { return reaction.createProduct(); });
@@ -222,7 +223,7 @@ class Exporter {
       ::LocalParameter* parameter = law->createLocalParameter();
       operands.parameters.push_back(localIds.MakeInside(name, ids_));
       parameter->setId(operands.parameters.back());
-      parameter->setName(name);
+      parameter->setName(FileSafeName(name));
       parameter->setValue(step.parameters[i]);
     }
     std::optional<std::string> formula;
@@ -258,7 +259,7 @@ std::unique_ptr<::SBMLDocument> Skeleton(const ModelDocument& document) {
   auto sbml = std::make_unique<::SBMLDocument>(kLevel, kVersion);
   ::Model* model = sbml->createModel();
   model->setId("model");
-  model->setName(document.model.title);
+  model->setName(FileSafeName(document.model.title));
   AddModelUnits(document.settings, *model);
   return sbml;
 }

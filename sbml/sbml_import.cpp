@@ -4,15 +4,13 @@
 #include <sbml/SBMLTypes.h>
 #include <sbml/conversion/ConversionProperties.h>
 
-#include <cerrno>
 #include <cmath>
-#include <cstring>
-#include <fstream>
 #include <map>
 #include <memory>
 #include <optional>
 #include <set>
 #include <tuple>
+#include <unordered_map>
 #include <utility>
 #include <variant>
 #include <vector>
@@ -22,17 +20,28 @@
 #include "model/model.h"
 #include "modelfile/model_document.h"
 #include "sbml/kinetic_law_import.h"
+#include "sbml/built_in_law_match.h"
+#include "sbml/import_blockers.h"
+#include "sbml/model_checks.h"
+#include "sbml/name_text.h"
 #include "sbml/rate_law_text.h"
+#include "sbml/sbml_model_index.h"
+#include "sbml/sbml_reading.h"
 
 namespace plexa::sbml {
 namespace {
 
-std::string NameOf(const ::SBase& element) { return element.isSetName() ? element.getName() : element.getId(); }
-
-std::string Joined(const std::vector<std::string>& items) {
-  std::string text;
-  for (const std::string& item : items) text += (text.empty() ? "" : "; ") + item;
-  return text;
+// The element's name, else its identifier, as the model file can hold it;
+// a name that had to change gets a note.
+std::string NameOf(const ::SBase& element) {
+  const std::string& name = element.isSetName() ? element.getName() : element.getId();
+  std::string safe = FileSafeName(name);
+  if (safe != name) {
+    Messages().Show(Severity::Note,
+                    fmt::format("The name of {} held control characters or invalid UTF-8; it is read as '{}'.",
+                                element.getId().empty() ? "the model" : element.getId(), safe));
+  }
+  return safe;
 }
 
 // Names unique within one kind of record; a clash gets the first free
@@ -64,53 +73,19 @@ void ExpandInitialAssignments(::SBMLDocument& sbml) {
   sbml.convert(properties);
 }
 
-// Every element the model file cannot express, with its identifier.
-std::vector<std::string> Unexpressible(const ::Model& model) {
-  std::vector<std::string> found;
-  for (unsigned i = 0; i < model.getNumEvents(); ++i) found.push_back("event " + model.getEvent(i)->getId());
-  for (unsigned i = 0; i < model.getNumRules(); ++i) {
-    const ::Rule* rule = model.getRule(i);
-    found.push_back(rule->isAlgebraic() ? "algebraic rule" : "rule for " + rule->getVariable());
-  }
-  for (unsigned i = 0; i < model.getNumConstraints(); ++i) found.push_back("constraint");
-  for (unsigned i = 0; i < model.getNumInitialAssignments(); ++i) {
-    found.push_back("initial assignment to " + model.getInitialAssignment(i)->getSymbol());
-  }
-  for (unsigned i = 0; i < model.getNumCompartments(); ++i) {
-    const ::Compartment* compartment = model.getCompartment(i);
-    if (!compartment->getConstant()) found.push_back("compartment " + compartment->getId() + " of changing size");
-  }
-  for (unsigned i = 0; i < model.getNumReactions(); ++i) {
-    const ::Reaction* reaction = model.getReaction(i);
-    if (!reaction->isSetKineticLaw()) found.push_back("reaction " + reaction->getId() + " without a kinetic law");
-    for (unsigned j = 0; j < reaction->getNumReactants() + reaction->getNumProducts(); ++j) {
-      const ::SpeciesReference* reference =
-          j < reaction->getNumReactants() ? reaction->getReactant(j) : reaction->getProduct(j - reaction->getNumReactants());
-      const double n = reference->getStoichiometry();
-      if (reference->isSetStoichiometryMath() || !(n >= 1) || n != std::floor(n) || n > 1000) {
-        found.push_back("reaction " + reaction->getId() + " with stoichiometry " + fmt::format("{}", n) + " of " +
-                        reference->getSpecies());
-      }
-    }
-  }
-  return found;
-}
-
 class Importer {
  public:
-  Importer(const ::Model& sbml, Model& model) : sbml_(sbml), model_(model) {
-    for (unsigned i = 0; i < sbml_.getNumSpecies(); ++i) speciesIndex_[sbml_.getSpecies(i)->getId()] = static_cast<int32_t>(i);
-  }
+  Importer(const ::Model& sbml, const SbmlModelIndex& index, Model& model) : sbml_(sbml), index_(index), model_(model) {}
 
-  // Fills the model; false with the reasons in unexpressible.
-  bool Fill(std::vector<std::string>& unexpressible) {
+  // Fills the model; false with the reasons in blockers.
+  bool Fill(ImportBlockers& blockers) {
     std::vector<Compartment> compartments = Compartments();
     std::vector<Metabolite> metabolites = Metabolites();
     std::vector<Step> steps;
     for (unsigned i = 0; i < sbml_.getNumReactions(); ++i) {
-      if (auto step = MakeStep(*sbml_.getReaction(i), unexpressible)) steps.push_back(std::move(*step));
+      if (auto step = MakeStep(*sbml_.getReaction(i), blockers)) steps.push_back(std::move(*step));
     }
-    if (!unexpressible.empty()) return false;
+    if (!blockers.Empty()) return false;
     model_.ResetWithRecords(std::move(metabolites), {}, std::move(steps), std::move(compartments), Title());
     model_.equationsFromNames = true;
     model_.BuildStoichiometry(true);
@@ -146,7 +121,7 @@ class Importer {
       Metabolite& metabolite = metabolites.emplace_back();
       metabolite.name = names.Take(NameOf(source));
       metabolite.compartment = compartmentIndex_[source.getCompartment()];
-      const ::Compartment* compartment = sbml_.getCompartment(source.getCompartment());
+      const ::Compartment* compartment = index_.Compartment(source.getCompartment());
       const double size = compartment != nullptr && compartment->isSetSize() ? compartment->getSize() : 1.0;
       if (source.isSetInitialConcentration()) {
         metabolite.concentration = source.getInitialConcentration();
@@ -159,35 +134,52 @@ class Importer {
     return metabolites;
   }
 
-  int32_t SpeciesIndex(const std::string& id) const { return speciesIndex_.at(id); }
+  int32_t SpeciesIndex(const std::string& id) const { return index_.SpeciesPosition(id); }
 
-  static std::vector<std::string> Listed(const ::ListOfSpeciesReferences& references) {
+  // Each species as often as the reaction changes it (checked to be a whole
+  // number from 1 up before).
+  std::vector<std::string> Listed(const ::ListOfSpeciesReferences& references) const {
     std::vector<std::string> species;
     for (unsigned i = 0; i < references.size(); ++i) {
       const auto* reference = static_cast<const ::SimpleSpeciesReference*>(references.get(i));
-      const auto* stoichiometric = dynamic_cast<const ::SpeciesReference*>(reference);
-      const int times = stoichiometric != nullptr ? static_cast<int>(stoichiometric->getStoichiometry()) : 1;
+      const auto times = static_cast<int>(Multiplicity(*reference, sbml_, index_));
       for (int n = 0; n < times; ++n) species.push_back(reference->getSpecies());
     }
     return species;
   }
 
-  std::optional<Step> MakeStep(const ::Reaction& reaction, std::vector<std::string>& unexpressible) {
-    if (!reaction.isSetKineticLaw()) return std::nullopt;
+  // Whether every reference names a species and lists it a whole number of
+  // times; the checks before named those that do not.
+  bool Listable(const ::Reaction& reaction) const {
+    for (unsigned j = 0; j < reaction.getNumReactants() + reaction.getNumProducts() + reaction.getNumModifiers(); ++j) {
+      const unsigned products = reaction.getNumReactants() + reaction.getNumProducts();
+      const ::SimpleSpeciesReference* reference =
+          j < reaction.getNumReactants() ? static_cast<const ::SimpleSpeciesReference*>(reaction.getReactant(j))
+          : j < products ? reaction.getProduct(j - reaction.getNumReactants())
+                         : static_cast<const ::SimpleSpeciesReference*>(reaction.getModifier(j - products));
+      if (index_.Species(reference->getSpecies()) == nullptr) return false;
+      const double n = Multiplicity(*reference, sbml_, index_);
+      if (!(n >= 1 && n <= kMostEntriesPerReaction && n == std::floor(n))) return false;
+    }
+    return true;
+  }
+
+  std::optional<Step> MakeStep(const ::Reaction& reaction, ImportBlockers& blockers) {
+    if (!reaction.isSetKineticLaw() || !Listable(reaction)) return std::nullopt;
     ReactionSpecies species{Listed(*reaction.getListOfReactants()), Listed(*reaction.getListOfProducts()),
                             Listed(*reaction.getListOfModifiers())};
     const KineticType* type = nullptr;
     std::vector<double> parameters;
     if (!MatchBuiltIn(reaction, species, type, parameters)) {
-      auto translated = TranslateKineticLaw(*reaction.getKineticLaw(), sbml_, species);
+      auto translated = TranslateKineticLaw(*reaction.getKineticLaw(), index_, species);
       if (const auto* stop = std::get_if<std::string>(&translated)) {
-        unexpressible.push_back("reaction " + reaction.getId() + " whose kinetic law uses " + *stop);
+        blockers.Add("reaction", reaction.getId(), "whose kinetic law " + *stop);
         return std::nullopt;
       }
       TranslatedLaw& law = std::get<TranslatedLaw>(translated);
       type = UserType(law, species, reaction.getReversible());
       if (type == nullptr) {
-        unexpressible.push_back("reaction " + reaction.getId() + " whose kinetic law does not read as a formula");
+        blockers.Add("reaction", reaction.getId(), "whose kinetic law does not read as a formula");
         return std::nullopt;
       }
       parameters = std::move(law.parameterValues);
@@ -209,37 +201,26 @@ class Importer {
   // names in order and whose law, written over this reaction, is the law's
   // math exactly.
   bool MatchBuiltIn(const ::Reaction& reaction, const ReactionSpecies& species, const KineticType*& type,
-                    std::vector<double>& parameters) const {
+                    std::vector<double>& parameters) {
     const ::KineticLaw& law = *reaction.getKineticLaw();
     if (law.getMath() == nullptr) return false;
-    const std::unique_ptr<char, decltype(&std::free)> written(::SBML_formulaToL3String(law.getMath()), &std::free);
     StepOperands operands{Operands(species.substrates), Operands(species.products), Operands(species.modifiers), {}};
     std::vector<std::string> names;
     for (unsigned i = 0; i < law.getNumLocalParameters(); ++i) {
+      // A shadowing local is renamed by the translation instead.
+      if (index_.Parameter(law.getLocalParameter(i)->getId()) != nullptr) return false;
       operands.parameters.push_back(law.getLocalParameter(i)->getId());
       names.push_back(NameOf(*law.getLocalParameter(i)));
     }
-    for (const auto& [name, candidate] : ProcessKineticTypes()) {
-      if (candidate->userDefined != 0 || candidate->parameterNames != names) continue;
-      const std::optional<std::string> text = BuiltInRateLawText(candidate->rate, operands);
-      if (!text) continue;
-      // Through MathML and back, as the law came: MathML flattens nested
-      // products and sums.
-      const std::unique_ptr<::ASTNode> parsed(::SBML_parseL3Formula(text->c_str()));
-      const std::unique_ptr<char, decltype(&std::free)> mathML(::writeMathMLToString(parsed.get()), &std::free);
-      const std::unique_ptr<::ASTNode> math(::readMathMLFromString(mathML.get()));
-      const std::unique_ptr<char, decltype(&std::free)> expected(::SBML_formulaToL3String(math.get()), &std::free);
-      if (std::strcmp(expected.get(), written.get()) != 0) continue;
-      type = candidate.get();
-      for (unsigned i = 0; i < law.getNumLocalParameters(); ++i) parameters.push_back(law.getLocalParameter(i)->getValue());
-      return true;
-    }
-    return false;
+    type = builtInLaws_.Match(*law.getMath(), operands, names, reaction.getReversible());
+    if (type == nullptr) return false;
+    for (unsigned i = 0; i < law.getNumLocalParameters(); ++i) parameters.push_back(law.getLocalParameter(i)->getValue());
+    return true;
   }
 
   std::vector<StepOperands::Metabolite> Operands(const std::vector<std::string>& species) const {
     std::vector<StepOperands::Metabolite> operands;
-    for (const std::string& id : species) operands.push_back({id, sbml_.getSpecies(id)->getCompartment()});
+    for (const std::string& id : species) operands.push_back({id, index_.Species(id)->getCompartment()});
     return operands;
   }
 
@@ -273,47 +254,40 @@ class Importer {
   }
 
   const ::Model& sbml_;
+  const SbmlModelIndex& index_;
   Model& model_;
-  std::map<std::string, int32_t> compartmentIndex_;
-  std::map<std::string, int32_t> speciesIndex_;
+  std::unordered_map<std::string, int32_t> compartmentIndex_;
   NameBook stepNames_{"step"};
+  BuiltInLawMatcher builtInLaws_;
   std::map<std::tuple<std::string, std::size_t, std::size_t, std::size_t, bool>, const KineticType*> userTypes_;
   int userTypeCount_ = 0;
 };
-
-// The first error libSBML found while reading, or empty.
-std::string ReadingError(const ::SBMLDocument& sbml) {
-  for (unsigned i = 0; i < sbml.getNumErrors(); ++i) {
-    const ::SBMLError* error = sbml.getError(i);
-    if (error->getSeverity() >= LIBSBML_SEV_ERROR) {
-      return fmt::format("line {}: {}", error->getLine(), error->getShortMessage());
-    }
-  }
-  return {};
-}
 
 }  // namespace
 
 bool LoadSbml(const std::string& path, ModelDocument& document, std::string& failure) {
   document.Reset();
-  if (!std::ifstream(path).good()) {
-    failure = std::strerror(errno != 0 ? errno : ENOENT);
-    return false;
-  }
-  std::unique_ptr<::SBMLDocument> sbml(::readSBMLFromFile(path.c_str()));
-  failure = ReadingError(*sbml);
-  if (!failure.empty() || sbml->getModel() == nullptr) {
-    if (failure.empty()) failure = "the file holds no model";
+  ImportBlockers blockers;
+  const std::unique_ptr<::SBMLDocument> sbml = ReadSbmlForImport(path, blockers, failure);
+  if (sbml == nullptr) {
+    if (blockers.Empty()) return false;
+    const std::string blocked = "the model file cannot express " + blockers.Text();
+    failure = failure.empty() ? blocked : failure + "; " + blocked + " either";
     return false;
   }
   ExpandInitialAssignments(*sbml);
-  std::vector<std::string> unexpressible = Unexpressible(*sbml->getModel());
-  if (unexpressible.empty()) Importer(*sbml->getModel(), document.model).Fill(unexpressible);
-  if (!unexpressible.empty()) {
+  const ::Model& model = *sbml->getModel();
+  const SbmlModelIndex index(model);
+  FindBlockers(model, index, blockers);
+  // The laws are translated also when the structure blocks the import, so
+  // that the refusal names every blocker at once.
+  Importer(model, index, document.model).Fill(blockers);
+  if (!blockers.Empty()) {
     document.Reset();
-    failure = "the model file cannot express " + Joined(unexpressible);
+    failure = "the model file cannot express " + blockers.Text();
     return false;
   }
+  NoteUnreadParameters(model);
   return true;
 }
 

@@ -19,6 +19,8 @@ packages=(
   libcairo2-dev
   locales
   libsbml5-dev libsbml5-examples
+  # The SBML Test Suite's conformance run (tests/sbml/sbml_suite_conformance.py).
+  python3
   qt6-base-dev fonts-dejavu-core
   clang libclang-rt-dev
 )

@@ -284,7 +284,8 @@ TEST_F(SimulateCommandTest, UsageErrors) {
       {exchange + "--rtol -1e-6", "error: the tolerances must be 0 or more,"},
       {exchange + "--atol inf", "error: the tolerances must be 0 or more,"},
       {exchange + "--rtol nan", "error: the tolerances must be 0 or more,"},
-      {exchange + "--species 'Q*'", "error: --species: no metabolite matches 'Q*'"},
+      {exchange + "--species 'Q*'", "error: --columns: nothing matches 'Q*'"},
+      {exchange + "--columns 'V(nowhere)'", "error: --columns: nothing matches 'V(nowhere)'"},
       {exchange + "--solver lu", "error: --solver must be auto, direct or krylov"},
   };
   for (const Case& c : cases) {
@@ -412,14 +413,49 @@ TEST_F(SimulateCommandTest, MemoryThatRunsOutEndsWithOneErrorLine) {
   EXPECT_LT(failures, 6);
 }
 
-TEST_F(SimulateCommandTest, ModelWithoutInternalMetabolitesHasNothingToIntegrate) {
+// A model whose metabolites are all fixed stays at its initial state: the
+// table still holds every output time, each column constant.
+TEST_F(SimulateCommandTest, ModelWithoutInternalMetabolitesWritesItsConstantTable) {
   std::string text = testing::ModelFileWith(sections::kDecay);
   for (int i = 0; i < 2; ++i) text.replace(text.find("Type=1"), 6, "Type=0");
   WriteFile("fixed.zym", text);
-  const testing::CommandResult result = Run("simulate fixed.zym --out out.dyn");
-  EXPECT_EQ(result.exitCode, 0);
-  EXPECT_EQ(result.err, "note: the model has no internal metabolites: there is nothing to integrate\n");
-  EXPECT_FALSE(fs::exists(folder_ / "out.dyn"));
+  const testing::CommandResult result = Run("simulate fixed.zym --end 2 --points 2 --out - --columns A 'R1(*)'");
+  ASSERT_EQ(result.exitCode, 0) << result.err;
+  EXPECT_EQ(result.err, "");
+  EXPECT_EQ(Lines(result.out), (std::vector<std::string>{"time\tA\tR1(k)", "0\t1\t0.7", "1\t1\t0.7", "2\t1\t0.7"}));
+}
+
+// Columns beyond concentrations: amounts, volumes, step parameters, rates
+// and parameters named alike in every step, by name or pattern, under the
+// old option name too.
+TEST_F(SimulateCommandTest, ColumnsShowEveryKindOfValue) {
+  std::string text = testing::ModelFileWith(sections::kDecay);
+  text.replace(text.find("Volume=1.000000e+00"), 19, "Volume=2.000000e+00");
+  WriteFile("decay.zym", text);
+  const std::string rate = Fields(Lines(Run("rates decay.zym").out).at(0), '\t').at(1);
+  struct Case {
+    std::string columns;
+    std::string header;
+    std::string firstRow;
+  };
+  const Case cases[] = {
+      {"--columns A", "time\tA", "0\t1"},
+      {"--columns A --amounts", "time\tA", "0\t2"},
+      {"--species B 'V(cell)'", "time\tB\tV(cell)", "0\t0\t2"},
+      {"--columns 'R1(k)' k", "time\tR1(k)\tk", "0\t0.7\t0.7"},
+      {"--columns 'J(*)'", "time\tJ(R1)", "0\t" + rate},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.columns);
+    const testing::CommandResult result = Run("simulate decay.zym --end 1 --points 1 --out - " + c.columns);
+    ASSERT_EQ(result.exitCode, 0) << result.err;
+    const std::vector<std::string> lines = Lines(result.out);
+    ASSERT_EQ(lines.size(), 3u);
+    EXPECT_EQ(lines[0], c.header);
+    const std::vector<std::string> expected = Fields(c.firstRow, '\t'), actual = Fields(lines[1], '\t');
+    ASSERT_EQ(actual.size(), expected.size());
+    for (std::size_t i = 0; i < actual.size(); ++i) EXPECT_NEAR(std::stod(actual[i]), std::stod(expected[i]), 1e-15);
+  }
 }
 
 }  // namespace

@@ -1,4 +1,5 @@
 #include "sbml/sbml_export.h"
+#include "sbml/sbml_import.h"
 
 #include <gtest/gtest.h>
 #include <sbml/SBMLTypes.h>
@@ -113,6 +114,18 @@ TEST_F(SbmlExportTest, EveryBuiltInLawKeepsItsRate) {
   ASSERT_NE(sbml, nullptr);
   EXPECT_EQ(ConsistencyErrors(*sbml), std::vector<std::string>{});
   ExpectTheModelsRates(model, *sbml);
+
+  // Read back, each law is recognised as the built-in type it was.
+  const testing::TemporaryFolder folder("plexa-sbml-");
+  const std::string path = (folder / "every-law.xml").string();
+  ASSERT_TRUE(::writeSBMLToFile(sbml.get(), path.c_str()));
+  ModelDocument imported;
+  std::string failure;
+  ASSERT_TRUE(sbml::LoadSbml(path, imported, failure)) << failure;
+  ASSERT_EQ(imported.model.stepCount, model.stepCount);
+  for (int32_t s = 0; s < model.stepCount; ++s) {
+    EXPECT_EQ(imported.model.steps[s].kineticType->name, model.steps[s].kineticType->name);
+  }
 }
 
 // Built grids export to SBML that libSBML reads without an error; the full
@@ -179,6 +192,28 @@ TEST_F(SbmlExportTest, SaveWritesAFileThatReadsBack) {
 
   EXPECT_FALSE(sbml::SaveSbml(document, (folder / "no" / "such.xml").string(), failure));
   EXPECT_EQ(failure, "No such file or directory");
+}
+
+// Names with control bytes and invalid UTF-8 (a model file may hold them)
+// still give well-formed XML, with the names made one line of valid UTF-8.
+TEST_F(SbmlExportTest, NamesOutsideXmlStillGiveWellFormedXml) {
+  ModelDocument document;
+  ASSERT_EQ(document.Load(PLEXA_SOURCE_DIR "/examples/exchange.zym"), 1);
+  document.model.title = "title\x01";
+  document.model.metabolites[0].name = "A\x02\xff";
+  document.model.compartments[0].name = "cell\x7f";
+  document.model.steps[0].name = "R\x1b" "1";
+  const testing::TemporaryFolder folder("plexa-sbml-");
+  const std::string path = (folder / "names.xml").string();
+  std::string failure;
+  ASSERT_TRUE(sbml::SaveSbml(document, path, failure)) << failure;
+  std::unique_ptr<::SBMLDocument> read(::readSBMLFromFile(path.c_str()));
+  EXPECT_EQ(read->getNumErrors(LIBSBML_SEV_ERROR) + read->getNumErrors(LIBSBML_SEV_FATAL), 0u);
+  ASSERT_NE(read->getModel(), nullptr);
+  EXPECT_EQ(read->getModel()->getName(), "title ");
+  EXPECT_EQ(read->getModel()->getSpecies(0)->getName(), "A ?");
+  EXPECT_EQ(read->getModel()->getCompartment(0)->getName(), "cell ");
+  EXPECT_EQ(read->getModel()->getReaction(0)->getName(), "R 1");
 }
 
 }  // namespace
