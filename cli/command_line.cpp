@@ -175,6 +175,10 @@ CLI::App* AddSimulateCommand(CLI::App& app, SimulateCommand& command) {
                        "starting at 0, the model's largest initial concentration)");
   simulate->add_option("--threads", command.threads, "threads of the run (default: the CPUs the process may use)")
       ->check(CLI::Range(1, 1024));
+  simulate->add_flag("--unit-stats", command.unitStatistics,
+                     "in place of the columns: mean, sd, min, max and the 5, 25, 50, 75 and 95 % quantiles of each "
+                     "base metabolite over the units at every output time, one row per time and metabolite");
+  simulate->add_flag("--json", command.json, "--unit-stats as one JSON array of records")->needs("--unit-stats");
   simulate->add_option("--out", command.output, "table to write, - for standard output (file: DynamicsFile)");
   simulate->add_option("--columns,--species", command.columns,
                        "table columns: metabolites, V(COMPARTMENT), J(STEP), STEP(PARAMETER) or a parameter's name, "

@@ -17,12 +17,16 @@
 #include "cli/simulation_output.h"
 #include "cli/species_selection.h"
 #include "cli/table_columns.h"
+#include "cli/unit_statistics_output.h"
 #include "cli/stderr_message_sink.h"
 #include "model/model.h"
 #include "modelfile/model_document.h"
 #include "simulation/run_memory_estimate.h"
 #include "simulation/step_rates.h"
+#include "simulation/thread_pool.h"
 #include "simulation/time_course.h"
+#include "simulation/unit_statistics.h"
+#include "simulation/usable_threads.h"
 
 namespace plexa::cli {
 namespace {
@@ -100,6 +104,44 @@ TimeCourseOutcome ConstantCourse(const Model& model, const std::vector<double>& 
   return outcome;
 }
 
+// The statistics over the units at every output time, in place of the
+// table of every column.
+int RunUnitStatistics(const Model& model, const IntegrationSettings& integration, const std::vector<double>& times,
+                      const std::string& path, bool json, StderrMessageSink& messages) {
+  UnitGroups groups = GroupUnits(model);
+  if (groups.names.empty()) {
+    messages.ShowError("--unit-stats: the model has no units (no metabolite named NAME_r,c or NAME_n, as a built "
+                       "grid or soup names them)");
+    return kExitUsage;
+  }
+  OutputFile table(path);
+  if (!table.Open()) {
+    messages.ShowError(table.ErrorMessage());
+    return kExitFailed;
+  }
+  ThreadPool pool(integration.threads > 0 ? integration.threads : UsableThreads());
+  UnitStatisticsOutput output(model, std::move(groups), table.File(), json, pool);
+  CatchInterrupt();
+  if (!output.WriteHeader()) {
+    messages.ShowError(fmt::format("cannot write {}: {}", path, std::strerror(errno)));
+    return kExitFailed;
+  }
+  const TimeCourseOutcome outcome = RunTimeCourse(model, times, integration, output);
+  if (outcome.status == TimeCourseOutcome::Status::RecordFailed || !output.Finish()) {
+    messages.ShowError(fmt::format("cannot write {}: {}", path, std::strerror(errno)));
+    return kExitFailed;
+  }
+  if (outcome.status != TimeCourseOutcome::Status::Completed) {
+    messages.ShowError(DescribeFailure(outcome, model));
+    return kExitFailed;
+  }
+  if (!table.Commit()) {
+    messages.ShowError(table.ErrorMessage());
+    return kExitFailed;
+  }
+  return kExitSuccess;
+}
+
 }  // namespace
 
 int RunSimulate(const SimulateCommand& command, StderrMessageSink& messages) {
@@ -160,6 +202,22 @@ int RunSimulate(const SimulateCommand& command, StderrMessageSink& messages) {
     }
   }
 
+  const std::optional<std::string> path = OutputPath(command, document);
+  if (!path) {
+    messages.ShowError(fmt::format("the model's DynamicsFile={} is not a file name beside the model; "
+                                   "name the table with --out",
+                                   settings.dynamicsFile));
+    return kExitFailed;
+  }
+  if (command.unitStatistics) {
+    if (!command.heatmap.empty() || !command.plot.empty() || !command.columns.empty() || command.amounts) {
+      messages.ShowError("--unit-stats writes its own table: it takes no --columns, --amounts, --heatmap or --plot");
+      return kExitUsage;
+    }
+    return RunUnitStatistics(model, integration, OutputTimes(endTime, points, settings.outputTimeZero), *path,
+                             command.json, messages);
+  }
+
   SimulationOutput::Choices choices;
   if (auto error = SelectColumns(model, command.columns, command.amounts, choices.tableColumns)) {
     messages.ShowError("--columns: " + *error);
@@ -181,13 +239,6 @@ int RunSimulate(const SimulateCommand& command, StderrMessageSink& messages) {
   if (auto error = output.Prepare()) {
     messages.ShowError(*error);
     return kExitUsage;
-  }
-  const std::optional<std::string> path = OutputPath(command, document);
-  if (!path) {
-    messages.ShowError(fmt::format("the model's DynamicsFile={} is not a file name beside the model; "
-                                   "name the table with --out",
-                                   settings.dynamicsFile));
-    return kExitFailed;
   }
 
   // Every output is checked before the run, which may take hours.

@@ -24,6 +24,10 @@ struct SimulateCommand {
   std::vector<std::string> columns;
   // Metabolites as amounts instead of concentrations.
   bool amounts = false;
+  // The statistics of each base metabolite over the units in place of the
+  // columns; as JSON with json.
+  bool unitStatistics = false;
+  bool json = false;
   long maxSteps = 1000000;
   std::string solver = "auto";
   // 0: the CPUs the process may use.

@@ -1,0 +1,93 @@
+#include "cli/unit_statistics_output.h"
+
+#include <fmt/format.h>
+
+#include <cmath>
+#include <nlohmann/json.hpp>
+
+#include "cli/interrupt.h"
+#include "cli/json_number.h"
+#include "cli/table_columns.h"
+#include "model/model.h"
+#include "simulation/thread_pool.h"
+
+namespace plexa::cli {
+namespace {
+
+// A number as the table writes it: the shortest text that reads back to the
+// same double, "nan" for none.
+std::string Number(double value) { return fmt::format("{}", value); }
+
+}  // namespace
+
+UnitStatisticsOutput::UnitStatisticsOutput(const Model& model, UnitGroups groups, std::FILE* out, bool json,
+                                           ThreadPool& pool)
+    : model_(model),
+      groups_(std::move(groups)),
+      out_(out),
+      json_(json),
+      pool_(pool),
+      concentrations_(groups_.names.size()),
+      amounts_(groups_.names.size()) {}
+
+bool UnitStatisticsOutput::WriteHeader() {
+  const char* header = json_ ? "[" : "time\tquantity\tof\tn\tmean\tsd\tmin\tmax\tq05\tq25\tq50\tq75\tq95\n";
+  return std::fputs(header, out_) >= 0;
+}
+
+bool UnitStatisticsOutput::Finish() { return !json_ || std::fputs("\n]\n", out_) >= 0; }
+
+void UnitStatisticsOutput::WriteRow(double time, const std::string& quantity, const char* of,
+                                    const UnitSummary& summary) {
+  const auto& q = summary.quantiles;
+  if (!json_) {
+    text_ += fmt::format("{}\t{}\t{}\t{}\t{}\t{}\t{}\t{}\t{}\t{}\t{}\t{}\t{}\n", Number(time), quantity, of,
+                         summary.count, Number(summary.mean), Number(summary.standardDeviation),
+                         Number(summary.minimum), Number(summary.maximum), Number(q[0]), Number(q[1]), Number(q[2]),
+                         Number(q[3]), Number(q[4]));
+    return;
+  }
+  const nlohmann::ordered_json record = {{"time", JsonNumber(time)},
+                                         {"quantity", quantity},
+                                         {"of", of},
+                                         {"n", summary.count},
+                                         {"mean", JsonNumber(summary.mean)},
+                                         {"sd", JsonNumber(summary.standardDeviation)},
+                                         {"min", JsonNumber(summary.minimum)},
+                                         {"max", JsonNumber(summary.maximum)},
+                                         {"q05", JsonNumber(q[0])},
+                                         {"q25", JsonNumber(q[1])},
+                                         {"q50", JsonNumber(q[2])},
+                                         {"q75", JsonNumber(q[3])},
+                                         {"q95", JsonNumber(q[4])}};
+  text_ += firstRecord_ ? "\n  " : ",\n  ";
+  // Names from SBML may hold bytes that are not UTF-8: replaced, not thrown.
+  text_ += record.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
+  firstRecord_ = false;
+}
+
+bool UnitStatisticsOutput::Record(double time, const std::vector<double>& amounts) {
+  // One group per chunk: each chunk fills only its own group's summaries,
+  // so the result does not depend on the threads.
+  pool_.ForEachChunk(static_cast<int64_t>(groups_.names.size()), [&](int64_t g, int) {
+    const std::vector<int32_t>& members = groups_.members[g];
+    std::vector<double> values(members.size());
+    for (std::size_t i = 0; i < members.size(); ++i) values[i] = amounts[AmountPosition(model_, members[i])];
+    if (groups_.volumesDiffer) amounts_[g] = Summarise(values);
+    for (std::size_t i = 0; i < members.size(); ++i) {
+      const Metabolite& metabolite = model_.metabolites[members[i]];
+      values[i] = amounts[AmountPosition(model_, members[i])] / model_.compartments[metabolite.compartment].volume;
+    }
+    concentrations_[g] = Summarise(values);
+  });
+  text_.clear();
+  for (std::size_t g = 0; g < groups_.names.size(); ++g) {
+    WriteRow(time, groups_.names[g], "concentration", concentrations_[g]);
+    if (groups_.volumesDiffer) WriteRow(time, groups_.names[g], "amount", amounts_[g]);
+  }
+  return std::fwrite(text_.data(), 1, text_.size(), out_) == text_.size() && std::fflush(out_) == 0;
+}
+
+bool UnitStatisticsOutput::StopRequested() { return InterruptRequested(); }
+
+}  // namespace plexa::cli
