@@ -178,7 +178,22 @@ CLI::App* AddSimulateCommand(CLI::App& app, SimulateCommand& command) {
   simulate->add_flag("--unit-stats", command.unitStatistics,
                      "in place of the columns: mean, sd, min, max and the 5, 25, 50, 75 and 95 % quantiles of each "
                      "base metabolite over the units at every output time, one row per time and metabolite");
-  simulate->add_flag("--json", command.json, "--unit-stats as one JSON array of records")->needs("--unit-stats");
+  auto* unitStats = simulate->get_option("--unit-stats");
+  simulate->add_flag("--json", command.json, "--unit-stats as one JSON array of records")->needs(unitStats);
+  auto* band = simulate->add_option("--band", command.band, "with --unit-stats: a base metabolite's median and bands")
+                   ->needs(unitStats);
+  auto* bandOut = simulate->add_option("--band-out", command.bandOut, "picture file of the band (.png or .svg)");
+  band->needs(bandOut);
+  bandOut->needs(band);
+  auto* histogram = simulate->add_option("--histogram", command.histogram,
+                                         "with --unit-stats: a base metabolite's spread over the units at one time")
+                        ->needs(unitStats);
+  auto* histogramAt = simulate->add_option("--histogram-at", command.histogramAt, "the histogram's time (default: the end)");
+  auto* histogramOut = simulate->add_option("--histogram-out", command.histogramOut,
+                                            "picture file of the histogram (.png or .svg)");
+  histogram->needs(histogramOut);
+  histogramOut->needs(histogram);
+  histogramAt->needs(histogram);
   simulate->add_option("--out", command.output, "table to write, - for standard output (file: DynamicsFile)");
   simulate->add_option("--columns,--species", command.columns,
                        "table columns: metabolites, V(COMPARTMENT), J(STEP), STEP(PARAMETER) or a parameter's name, "

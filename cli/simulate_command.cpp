@@ -16,10 +16,12 @@
 #include "cli/output_file.h"
 #include "cli/simulation_output.h"
 #include "cli/species_selection.h"
+#include "cli/population_pictures.h"
 #include "cli/table_columns.h"
 #include "cli/unit_statistics_output.h"
 #include "cli/stderr_message_sink.h"
 #include "model/model.h"
+#include "pictures/pictures.h"
 #include "modelfile/model_document.h"
 #include "simulation/run_memory_estimate.h"
 #include "simulation/step_rates.h"
@@ -106,21 +108,50 @@ TimeCourseOutcome ConstantCourse(const Model& model, const std::vector<double>& 
 
 // The statistics over the units at every output time, in place of the
 // table of every column.
-int RunUnitStatistics(const Model& model, const IntegrationSettings& integration, const std::vector<double>& times,
-                      const std::string& path, bool json, StderrMessageSink& messages) {
+int RunUnitStatistics(const SimulateCommand& command, const ModelDocument& document,
+                      const IntegrationSettings& integration, std::vector<double> times, const std::string& path,
+                      StderrMessageSink& messages) {
+  const Model& model = document.model;
   UnitGroups groups = GroupUnits(model);
   if (groups.names.empty()) {
     messages.ShowError("--unit-stats: the model has no units (no metabolite named NAME_r,c or NAME_n, as a built "
                        "grid or soup names them)");
     return kExitUsage;
   }
+  const double histogramAt = command.histogramAt.value_or(times.back());
+  if (!(histogramAt >= 0 && histogramAt <= times.back())) {
+    messages.ShowError(fmt::format("--histogram-at must lie between 0 and the end time {}", times.back()));
+    return kExitUsage;
+  }
+  // Every output is checked before the run.
+  for (const std::string* picture : {&command.bandOut, &command.histogramOut}) {
+    if (picture->empty()) continue;
+    std::optional<std::string> error = pictures::PictureNameError(*picture);
+    if (!error) error = CheckOutputPath(*picture);
+    if (error) {
+      messages.ShowError(*error);
+      return kExitFailed;
+    }
+  }
+  ThreadPool pool(integration.threads > 0 ? integration.threads : UsableThreads());
   OutputFile table(path);
   if (!table.Open()) {
     messages.ShowError(table.ErrorMessage());
     return kExitFailed;
   }
-  ThreadPool pool(integration.threads > 0 ? integration.threads : UsableThreads());
-  UnitStatisticsOutput output(model, std::move(groups), table.File(), json, pool);
+  UnitStatisticsOutput output(model, std::move(groups), table.File(), command.json, pool);
+  output.SetTableTimes(times);
+  for (const auto& [name, kept] : {std::pair{&command.band, !command.band.empty() && output.KeepBand(command.band)},
+                                   std::pair{&command.histogram, !command.histogram.empty() &&
+                                                                     output.KeepHistogram(command.histogram, histogramAt)}}) {
+    if (name->empty() || kept) continue;
+    messages.ShowError(fmt::format("'{}' is no base metabolite of the units", *name));
+    return kExitUsage;
+  }
+  if (!command.histogram.empty()) {
+    times.insert(std::upper_bound(times.begin(), times.end(), histogramAt), histogramAt);
+    times.erase(std::unique(times.begin(), times.end()), times.end());
+  }
   CatchInterrupt();
   if (!output.WriteHeader()) {
     messages.ShowError(fmt::format("cannot write {}: {}", path, std::strerror(errno)));
@@ -137,6 +168,18 @@ int RunUnitStatistics(const Model& model, const IntegrationSettings& integration
   }
   if (!table.Commit()) {
     messages.ShowError(table.ErrorMessage());
+    return kExitFailed;
+  }
+  const std::string& unit = document.settings.concentrationUnit;
+  std::optional<std::string> error;
+  if (!command.band.empty()) {
+    error = SaveBandPicture(command.band, unit, output.BandTimes(), output.BandQuantiles(), command.bandOut);
+  }
+  if (!error && !command.histogram.empty()) {
+    error = SaveHistogramPicture(command.histogram, unit, histogramAt, output.HistogramValues(), command.histogramOut);
+  }
+  if (error) {
+    messages.ShowError(*error);
     return kExitFailed;
   }
   return kExitSuccess;
@@ -214,8 +257,8 @@ int RunSimulate(const SimulateCommand& command, StderrMessageSink& messages) {
       messages.ShowError("--unit-stats writes its own table: it takes no --columns, --amounts, --heatmap or --plot");
       return kExitUsage;
     }
-    return RunUnitStatistics(model, integration, OutputTimes(endTime, points, settings.outputTimeZero), *path,
-                             command.json, messages);
+    return RunUnitStatistics(command, document, integration, OutputTimes(endTime, points, settings.outputTimeZero),
+                             *path, messages);
   }
 
   SimulationOutput::Choices choices;

@@ -28,6 +28,13 @@ struct SimulateCommand {
   // columns; as JSON with json.
   bool unitStatistics = false;
   bool json = false;
+  // With --unit-stats: the band picture of one base metabolite over time,
+  // and the histogram of its units at one time.
+  std::string band;
+  std::string bandOut;
+  std::string histogram;
+  std::optional<double> histogramAt;
+  std::string histogramOut;
   long maxSteps = 1000000;
   std::string solver = "auto";
   // 0: the CPUs the process may use.

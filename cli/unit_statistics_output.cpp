@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <cmath>
 #include <nlohmann/json.hpp>
 
@@ -29,6 +30,27 @@ UnitStatisticsOutput::UnitStatisticsOutput(const Model& model, UnitGroups groups
       pool_(pool),
       concentrations_(groups_.names.size()),
       amounts_(groups_.names.size()) {}
+
+namespace {
+
+int64_t GroupNamed(const UnitGroups& groups, const std::string& name) {
+  const auto found = std::find(groups.names.begin(), groups.names.end(), name);
+  return found == groups.names.end() ? -1 : found - groups.names.begin();
+}
+
+}  // namespace
+
+bool UnitStatisticsOutput::KeepBand(const std::string& name) {
+  bandGroup_ = GroupNamed(groups_, name);
+  bandQuantiles_.assign(kUnitQuantiles.size(), {});
+  return bandGroup_ >= 0;
+}
+
+bool UnitStatisticsOutput::KeepHistogram(const std::string& name, double time) {
+  histogramGroup_ = GroupNamed(groups_, name);
+  histogramTime_ = time;
+  return histogramGroup_ >= 0;
+}
 
 bool UnitStatisticsOutput::WriteHeader() {
   const char* header = json_ ? "[" : "time\tquantity\tof\tn\tmean\tsd\tmin\tmax\tq05\tq25\tq50\tq75\tq95\n";
@@ -67,6 +89,17 @@ void UnitStatisticsOutput::WriteRow(double time, const std::string& quantity, co
 }
 
 bool UnitStatisticsOutput::Record(double time, const std::vector<double>& amounts) {
+  if (histogramGroup_ >= 0 && time == histogramTime_) {
+    histogramValues_.clear();
+    for (const int32_t m : groups_.members[histogramGroup_]) {
+      const Metabolite& metabolite = model_.metabolites[m];
+      histogramValues_.push_back(amounts[AmountPosition(model_, m)] /
+                                 model_.compartments[metabolite.compartment].volume);
+    }
+  }
+  const bool tableTime = nextTableTime_ < tableTimes_.size() && tableTimes_[nextTableTime_] == time;
+  if (!tableTime) return true;
+  ++nextTableTime_;
   // One group per chunk: each chunk fills only its own group's summaries,
   // so the result does not depend on the threads.
   pool_.ForEachChunk(static_cast<int64_t>(groups_.names.size()), [&](int64_t g, int) {
@@ -80,6 +113,12 @@ bool UnitStatisticsOutput::Record(double time, const std::vector<double>& amount
     }
     concentrations_[g] = Summarise(values);
   });
+  if (bandGroup_ >= 0) {
+    bandTimes_.push_back(time);
+    for (std::size_t q = 0; q < kUnitQuantiles.size(); ++q) {
+      bandQuantiles_[q].push_back(concentrations_[bandGroup_].quantiles[q]);
+    }
+  }
   text_.clear();
   for (std::size_t g = 0; g < groups_.names.size(); ++g) {
     WriteRow(time, groups_.names[g], "concentration", concentrations_[g]);

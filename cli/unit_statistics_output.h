@@ -29,12 +29,27 @@ class UnitStatisticsOutput final : public TimeCourseObserver {
  public:
   UnitStatisticsOutput(const Model& model, UnitGroups groups, std::FILE* out, bool json, ThreadPool& pool);
 
+  // The times whose statistics go into the table; any other recorded time
+  // is the histogram's.
+  void SetTableTimes(std::vector<double> times) { tableTimes_ = std::move(times); }
+  // Keeps the concentration quantiles of group g at every table time (for
+  // the band picture), and its units' concentrations at time t (for the
+  // histogram). Each returns false when no group has that name.
+  bool KeepBand(const std::string& name);
+  bool KeepHistogram(const std::string& name, double time);
+
   bool WriteHeader();
   // Ends the JSON array; false when a write failed.
   bool Finish();
   bool Record(double time, const std::vector<double>& amounts) override;
   // Ctrl-C ends the run, leaving the table that was there.
   bool StopRequested() override;
+
+  // What KeepBand and KeepHistogram kept: the table times and per quantile
+  // (kUnitQuantiles) the values at them; the units' concentrations.
+  const std::vector<double>& BandTimes() const { return bandTimes_; }
+  const std::vector<std::vector<double>>& BandQuantiles() const { return bandQuantiles_; }
+  const std::vector<double>& HistogramValues() const { return histogramValues_; }
 
  private:
   void WriteRow(double time, const std::string& quantity, const char* of, const UnitSummary& summary);
@@ -46,6 +61,14 @@ class UnitStatisticsOutput final : public TimeCourseObserver {
   ThreadPool& pool_;
   bool firstRecord_ = true;
   std::string text_;
+  std::vector<double> tableTimes_;
+  std::size_t nextTableTime_ = 0;
+  int64_t bandGroup_ = -1;
+  std::vector<double> bandTimes_;
+  std::vector<std::vector<double>> bandQuantiles_;
+  int64_t histogramGroup_ = -1;
+  double histogramTime_ = 0;
+  std::vector<double> histogramValues_;
   // Per group, the summaries of concentrations and of amounts.
   std::vector<UnitSummary> concentrations_;
   std::vector<UnitSummary> amounts_;

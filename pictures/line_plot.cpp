@@ -38,6 +38,20 @@ void DrawDots(cairo_t* cairo, const Series& series, const ToX& px, const ToY& py
   cairo_fill(cairo);
 }
 
+// The band's outline: along its upper line, back along its lower one.
+template <typename ToX, typename ToY>
+void DrawBand(cairo_t* cairo, const Band& band, const ToX& px, const ToY& py) {
+  const std::size_t n = std::min({band.x.size(), band.low.size(), band.high.size()});
+  if (n == 0) return;
+  for (std::size_t i = 0; i < n; ++i) cairo_line_to(cairo, px(band.x[i]), py(band.high[i]));
+  for (std::size_t i = n; i-- > 0;) cairo_line_to(cairo, px(band.x[i]), py(band.low[i]));
+  cairo_close_path(cairo);
+  const unsigned rgb = kPalette[static_cast<std::size_t>(band.colour) % kPalette.size()];
+  cairo_set_source_rgba(cairo, ((rgb >> 16) & 0xff) / 255.0, ((rgb >> 8) & 0xff) / 255.0, (rgb & 0xff) / 255.0,
+                        band.opacity);
+  cairo_fill(cairo);
+}
+
 struct Range {
   double low = std::numeric_limits<double>::infinity();
   double high = -std::numeric_limits<double>::infinity();
@@ -74,6 +88,11 @@ std::optional<std::string> DrawLinePlot(const LinePlot& plot, const std::string&
   for (const Series& series : plot.series) {
     for (double x : series.x) xRange.Include(x);
     for (double y : series.y) yRange.Include(y);
+  }
+  for (const Band& band : plot.bands) {
+    for (double x : band.x) xRange.Include(x);
+    for (double y : band.low) yRange.Include(y);
+    for (double y : band.high) yRange.Include(y);
   }
   xRange.Widen();
   yRange.Widen();
@@ -113,6 +132,7 @@ std::optional<std::string> DrawLinePlot(const LinePlot& plot, const std::string&
   cairo_save(cairo);
   cairo_rectangle(cairo, kLeft, kTop, width, height);
   cairo_clip(cairo);
+  for (const Band& band : plot.bands) DrawBand(cairo, band, px, py);
   cairo_set_line_width(cairo, 2);
   for (std::size_t s = 0; s < plot.series.size(); ++s) {
     const Series& series = plot.series[s];
@@ -157,6 +177,20 @@ std::optional<std::string> DrawLinePlot(const LinePlot& plot, const std::string&
   }
   if (plot.series.size() > kLegendEntries) {
     canvas.Text("...", legendX + 32, kTop + 10 + 20 * static_cast<double>(kLegendEntries), 12);
+  }
+  // The bands under the series, each as a swatch of its tint.
+  const std::size_t shown = std::min(plot.series.size(), kLegendEntries + 1);
+  for (std::size_t b = 0; b < plot.bands.size() && shown + b < kLegendEntries; ++b) {
+    const Band& band = plot.bands[b];
+    if (band.name.empty()) continue;
+    const double y = kTop + 10 + 20 * static_cast<double>(shown + b);
+    const unsigned rgb = kPalette[static_cast<std::size_t>(band.colour) % kPalette.size()];
+    cairo_set_source_rgba(cairo, ((rgb >> 16) & 0xff) / 255.0, ((rgb >> 8) & 0xff) / 255.0, (rgb & 0xff) / 255.0,
+                          band.opacity);
+    cairo_rectangle(cairo, legendX, y - 10, 24, 12);
+    cairo_fill(cairo);
+    cairo_set_source_rgb(cairo, 0, 0, 0);
+    canvas.Text(band.name, legendX + 32, y, 12);
   }
   return canvas.Finish();
 }

@@ -37,12 +37,26 @@ struct Series {
   int colour = -1;
 };
 
-// Lines through the points of each series, with axes, ticks, labels and a
-// legend.
+// The area between a lower and an upper line over the same x values (a
+// spread around a series; with x doubled at each edge, the bars of a
+// histogram), filled in a light tint of its palette colour.
+struct Band {
+  std::string name;
+  std::vector<double> x;
+  std::vector<double> low;
+  std::vector<double> high;
+  int colour = 0;
+  // 0 to 1: how strongly the colour covers the white.
+  double opacity = 0.3;
+};
+
+// Lines through the points of each series, over the bands, with axes,
+// ticks, labels and a legend.
 struct LinePlot {
   std::string title;
   std::string xLabel;
   std::string yLabel;
+  std::vector<Band> bands;
   std::vector<Series> series;
 };
 

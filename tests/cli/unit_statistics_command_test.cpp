@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
 #include <map>
 #include <nlohmann/json.hpp>
 #include <sstream>
@@ -71,14 +72,34 @@ TEST_F(UnitStatisticsCommandTest, SummarisesTheColumnsOfTheSameRun) {
   EXPECT_EQ(records[9]["q50"].get<double>(), std::stod(summary[10][10]));
 }
 
+TEST_F(UnitStatisticsCommandTest, DrawsTheBandAndTheHistogram) {
+  ASSERT_EQ(Run("build '" + Example("exchange.zym").string() + "' grid.zym --grid 4x4 --scatter 'R1(k1)=uniform:60'")
+                .exitCode,
+            0);
+  const testing::CommandResult result = Run(
+      "simulate grid.zym --end 2 --points 4 --unit-stats --out stats.tsv --band A --band-out band.png "
+      "--histogram B --histogram-at 0.3 --histogram-out histogram.svg");
+  ASSERT_EQ(result.exitCode, 0) << result.err;
+  EXPECT_GT(std::filesystem::file_size(folder_ / "band.png"), 1000u);
+  EXPECT_NE(testing::ReadWholeFile(folder_ / "histogram.svg").find("<svg"), std::string::npos);
+  // The histogram's own time adds no row to the table: a header and two
+  // quantities at five times.
+  const std::string table = testing::ReadWholeFile(folder_ / "stats.tsv");
+  EXPECT_EQ(std::count(table.begin(), table.end(), '\n'), 11);
+}
+
 TEST_F(UnitStatisticsCommandTest, RefusesModelsWithoutUnitsAndOtherColumns) {
   const std::string exchange = "'" + Example("exchange.zym").string() + "'";
+  ASSERT_EQ(Run("build " + exchange + " grid.zym --grid 2x2").exitCode, 0);
   const struct {
     std::string arguments;
     std::string message;
   } cases[] = {
       {"simulate " + exchange + " --unit-stats --out -", "error: --unit-stats: the model has no units"},
       {"simulate " + exchange + " --unit-stats --columns A --out -", "error: --unit-stats writes its own table"},
+      {"simulate grid.zym --unit-stats --band C --band-out c.png --out -", "error: 'C' is no base metabolite"},
+      {"simulate grid.zym --end 2 --unit-stats --histogram A --histogram-at 3 --histogram-out a.png --out -",
+       "error: --histogram-at must lie between 0 and the end time 2"},
   };
   for (const auto& c : cases) {
     const testing::CommandResult result = Run(c.arguments);
