@@ -56,8 +56,8 @@ struct LinePlot {
   std::string title;
   std::string xLabel;
   std::string yLabel;
-  std::vector<Band> bands;
   std::vector<Series> series;
+  std::vector<Band> bands{};
 };
 
 // An error message when name is not one of a picture format.
