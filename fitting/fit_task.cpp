@@ -266,14 +266,7 @@ FitResult RunFitTask(ModelDocument& document, const TaskRunOptions& options) {
     problem.progress = [&](double objective) { options.progress(evaluator.evaluations(), objective); };
   }
   const PluginRunResult run = RunPlugin(*options.plugin, problem, options.methodParameters);
-  if (!run.error.empty()) {
-    result.errors.push_back(run.error);
-    return result;
-  }
-  result.method = options.plugin->MethodName();
-  result.methodParameters = run.methodParameters;
-  result.methodVersion = run.version;
-  result.code = run.code;
+  if (!TakeRunReport(*options.plugin, run, result)) return result;
 
   const std::vector<double> jacobian = ResidualJacobian(evaluator, table, run.values);
   // The last evaluation is at the result itself, so the model, the curves

@@ -85,14 +85,7 @@ TaskResult RunOptimisationTask(ModelDocument& document, const TaskRunOptions& op
     problem.progress = [&](double value) { options.progress(evaluator.evaluations(), sign * value); };
   }
   const PluginRunResult run = RunPlugin(*options.plugin, problem, options.methodParameters);
-  if (!run.error.empty()) {
-    result.errors.push_back(run.error);
-    return result;
-  }
-  result.method = options.plugin->MethodName();
-  result.methodParameters = run.methodParameters;
-  result.methodVersion = run.version;
-  result.code = run.code;
+  if (!TakeRunReport(*options.plugin, run, result)) return result;
   const ObservedCourse& final = evaluator.Evaluate(run.values);
   if (!final.failure.empty()) {
     result.errors.push_back("the model cannot be evaluated at the result: " + final.failure);

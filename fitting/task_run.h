@@ -62,4 +62,11 @@ struct TaskResult {
   int32_t code = 0;
 };
 
+struct PluginRunResult;
+
+// Takes what the plug-in's run reports about itself into result: the
+// method, its version and parameters, the run function's code. False, with
+// the reason among result's errors, when the run could not start.
+bool TakeRunReport(const PluginLibrary& plugin, const PluginRunResult& run, TaskResult& result);
+
 }  // namespace plexa

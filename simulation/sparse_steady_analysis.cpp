@@ -116,23 +116,15 @@ std::optional<Stability> EigenvaluesNearZero(const SparseLinearisation& linear, 
   }
   Stability stability;
   stability.nearZeroOnly = true;
-  double largest = 0;
   // The operator's eigenvalues mu are 1 / lambda.
   for (a_int i = 0; i < iparam[4] && i <= nev; ++i) {
-    const std::complex<double> lambda = 1.0 / std::complex<double>(real[i], imaginary[i]);
-    stability.eigenvalues.push_back(lambda);
-    largest = std::max(largest, std::abs(lambda));
+    stability.eigenvalues.push_back(1.0 / std::complex<double>(real[i], imaginary[i]));
   }
   if (stability.eigenvalues.empty()) {
     error = "the eigenvalue solver did not converge";
     return std::nullopt;
   }
-  std::stable_sort(stability.eigenvalues.begin(), stability.eigenvalues.end(),
-                   [](const auto& a, const auto& b) { return a.real() > b.real(); });
-  const std::complex<double> rightmost = stability.eigenvalues.front();
-  const double threshold = 1e-9 * largest;
-  stability.verdict = rightmost.real() > threshold ? "unstable" : rightmost.real() < -threshold ? "stable" : "marginal";
-  stability.oscillatory = rightmost.imag() != 0;
+  ClassifyStability(stability);
   return stability;
 }
 

@@ -54,18 +54,20 @@ Stability AnalyseStability(const LinearisedSystem& linear) {
     stability.verdict = "unknown";
     return stability;
   }
+  for (int i = 0; i < n; ++i) stability.eigenvalues.emplace_back(real[i], imaginary[i]);
+  ClassifyStability(stability);
+  return stability;
+}
+
+void ClassifyStability(Stability& stability) {
   double largest = 0;
-  for (int i = 0; i < n; ++i) {
-    stability.eigenvalues.emplace_back(real[i], imaginary[i]);
-    largest = std::max(largest, std::abs(stability.eigenvalues.back()));
-  }
+  for (const auto& value : stability.eigenvalues) largest = std::max(largest, std::abs(value));
   std::stable_sort(stability.eigenvalues.begin(), stability.eigenvalues.end(),
                    [](const auto& a, const auto& b) { return a.real() > b.real(); });
   const std::complex<double> rightmost = stability.eigenvalues.front();
   const double threshold = 1e-9 * largest;
   stability.verdict = rightmost.real() > threshold ? "unstable" : rightmost.real() < -threshold ? "stable" : "marginal";
   stability.oscillatory = rightmost.imag() != 0;
-  return stability;
 }
 
 ControlCoefficients AnalyseControl(const LinearisedSystem& linear, const std::vector<double>& amounts,

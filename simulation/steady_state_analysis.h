@@ -27,6 +27,9 @@ struct Stability {
   bool nearZeroOnly = false;
 };
 Stability AnalyseStability(const LinearisedSystem& linear);
+// Sorts stability's eigenvalues rightmost first and draws the verdict and
+// the oscillation from them, as above.
+void ClassifyStability(Stability& stability);
 
 // Metabolic control analysis at a steady state (amounts by analysis
 // position, each step's rate):
