@@ -120,7 +120,8 @@ def reason_kinds(message):
             kinds.add(part[:140])
             continue
         rest = re.sub(r"^[^ ,]+(, [^ ,]+)*", "", part[len(kind) + 1:])
-        rest = re.sub(r"\b(of|species|parameter|function|symbol|stoichiometry|factor) [^ ,;)]+", r"\1 X", rest)
+        rest = re.sub(r"\bstoichiometry [^ ]+ of [^ ,;)]+", "stoichiometry X of X", rest)
+        rest = re.sub(r"\b(species|parameter|function|symbol|factor) [^ ,;)]+", r"\1 X", rest)
         kinds.add((kind + rest)[:140])
     return kinds
 
