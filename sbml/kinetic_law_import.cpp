@@ -85,7 +85,17 @@ class LawTranslator {
     if (node.getNumChildren() < least) throw Untranslatable{"has " + Element(node) + " with too few operands"};
     for (unsigned i = 0; i < node.getNumChildren(); ++i) {
       if (i > 0) Operator(subtype);
-      Grouped(*node.getChild(i));
+      const ::ASTNode& operand = *node.getChild(i);
+      // libSBML may hold a long sum or product as a tree of pairs leaning
+      // left; "(a * b) * c" reads as "a * b * c" from the left, and without
+      // the parentheses each pair adds no nesting to the formula.
+      if (i == 0 && operand.getType() == node.getType() && operand.getNumChildren() >= 2 && subtype != '^') {
+        if (++depth_ > kMostDepth) throw Untranslatable{fmt::format("nests more than {} deep", kMostDepth)};
+        Chain(operand, subtype);
+        --depth_;
+        continue;
+      }
+      Grouped(operand);
     }
   }
 

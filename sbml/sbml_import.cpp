@@ -149,8 +149,10 @@ class Importer {
   }
 
   // Whether every reference names a species and lists it a whole number of
-  // times; the checks before named those that do not.
+  // times, within the entries a reaction may have; the checks before named
+  // those that do not.
   bool Listable(const ::Reaction& reaction) const {
+    double entries = 0;
     for (unsigned j = 0; j < reaction.getNumReactants() + reaction.getNumProducts() + reaction.getNumModifiers(); ++j) {
       const unsigned products = reaction.getNumReactants() + reaction.getNumProducts();
       const ::SimpleSpeciesReference* reference =
@@ -160,8 +162,9 @@ class Importer {
       if (index_.Species(reference->getSpecies()) == nullptr) return false;
       const double n = Multiplicity(*reference, sbml_, index_);
       if (!(n >= 1 && n <= kMostEntriesPerReaction && n == std::floor(n))) return false;
+      entries += n;
     }
-    return true;
+    return entries <= kMostEntriesPerReaction;
   }
 
   std::optional<Step> MakeStep(const ::Reaction& reaction, ImportBlockers& blockers) {

@@ -159,8 +159,8 @@ TEST_F(SbmlImportLimitsTest, SpeciesOfNoCompartmentIsRefused) {
 }
 
 // Level 2 kinetic-law parameters shadow global ones; conversion factors
-// scale the stoichiometry; an empty product is 1; comp models are
-// flattened.
+// scale the stoichiometry; an empty product is 1; a long sum reads without
+// nesting; comp models are flattened.
 TEST_F(SbmlImportLimitsTest, ConstructsReadAsSbmlDefinesThem) {
   const std::string level2 = R"(<?xml version="1.0" encoding="UTF-8"?>
 <sbml xmlns="http://www.sbml.org/sbml/level2/version4" level="2" version="4"><model id="m">
@@ -204,6 +204,13 @@ TEST_F(SbmlImportLimitsTest, ConstructsReadAsSbmlDefinesThem) {
   ASSERT_EQ(document.model.stepCount, 1);
   EXPECT_EQ(document.model.steps[0].ProductCount(), 2);
   EXPECT_EQ(document.model.steps[0].kineticType->rate(document.model, std::vector<double>(2, 1).data(), 0), 1);
+
+  // A long sum, which libSBML holds as pairs nested a thousand deep.
+  std::string terms;
+  for (int i = 0; i < 1500; ++i) terms += "<ci>k</ci>";
+  ASSERT_TRUE(Load(Document(Reaction("R1", "<apply><plus/>" + terms + "</apply>")), document, failure)) << failure;
+  ASSERT_EQ(document.model.stepCount, 1);
+  EXPECT_EQ(document.model.steps[0].kineticType->rate(document.model, std::vector<double>(2, 1).data(), 0), 750);
 
   ASSERT_TRUE(Load(flattened, document, failure)) << failure;
   std::vector<std::string> names;

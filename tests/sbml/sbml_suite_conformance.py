@@ -13,6 +13,10 @@ expected-pass list does not pass, so that what once worked keeps working.
     sbml_suite_conformance.py PLEXA SUITE EXPECTED [--jobs N] [--update]
                               [--cases 00001,00058] [--verbose]
 
+Each case runs its newest model file; where it also has a Level 2 Version 4
+file, that file runs too, as NNNNN-l2v4, so that the conversion between
+levels is tried. The reasons are ranked over the newest files.
+
 --update writes the cases that pass now into EXPECTED instead of checking.
 Exits with 77 (skipped) when SUITE is missing.
 """
@@ -38,6 +42,7 @@ LEVEL_VERSION = re.compile(r"-sbml-l(\d)v(\d)\.xml$")
 # error per step at the comparison's size adds up to more than it over a run.
 TOLERANCE_MARGIN = 1e-3
 RUN_SECONDS = 120
+LEVEL2_SUFFIX = "-l2v4"
 
 
 def read_settings(path):
@@ -115,7 +120,8 @@ def reason_kinds(message):
             kinds.add(part[:140])
             continue
         rest = re.sub(r"^[^ ,]+(, [^ ,]+)*", "", part[len(kind) + 1:])
-        rest = re.sub(r"\b(of|species|parameter|function|symbol|stoichiometry|factor) [^ ,;)]+", r"\1 X", rest)
+        rest = re.sub(r"\bstoichiometry [^ ]+ of [^ ,;)]+", "stoichiometry X of X", rest)
+        rest = re.sub(r"\b(species|parameter|function|symbol|factor) [^ ,;)]+", r"\1 X", rest)
         kinds.add((kind + rest)[:140])
     return kinds
 
@@ -150,15 +156,16 @@ def simulate(plexa, model, settings, columns, titles, amounts, work):
     return table, None
 
 
-def check_case(plexa, case_dir):
-    """(outcome, reason) with outcome "passed", "failed" or "refused"."""
+def check_case(plexa, case_dir, model=None):
+    """(outcome, reason) with outcome "passed", "failed" or "refused", for
+    the given model file of the case, by default its newest."""
     case = case_dir.name
     description = (case_dir / f"{case}-model.m").read_text()
     kind = re.search(r"^testType:\s*(\S+)", description, re.M)
     if kind is None or kind.group(1) != "TimeCourse":
         return "refused", "the case is no time course"
     settings = read_settings(case_dir / f"{case}-settings.txt")
-    model = newest_model(case_dir)
+    model = model or newest_model(case_dir)
     if model is None:
         return "refused", "the case has no model file"
     if settings["start"] != 0:
@@ -239,6 +246,12 @@ def main():
     outcomes = {}
     with concurrent.futures.ThreadPoolExecutor(max_workers=options.jobs) as pool:
         futures = {pool.submit(check_case, plexa, case): case.name for case in cases}
+        # The Level 2 Version 4 file beside a newer one tries the conversion
+        # between levels as well.
+        for case in cases:
+            level2 = case / f"{case.name}-sbml-l2v4.xml"
+            if level2.exists() and newest_model(case) != level2:
+                futures[pool.submit(check_case, plexa, case, level2)] = case.name + LEVEL2_SUFFIX
         for future in concurrent.futures.as_completed(futures):
             name = futures[future]
             try:
@@ -247,11 +260,15 @@ def main():
                 outcomes[name] = ("failed", f"a command ran longer than {RUN_SECONDS} s")
     seconds = time.monotonic() - started
 
-    counts = collections.Counter(outcome for outcome, _ in outcomes.values())
-    print("{} cases: {} passed, {} failed, {} refused in {:.1f} s".format(
-        len(outcomes), counts["passed"], counts["failed"], counts["refused"], seconds))
+    newest = {name: outcome for name, outcome in outcomes.items() if not name.endswith(LEVEL2_SUFFIX)}
+    level2 = {name: outcome for name, outcome in outcomes.items() if name.endswith(LEVEL2_SUFFIX)}
+    for what, group in (("cases (newest level)", newest), ("Level 2 Version 4 files beside them", level2)):
+        counts = collections.Counter(outcome for outcome, _ in group.values())
+        print("{} {}: {} passed, {} failed, {} refused".format(
+            len(group), what, counts["passed"], counts["failed"], counts["refused"]))
+    print("in {:.1f} s with {} jobs".format(seconds, options.jobs))
     for kind in ("refused", "failed"):
-        reasons = collections.Counter(k for outcome, reason in outcomes.values() if outcome == kind
+        reasons = collections.Counter(k for outcome, reason in newest.values() if outcome == kind
                                       for k in (reason_kinds(reason) if kind == "refused" else {reason_failed(reason)}))
         if reasons:
             print(f"\n{kind}, by reason (a case counts once under each of its reasons):" if kind == "refused"
