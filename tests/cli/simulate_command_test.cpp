@@ -280,6 +280,55 @@ TEST_F(SimulateCommandTest, MemoryThatRunsOutEndsWithOneErrorLine) {
   EXPECT_LT(failures, 6);
 }
 
+// A + B -> C at k = 1000 empties A and B at once: loose tolerances let A
+// overshoot below zero by more than its absolute tolerance, which the run
+// reports; the file's tolerances do not.
+TEST_F(SimulateCommandTest, NegativeConcentrationsBeyondTheToleranceAreAWarning) {
+  WriteFile("depletion.zym", testing::ModelFileWith(R"(Title=Depletion
+TotalMetabolites=3
+TotalSteps=1
+TotalMoieties=0
+TotalCompartments=1
+TotalUDKinetics=0
+Metabolite=A
+Concentration=1
+Compartment=0
+Type=1
+Metabolite=B
+Concentration=1.000001
+Compartment=0
+Type=1
+Metabolite=C
+Concentration=0
+Compartment=0
+Type=1
+Step=R1
+Equation=A + B -> C
+KineticType=Mass action (irreversible)
+Flux=0
+Reversible=0
+Substrates=2
+Products=1
+Modifiers=0
+Constants=1
+Subs0=0
+Subs1=1
+Prod0=2
+Param0=1000
+Compartment=cell
+Volume=1.000000e+00
+Comments
+EndComments
+)"));
+  testing::CommandResult result = Run("simulate depletion.zym --end 100 --points 100 --rtol 0.1 --atol 1e-4 --out d.dyn");
+  EXPECT_EQ(result.exitCode, 0);
+  EXPECT_EQ(result.err.rfind("warning: the concentration of A fell to -", 0), 0u) << result.err;
+  EXPECT_NE(result.err.find(", below minus its absolute tolerance\n"), std::string::npos) << result.err;
+  result = Run("simulate depletion.zym --end 100 --points 100 --out d.dyn");
+  EXPECT_EQ(result.exitCode, 0);
+  EXPECT_EQ(result.err, "");
+}
+
 TEST_F(SimulateCommandTest, ModelWithoutInternalMetabolitesHasNothingToIntegrate) {
   std::string text = testing::ModelFileWith(sections::kDecay);
   for (int i = 0; i < 2; ++i) text.replace(text.find("Type=1"), 6, "Type=0");
