@@ -38,8 +38,7 @@ compare() {
   rm -f "$out/plexa.txt" "$out/reference.txt"
   for ((run = 0; run < runs; ++run)); do
     measure "$out/plexa.txt" "$plexa" simulate "$out/model.zym" --end "$end" --points 0 --species '*_1,1' \
-      --solver krylov --stats \
-      --out "$out/table.dyn"
+      --solver krylov --stats --out "$out/table.dyn"
     local note
     note=$(grep '^note:' "$out/stderr.txt" | sed 's/^note: //')
     measure "$out/reference.txt" "$reference" "$out/model.zym" "$end" krylov
@@ -90,7 +89,8 @@ accuracy
 if [[ ${MOONSHOT:-0} == 1 ]]; then
   "$plexa" build examples/glycolysis.zym "$out/model.zym" --grid 1024x1024 --mobile Glc >/dev/null
   rm -f "$out/plexa.txt"
-  measure "$out/plexa.txt" "$plexa" simulate "$out/model.zym" --end 10 --points 0 --stats --out "$out/table.dyn"
+  measure "$out/plexa.txt" "$plexa" simulate "$out/model.zym" --end 10 --points 0 --species '*_1,1' --stats \
+    --out "$out/table.dyn"
   awk '{ printf "glycolysis 1024 x 1024, end 10: %.1f s (target 300 s), %.2f GB (target 8 GB)\n", $1, $2 / 1048576 }' \
     "$out/plexa.txt"
   grep '^note:' "$out/stderr.txt" | sed 's/^note: /  /'
