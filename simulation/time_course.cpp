@@ -34,6 +34,15 @@ using Status = TimeCourseOutcome::Status;
 constexpr int kRecoverable = 1;
 constexpr int kUnrecoverable = -1;
 
+// SUNDIALS' SUNMatClone writes to the clone before anyone checks it, as
+// N_VClone does (see pooled_vector.cpp): a clone that cannot be made ends
+// the run as out of memory instead.
+SUNMatrix CloneSparseMatrix(SUNMatrix matrix) {
+  SUNMatrix clone = SUNMatClone_Sparse(matrix);
+  if (clone == nullptr) throw std::bad_alloc();
+  return clone;
+}
+
 using Clock = std::chrono::steady_clock;
 double SecondsSince(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
 
@@ -189,6 +198,7 @@ bool Integration::SetUp(LinearSolverKind solver) {
   jacobian_ = std::make_unique<SparseJacobian>(system_);
   matrix_.reset(SUNSparseMatrix(size, size, jacobian_->NonzeroCount(), CSR_MAT, context));
   if (!matrix_) return false;
+  matrix_->ops->clone = CloneSparseMatrix;
   std::copy(jacobian_->RowStart().begin(), jacobian_->RowStart().end(), SUNSparseMatrix_IndexPointers(matrix_.get()));
   std::copy(jacobian_->Columns().begin(), jacobian_->Columns().end(), SUNSparseMatrix_IndexValues(matrix_.get()));
   linearSolver_.reset(SUNLinSol_KLU(state_.get(), matrix_.get(), context));

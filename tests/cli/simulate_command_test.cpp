@@ -254,30 +254,34 @@ TEST_F(SimulateCommandTest, InterruptStopsTheRunCleanly) {
 }
 
 // Under a limit of the address space the run either fits or ends with one
-// error line and exit code 1, whether memory or a thread ran out first:
+// error line and exit code 1, whether memory or a thread ran out first and
+// with either solver (each clones the solver's objects at its own time):
 // never by a signal.
 TEST_F(SimulateCommandTest, MemoryThatRunsOutEndsWithOneErrorLine) {
   ASSERT_EQ(Run("build '" + Example("glycolysis.zym").string() + "' grid.zym --grid 64x64 --mobile Glc").exitCode, 0);
   const std::filesystem::path program = std::filesystem::path(PLEXA_BINARY_DIR) / "bin" / "plexa";
-  int failures = 0;
-  // Below about 60 MB the shared libraries themselves fail to load.
-  for (const int kilobytes : {90000, 120000, 160000, 200000, 240000, 1000000}) {
-    const std::string command = "cd '" + folder_.path().string() + "' && ulimit -v " + std::to_string(kilobytes) +
-                                " && '" + program.string() +
-                                "' simulate grid.zym --threads 2 --points 2 --species 'Glc_1,1' --out grid.dyn 2>err.txt";
-    const int status = std::system(command.c_str());
-    ASSERT_TRUE(WIFEXITED(status));
-    const int exitCode = WEXITSTATUS(status);
-    const std::string err = ReadWholeFile(folder_ / "err.txt");
-    if (exitCode == 0) continue;
-    ++failures;
-    EXPECT_EQ(exitCode, 1) << kilobytes << " kB: " << err;
-    EXPECT_EQ(err.rfind("error: ", 0), 0u) << kilobytes << " kB: " << err;
-    EXPECT_EQ(Lines(err).size(), 1u) << kilobytes << " kB: " << err;
+  for (const char* solver : {"krylov", "direct"}) {
+    int failures = 0;
+    // Below about 60 MB the shared libraries themselves fail to load.
+    for (const int kilobytes : {90000, 120000, 160000, 200000, 240000, 1000000}) {
+      const std::string command = "cd '" + folder_.path().string() + "' && ulimit -v " +
+                                  std::to_string(kilobytes) + " && '" + program.string() +
+                                  "' simulate grid.zym --threads 2 --points 2 --species 'Glc_1,1' --solver " + solver +
+                                  " --out grid.dyn 2>err.txt";
+      const int status = std::system(command.c_str());
+      ASSERT_TRUE(WIFEXITED(status));
+      const int exitCode = WEXITSTATUS(status);
+      const std::string err = ReadWholeFile(folder_ / "err.txt");
+      if (exitCode == 0) continue;
+      ++failures;
+      EXPECT_EQ(exitCode, 1) << solver << ", " << kilobytes << " kB: " << err;
+      EXPECT_EQ(err.rfind("error: ", 0), 0u) << solver << ", " << kilobytes << " kB: " << err;
+      EXPECT_EQ(Lines(err).size(), 1u) << solver << ", " << kilobytes << " kB: " << err;
+    }
+    // The smallest limits are too small for the run, the largest is not.
+    EXPECT_GE(failures, 1) << solver;
+    EXPECT_LT(failures, 6) << solver;
   }
-  // The smallest limits are too small for the run, the largest is not.
-  EXPECT_GE(failures, 1);
-  EXPECT_LT(failures, 6);
 }
 
 // A + B -> C at k = 1000 empties A and B at once: loose tolerances let A
