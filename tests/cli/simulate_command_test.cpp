@@ -284,6 +284,24 @@ TEST_F(SimulateCommandTest, MemoryThatRunsOutEndsWithOneErrorLine) {
   }
 }
 
+// The table is the same, byte for byte, on 1 and 3 threads, on a grid
+// whose vectors span several chunks of the pool.
+TEST_F(SimulateCommandTest, TableIsTheSameOnAnyNumberOfThreads) {
+  ASSERT_EQ(Run("build '" + Example("exchange.zym").string() +
+                "' grid.zym --grid 100x100 --mobile A=0.5 --scatter 'R1(k1)=uniform:20'")
+                .exitCode,
+            0);
+  for (const char* threads : {"1", "3"}) {
+    const testing::CommandResult result =
+        Run(std::string("simulate grid.zym --end 5 --points 5 --solver krylov --threads ") + threads + " --out t" +
+            threads + ".dyn");
+    ASSERT_EQ(result.exitCode, 0) << result.err;
+  }
+  const std::string one = ReadWholeFile(folder_ / "t1.dyn");
+  EXPECT_GT(one.size(), 100000u);
+  EXPECT_TRUE(one == ReadWholeFile(folder_ / "t3.dyn"));
+}
+
 // A + B -> C at k = 1000 empties A and B at once: loose tolerances let A
 // overshoot below zero by more than its absolute tolerance, which the run
 // reports; the file's tolerances do not.
