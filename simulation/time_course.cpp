@@ -208,7 +208,14 @@ bool Integration::SetUp(LinearSolverKind solver) {
 }
 
 void Integration::KeepSolverMessage(int code, const char*, const char*, char* message, void* self) {
-  if (code < 0) static_cast<Integration*>(self)->solverMessage_ = message;
+  if (code >= 0) return;
+  auto& run = *static_cast<Integration*>(self);
+  // Called from the solver's C code, which no exception may pass.
+  try {
+    run.solverMessage_ = message;
+  } catch (const std::bad_alloc&) {
+    run.outOfMemory_ = true;
+  }
 }
 
 bool Integration::EvaluateRates(double t, const double* y) {
