@@ -152,7 +152,7 @@ LinearSolverKind Integration::ChooseSolver() {
   }
   preconditioner_ = std::make_unique<UnitBlockPreconditioner>(system_);
   const bool fits = preconditioner_->LargestBlock() <= kLargestUnitBlock &&
-                    preconditioner_->SpanningRelationCount() <= kLargestUnitBlock;
+                    preconditioner_->SpanningRelationCount() <= kMostSpanningRelations;
   if (fits || requested == LinearSolverKind::Krylov) {
     return LinearSolverKind::Krylov;
   }
@@ -370,10 +370,10 @@ TimeCourseOutcome Integration::RunSteps(const std::vector<double>& times) {
                   fmt::format("a unit holds {} internal metabolites, more than the Krylov solver's {}",
                               preconditioner_->LargestBlock(), kLargestUnitBlock));
     }
-    if (preconditioner_->SpanningRelationCount() > kLargestUnitBlock) {
+    if (preconditioner_->SpanningRelationCount() > kMostSpanningRelations) {
       return Stop(Status::SolverFailed, 0,
                   fmt::format("{} conservation relations span several units, more than the Krylov solver's {}",
-                              preconditioner_->SpanningRelationCount(), kLargestUnitBlock));
+                              preconditioner_->SpanningRelationCount(), kMostSpanningRelations));
     }
   }
   if (!nothingToIntegrate && !SetUp(outcome_.solver)) {

@@ -25,10 +25,14 @@ enum class LinearSolverKind {
 // measured, but the choice decides the last digits of a result, so it is
 // kept.) A model whose units hold more internal metabolites than
 // kLargestUnitBlock (their blocks are dense), or with more conservation
-// relations across units than that, stays with the direct solver whatever
-// its size, and is refused by the Krylov solver.
+// relations across units than kMostSpanningRelations (each costs the
+// preconditioner a pass over its terms per solve, and their products one
+// per pair), stays with the direct solver whatever its size, and is refused
+// by the Krylov solver. An extended model has at most one relation across
+// units per moiety of its base model.
 inline constexpr int32_t kDirectSolverLimit = 8192;
 inline constexpr int32_t kLargestUnitBlock = 200;
+inline constexpr int32_t kMostSpanningRelations = 32;
 
 struct IntegrationSettings {
   double relativeTolerance = 1e-6;
