@@ -84,6 +84,8 @@ compare "glycolysis 64 x 64, Glc mobile, end 100" 100 -- examples/glycolysis.zym
 compare "glycolysis 128 x 128, Glc mobile, end 100" 100 -- examples/glycolysis.zym --grid 128x128 --mobile Glc
 compare "A <-> B 1024 x 1024, A mobile 0.5, end 10" 10 -- examples/exchange.zym --grid 1024x1024 --mobile A=0.5 \
   --scatter 'R1(k1)=uniform:20' --seed 1
+compare "18 species 256 x 256, S, Q, NADH mobile, end 100" 100 -- examples/branched_pathway.zym --grid 256x256 \
+  --mobile S --mobile Q --mobile NADH
 accuracy
 
 if [[ ${MOONSHOT:-0} == 1 ]]; then
