@@ -38,8 +38,7 @@ compare() {
   rm -f "$out/plexa.txt" "$out/reference.txt"
   for ((run = 0; run < runs; ++run)); do
     measure "$out/plexa.txt" "$plexa" simulate "$out/model.zym" --end "$end" --points 0 --species '*_1,1' \
-      --solver krylov --stats \
-      --out "$out/table.dyn"
+      --solver krylov --stats --out "$out/table.dyn"
     local note
     note=$(grep '^note:' "$out/stderr.txt" | sed 's/^note: //')
     measure "$out/reference.txt" "$reference" "$out/model.zym" "$end" krylov
@@ -85,12 +84,15 @@ compare "glycolysis 64 x 64, Glc mobile, end 100" 100 -- examples/glycolysis.zym
 compare "glycolysis 128 x 128, Glc mobile, end 100" 100 -- examples/glycolysis.zym --grid 128x128 --mobile Glc
 compare "A <-> B 1024 x 1024, A mobile 0.5, end 10" 10 -- examples/exchange.zym --grid 1024x1024 --mobile A=0.5 \
   --scatter 'R1(k1)=uniform:20' --seed 1
+compare "18 species 256 x 256, S, Q, NADH mobile, end 100" 100 -- examples/branched_pathway.zym --grid 256x256 \
+  --mobile S --mobile Q --mobile NADH
 accuracy
 
 if [[ ${MOONSHOT:-0} == 1 ]]; then
   "$plexa" build examples/glycolysis.zym "$out/model.zym" --grid 1024x1024 --mobile Glc >/dev/null
   rm -f "$out/plexa.txt"
-  measure "$out/plexa.txt" "$plexa" simulate "$out/model.zym" --end 10 --points 0 --stats --out "$out/table.dyn"
+  measure "$out/plexa.txt" "$plexa" simulate "$out/model.zym" --end 10 --points 0 --species '*_1,1' --stats \
+    --out "$out/table.dyn"
   awk '{ printf "glycolysis 1024 x 1024, end 10: %.1f s (target 300 s), %.2f GB (target 8 GB)\n", $1, $2 / 1048576 }' \
     "$out/plexa.txt"
   grep '^note:' "$out/stderr.txt" | sed 's/^note: /  /'

@@ -16,9 +16,9 @@ class Model;
 //
 // with V_i the volume of its compartment and c_i its initial concentration,
 // or, for one that starts at 0, the largest initial concentration of the
-// model (1 when every concentration is 0), never below 1e-290. A model of
-// unit volumes and concentrations of order 1 keeps atol itself. Unscaled,
-// every metabolite gets atol.
+// model (1 when every concentration is 0), never below 1e-290: a
+// metabolite at concentration 1 in a unit volume keeps atol itself.
+// Unscaled, every metabolite gets atol.
 std::vector<double> AbsoluteTolerances(const Model& model, double atol, bool scaledByModel);
 
 }  // namespace plexa

@@ -64,10 +64,18 @@ PackedRates::PackedRates(const Model& model) : recordOfStep_(model.stepCount, -1
 }
 
 long double PackedRates::Rate(int32_t r, const double* amounts) const {
+  return Evaluate(records_[r], [amounts](int32_t position) { return amounts[position]; });
+}
+
+long double PackedRates::PerturbedRate(int32_t r, const double* amounts, int32_t perturbed, double value) const {
+  return Evaluate(records_[r], [=](int32_t position) { return position == perturbed ? value : amounts[position]; });
+}
+
+template <typename Amount>
+long double PackedRates::Evaluate(const Record& record, Amount amountAt) const {
   using Real = long double;
-  const Record& record = records_[r];
   const double* p = parameters_.data() + record.firstParameter;
-  auto amount = [&](int32_t position) { return Real(amounts[position]); };
+  auto amount = [&](int32_t position) { return Real(amountAt(position)); };
   auto volume = [&](int32_t position) { return Real(volumes_[position]); };
   switch (record.law) {
     case Law::MassActionIrreversible:

@@ -29,6 +29,8 @@ class PackedRates {
 
   // The rate of a record at the amounts (indexed by analysis position).
   long double Rate(int32_t record, const double* amounts) const;
+  // The same with the amount at position taken as value instead.
+  long double PerturbedRate(int32_t record, const double* amounts, int32_t position, double value) const;
 
  private:
   enum class Law : int8_t { MassActionIrreversible, MassActionReversible, HenriMichaelisMenten, ReversibleMichaelisMenten };
@@ -40,6 +42,9 @@ class PackedRates {
     int32_t products[3];
     int64_t firstParameter;
   };
+
+  template <typename Amount>
+  long double Evaluate(const Record& record, Amount amount) const;
 
   std::vector<Record> records_;
   std::vector<double> parameters_;

@@ -147,25 +147,36 @@ void ReactionSystem::ComputeRateDerivatives() {
   const double relativeStep = std::sqrt(std::numeric_limits<double>::epsilon());
   std::fill(perturbedFresh_.begin(), perturbedFresh_.end(), 0);
   pool_.ForEachRange(model_.stepCount, kChunk, [&](int64_t begin, int64_t end, int thread) {
-    // Each thread perturbs a copy of its own, which every perturbation
-    // leaves as it found it.
-    std::vector<double>& work = perturbedAmounts_[thread];
-    if (!perturbedFresh_[thread]) {
-      work = amounts_;
-      perturbedFresh_[thread] = 1;
-    }
     for (int64_t j = begin; j < end; ++j) {
+      const int32_t record = packedRates_.RecordOf(static_cast<int32_t>(j));
       for (int64_t e = readStart_[j]; e < readStart_[j + 1]; ++e) {
         const int32_t position = readPosition_[e];
-        const double saved = work[position];
+        const double saved = amounts_[position];
         const double h = relativeStep * std::max(std::fabs(saved), typicalAmount_[position]);
-        work[position] = saved + h;
-        const double perturbed = RateOf(static_cast<int32_t>(j), work.data());
-        work[position] = saved;
+        const double perturbed = record >= 0
+                                     ? static_cast<double>(packedRates_.PerturbedRate(record, amounts_.data(), position,
+                                                                                      saved + h))
+                                     : PerturbedGeneralRate(static_cast<int32_t>(j), position, saved + h, thread);
         rateDerivative_[e] = (perturbed - rates_[j]) / ((saved + h) - saved);
       }
     }
   });
+}
+
+double ReactionSystem::PerturbedGeneralRate(int32_t step, int32_t position, double value, int thread) {
+  // A law read through the model takes a whole array: each thread perturbs
+  // a copy of its own, made when it first needs one in this pass, which
+  // every perturbation leaves as it found it.
+  std::vector<double>& work = perturbedAmounts_[thread];
+  if (!perturbedFresh_[thread]) {
+    work = amounts_;
+    perturbedFresh_[thread] = 1;
+  }
+  const double saved = work[position];
+  work[position] = value;
+  const double rate = static_cast<double>(StepRate(model_, work.data(), step));
+  work[position] = saved;
+  return rate;
 }
 
 }  // namespace plexa

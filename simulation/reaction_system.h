@@ -84,6 +84,9 @@ class ReactionSystem {
   void CollectRelations();
   // The rate of step j at the given amounts.
   double RateOf(int32_t step, const double* amounts) const;
+  // The rate of a step without a packed record with the amount at position
+  // taken as value, on the given thread of the pool.
+  double PerturbedGeneralRate(int32_t step, int32_t position, double value, int thread);
 
   const Model& model_;
   ThreadPool& pool_;
@@ -104,8 +107,9 @@ class ReactionSystem {
   std::vector<Term> rowTerms_;
   std::vector<int64_t> relationStart_;
   std::vector<Term> relationTerms_;
-  // Per thread of the pool, a copy of the amounts to perturb, and whether
-  // it was refreshed in the current ComputeRateDerivatives.
+  // Per thread of the pool, a copy of the amounts to perturb for the steps
+  // without a packed record, and whether it was refreshed in the current
+  // ComputeRateDerivatives.
   std::vector<std::vector<double>> perturbedAmounts_;
   std::vector<char> perturbedFresh_;
 };

@@ -18,8 +18,7 @@ class Model;
 //   + krylov: n * (12 + 8 * unit size)
 //   + direct: 96 * (n + 2 R), the sparse Jacobian with room for its factors,
 //
-// an upper bound within a factor of about 1.3 on the grids measured
-// (docs/SIMULATION.md).
+// an upper bound within a factor of about 1.5 on the grids measured.
 int64_t EstimateRunMemory(const Model& model, LinearSolverKind solver, int32_t threads);
 
 }  // namespace plexa

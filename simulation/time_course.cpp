@@ -34,6 +34,15 @@ using Status = TimeCourseOutcome::Status;
 constexpr int kRecoverable = 1;
 constexpr int kUnrecoverable = -1;
 
+// SUNDIALS' SUNMatClone writes to the clone before anyone checks it, as
+// N_VClone does (see pooled_vector.cpp): a clone that cannot be made ends
+// the run as out of memory instead.
+SUNMatrix CloneSparseMatrix(SUNMatrix matrix) {
+  SUNMatrix clone = SUNMatClone_Sparse(matrix);
+  if (clone == nullptr) throw std::bad_alloc();
+  return clone;
+}
+
 using Clock = std::chrono::steady_clock;
 double SecondsSince(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
 
@@ -143,7 +152,7 @@ LinearSolverKind Integration::ChooseSolver() {
   }
   preconditioner_ = std::make_unique<UnitBlockPreconditioner>(system_);
   const bool fits = preconditioner_->LargestBlock() <= kLargestUnitBlock &&
-                    preconditioner_->SpanningRelationCount() <= kLargestUnitBlock;
+                    preconditioner_->SpanningRelationCount() <= kMostSpanningRelations;
   if (fits || requested == LinearSolverKind::Krylov) {
     return LinearSolverKind::Krylov;
   }
@@ -189,6 +198,7 @@ bool Integration::SetUp(LinearSolverKind solver) {
   jacobian_ = std::make_unique<SparseJacobian>(system_);
   matrix_.reset(SUNSparseMatrix(size, size, jacobian_->NonzeroCount(), CSR_MAT, context));
   if (!matrix_) return false;
+  matrix_->ops->clone = CloneSparseMatrix;
   std::copy(jacobian_->RowStart().begin(), jacobian_->RowStart().end(), SUNSparseMatrix_IndexPointers(matrix_.get()));
   std::copy(jacobian_->Columns().begin(), jacobian_->Columns().end(), SUNSparseMatrix_IndexValues(matrix_.get()));
   linearSolver_.reset(SUNLinSol_KLU(state_.get(), matrix_.get(), context));
@@ -198,7 +208,14 @@ bool Integration::SetUp(LinearSolverKind solver) {
 }
 
 void Integration::KeepSolverMessage(int code, const char*, const char*, char* message, void* self) {
-  if (code < 0) static_cast<Integration*>(self)->solverMessage_ = message;
+  if (code >= 0) return;
+  auto& run = *static_cast<Integration*>(self);
+  // Called from the solver's C code, which no exception may pass.
+  try {
+    run.solverMessage_ = message;
+  } catch (const std::bad_alloc&) {
+    run.outOfMemory_ = true;
+  }
 }
 
 bool Integration::EvaluateRates(double t, const double* y) {
@@ -353,10 +370,10 @@ TimeCourseOutcome Integration::RunSteps(const std::vector<double>& times) {
                   fmt::format("a unit holds {} internal metabolites, more than the Krylov solver's {}",
                               preconditioner_->LargestBlock(), kLargestUnitBlock));
     }
-    if (preconditioner_->SpanningRelationCount() > kLargestUnitBlock) {
+    if (preconditioner_->SpanningRelationCount() > kMostSpanningRelations) {
       return Stop(Status::SolverFailed, 0,
                   fmt::format("{} conservation relations span several units, more than the Krylov solver's {}",
-                              preconditioner_->SpanningRelationCount(), kLargestUnitBlock));
+                              preconditioner_->SpanningRelationCount(), kMostSpanningRelations));
     }
   }
   if (!nothingToIntegrate && !SetUp(outcome_.solver)) {

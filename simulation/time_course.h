@@ -12,20 +12,27 @@ class Model;
 enum class LinearSolverKind {
   // Direct up to kDirectSolverLimit independent metabolites, Krylov above.
   Automatic,
-  // Sparse LU (KLU) of the reduced Jacobian.
+  // Sparse LU (KLU) of the Jacobian.
   Direct,
   // GMRES, preconditioned with the block-diagonal Jacobian of the units.
   Krylov,
 };
 
-// Up to this many independent metabolites the sparse direct solver is as
-// fast as GMRES with the unit blocks or faster; above it GMRES is, and by
-// far (docs/SIMULATION.md has the measurements). A model whose units hold
-// more independent metabolites than kLargestUnitBlock (their blocks are
-// dense) stays with the direct solver whatever its size, and is refused by
-// the Krylov solver.
+// Up to this many independent metabolites the automatic choice takes the
+// sparse direct solver, above it GMRES with the unit blocks. (Chosen when a
+// dependent metabolite's relation put a dense row into the factors; with
+// every amount integrated GMRES is faster from about 2048 on the grids
+// measured, but the choice decides the last digits of a result, so it is
+// kept.) A model whose units hold more internal metabolites than
+// kLargestUnitBlock (their blocks are dense), or with more conservation
+// relations across units than kMostSpanningRelations (each costs the
+// preconditioner a pass over its terms per solve, and their products one
+// per pair), stays with the direct solver whatever its size, and is refused
+// by the Krylov solver. An extended model has at most one relation across
+// units per moiety of its base model.
 inline constexpr int32_t kDirectSolverLimit = 8192;
 inline constexpr int32_t kLargestUnitBlock = 200;
+inline constexpr int32_t kMostSpanningRelations = 32;
 
 struct IntegrationSettings {
   double relativeTolerance = 1e-6;

@@ -123,7 +123,8 @@ void UnitBlockPreconditioner::FindSpanningRelations() {
   for (int32_t r = 0; r < system_.RelationCount(); ++r) {
     const auto* begin = system_.RelationBegin(r);
     const auto* end = system_.RelationEnd(r);
-    const bool spans = std::any_of(begin, end, [&](const auto& term) { return blockOf_[term.index] != blockOf_[begin->index]; });
+    const bool spans =
+        std::any_of(begin, end, [&](const auto& term) { return blockOf_[term.index] != blockOf_[begin->index]; });
     if (!spans) continue;
     spanning_.push_back(r);
     weightedStart_.push_back(weightedStart_.back() + (end - begin));
@@ -163,11 +164,20 @@ bool UnitBlockPreconditioner::Setup(double gamma, const double* errorWeights) {
   // per moiety of the base model at most, in an extended model), so their
   // products are formed by merging their sorted terms.
   const auto m = static_cast<int32_t>(spanning_.size());
+  // The correction does not change when S is scaled as a whole; scaled to
+  // its largest entry, the squares of tolerances as small as 1e-290 do not
+  // vanish.
+  double largest = 0;
+  for (int32_t a = 0; a < m; ++a) {
+    for (const auto* term = system_.RelationBegin(spanning_[a]); term != system_.RelationEnd(spanning_[a]); ++term) {
+      largest = std::max(largest, 1.0 / errorWeights[term->index]);
+    }
+  }
   for (int32_t a = 0; a < m; ++a) {
     const auto* term = system_.RelationBegin(spanning_[a]);
     double* weighted = weightedTerms_.data() + weightedStart_[a];
     for (int64_t t = 0; t < weightedStart_[a + 1] - weightedStart_[a]; ++t, ++term) {
-      const double tolerance = 1.0 / errorWeights[term->index];
+      const double tolerance = 1.0 / (errorWeights[term->index] * largest);
       weighted[t] = term->coefficient * tolerance * tolerance;
     }
   }

@@ -387,30 +387,101 @@ TEST_F(SimulateCommandTest, InterruptStopsTheRunCleanly) {
 }
 
 // Under a limit of the address space the run either fits or ends with one
-// error line and exit code 1, whether memory or a thread ran out first:
+// error line and exit code 1, whether memory or a thread ran out first and
+// with either solver (each clones the solver's objects at its own time):
 // never by a signal.
 TEST_F(SimulateCommandTest, MemoryThatRunsOutEndsWithOneErrorLine) {
   ASSERT_EQ(Run("build '" + Example("glycolysis.zym").string() + "' grid.zym --grid 64x64 --mobile Glc").exitCode, 0);
   const std::filesystem::path program = std::filesystem::path(PLEXA_BINARY_DIR) / "bin" / "plexa";
-  int failures = 0;
-  // Below about 60 MB the shared libraries themselves fail to load.
-  for (const int kilobytes : {90000, 120000, 160000, 200000, 240000, 1000000}) {
-    const std::string command = "cd '" + folder_.path().string() + "' && ulimit -v " + std::to_string(kilobytes) +
-                                " && '" + program.string() +
-                                "' simulate grid.zym --threads 2 --points 2 --species 'Glc_1,1' --out grid.dyn 2>err.txt";
-    const int status = std::system(command.c_str());
-    ASSERT_TRUE(WIFEXITED(status));
-    const int exitCode = WEXITSTATUS(status);
-    const std::string err = ReadWholeFile(folder_ / "err.txt");
-    if (exitCode == 0) continue;
-    ++failures;
-    EXPECT_EQ(exitCode, 1) << kilobytes << " kB: " << err;
-    EXPECT_EQ(err.rfind("error: ", 0), 0u) << kilobytes << " kB: " << err;
-    EXPECT_EQ(Lines(err).size(), 1u) << kilobytes << " kB: " << err;
+  for (const char* solver : {"krylov", "direct"}) {
+    int failures = 0;
+    // Below about 60 MB the shared libraries themselves fail to load.
+    for (const int kilobytes : {90000, 120000, 160000, 200000, 240000, 1000000}) {
+      const std::string command = "cd '" + folder_.path().string() + "' && ulimit -v " +
+                                  std::to_string(kilobytes) + " && '" + program.string() +
+                                  "' simulate grid.zym --threads 2 --points 2 --species 'Glc_1,1' --solver " + solver +
+                                  " --out grid.dyn 2>err.txt";
+      const int status = std::system(command.c_str());
+      ASSERT_TRUE(WIFEXITED(status));
+      const int exitCode = WEXITSTATUS(status);
+      const std::string err = ReadWholeFile(folder_ / "err.txt");
+      if (exitCode == 0) continue;
+      ++failures;
+      EXPECT_EQ(exitCode, 1) << solver << ", " << kilobytes << " kB: " << err;
+      EXPECT_EQ(err.rfind("error: ", 0), 0u) << solver << ", " << kilobytes << " kB: " << err;
+      EXPECT_EQ(Lines(err).size(), 1u) << solver << ", " << kilobytes << " kB: " << err;
+    }
+    // The smallest limits are too small for the run, the largest is not.
+    EXPECT_GE(failures, 1) << solver;
+    EXPECT_LT(failures, 6) << solver;
   }
-  // The smallest limits are too small for the run, the largest is not.
-  EXPECT_GE(failures, 1);
-  EXPECT_LT(failures, 6);
+}
+
+// The table is the same, byte for byte, on 1 and 3 threads, on a grid
+// whose vectors span several chunks of the pool.
+TEST_F(SimulateCommandTest, TableIsTheSameOnAnyNumberOfThreads) {
+  ASSERT_EQ(Run("build '" + Example("exchange.zym").string() +
+                "' grid.zym --grid 100x100 --mobile A=0.5 --scatter 'R1(k1)=uniform:20'")
+                .exitCode,
+            0);
+  for (const char* threads : {"1", "3"}) {
+    const testing::CommandResult result =
+        Run(std::string("simulate grid.zym --end 5 --points 5 --solver krylov --threads ") + threads + " --out t" +
+            threads + ".dyn");
+    ASSERT_EQ(result.exitCode, 0) << result.err;
+  }
+  const std::string one = ReadWholeFile(folder_ / "t1.dyn");
+  EXPECT_GT(one.size(), 100000u);
+  EXPECT_TRUE(one == ReadWholeFile(folder_ / "t3.dyn"));
+}
+
+// A + B -> C at k = 1000 empties A and B at once: loose tolerances let A
+// overshoot below zero by more than its absolute tolerance, which the run
+// reports; the file's tolerances do not.
+TEST_F(SimulateCommandTest, NegativeConcentrationsBeyondTheToleranceAreAWarning) {
+  WriteFile("depletion.zym", testing::ModelFileWith(R"(Title=Depletion
+TotalMetabolites=3
+TotalSteps=1
+TotalMoieties=0
+TotalCompartments=1
+TotalUDKinetics=0
+Metabolite=A
+Concentration=1
+Compartment=0
+Type=1
+Metabolite=B
+Concentration=1.000001
+Compartment=0
+Type=1
+Metabolite=C
+Concentration=0
+Compartment=0
+Type=1
+Step=R1
+Equation=A + B -> C
+KineticType=Mass action (irreversible)
+Flux=0
+Reversible=0
+Substrates=2
+Products=1
+Modifiers=0
+Constants=1
+Subs0=0
+Subs1=1
+Prod0=2
+Param0=1000
+Compartment=cell
+Volume=1.000000e+00
+Comments
+EndComments
+)"));
+  testing::CommandResult result = Run("simulate depletion.zym --end 100 --points 100 --rtol 0.1 --atol 1e-4 --out d.dyn");
+  EXPECT_EQ(result.exitCode, 0);
+  EXPECT_EQ(result.err.rfind("warning: the concentration of A fell to -", 0), 0u) << result.err;
+  EXPECT_NE(result.err.find(", below minus its absolute tolerance\n"), std::string::npos) << result.err;
+  result = Run("simulate depletion.zym --end 100 --points 100 --out d.dyn");
+  EXPECT_EQ(result.exitCode, 0);
+  EXPECT_EQ(result.err, "");
 }
 
 // A model whose metabolites are all fixed stays at its initial state: the

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "extension/extension_builder.h"
+#include "extension/random.h"
 #include "model/model.h"
 #include "modelfile/model_document.h"
 #include "simulation/step_rates.h"
@@ -238,6 +240,43 @@ TEST_F(TimeCourseTest, KrylovSolverNeedsSmallUnits) {
   EXPECT_TRUE(observer.times.empty());
   settings.solver = LinearSolverKind::Automatic;
   outcome = RunTimeCourse(document_.model, EqualTimes(1, 2), settings, observer);
+  EXPECT_EQ(outcome.status, TimeCourseOutcome::Status::Completed);
+  EXPECT_EQ(outcome.solver, LinearSolverKind::Direct);
+}
+
+// Thirty-three pairs X <-> Y with every X mobile, on two cells: each pair's
+// total spans both cells, one relation more than the Krylov solver takes.
+TEST_F(TimeCourseTest, KrylovSolverNeedsFewRelationsAcrossUnits) {
+  constexpr int kPairs = kMostSpanningRelations + 1;
+  std::string section = fmt::format(
+      "Title=Pairs\nTotalMetabolites={}\nTotalSteps={}\nTotalMoieties=0\nTotalCompartments=1\nTotalUDKinetics=0\n",
+      2 * kPairs, kPairs);
+  for (int m = 0; m < 2 * kPairs; ++m) {
+    section += fmt::format("Metabolite={}{}\nConcentration=1\nCompartment=0\nType=1\n", m % 2 ? "Y" : "X", m / 2);
+  }
+  for (int j = 0; j < kPairs; ++j) {
+    section += fmt::format(
+        "Step=R{0}\nEquation=X{0} = Y{0}\nKineticType=Mass action (reversible)\nFlux=0\nReversible=1\n"
+        "Substrates=1\nProducts=1\nModifiers=0\nConstants=2\nSubs0={1}\nProd0={2}\nParam0=1\nParam1=0.5\n",
+        j, 2 * j, 2 * j + 1);
+  }
+  section += "Compartment=cell\nVolume=1.000000e+00\nComments\nEndComments\n";
+  Load(section);
+  for (int m = 0; m < 2 * kPairs; m += 2) document_.model.metabolites[m].mobile = 1;
+  ExtensionSettings extension = ExtensionSettings::StartValues();
+  extension.gridRows = 1;
+  extension.gridColumns = 2;
+  RandomVariates random;
+  Model grid;
+  ASSERT_TRUE(BuildExtendedModel(document_.model, extension, random, grid));
+  IntegrationSettings settings;
+  settings.solver = LinearSolverKind::Krylov;
+  RecordingObserver observer;
+  TimeCourseOutcome outcome = RunTimeCourse(grid, EqualTimes(1, 2), settings, observer);
+  EXPECT_EQ(outcome.status, TimeCourseOutcome::Status::SolverFailed);
+  EXPECT_EQ(outcome.detail, "33 conservation relations span several units, more than the Krylov solver's 32");
+  settings.solver = LinearSolverKind::Automatic;
+  outcome = RunTimeCourse(grid, EqualTimes(1, 2), settings, observer);
   EXPECT_EQ(outcome.status, TimeCourseOutcome::Status::Completed);
   EXPECT_EQ(outcome.solver, LinearSolverKind::Direct);
 }
