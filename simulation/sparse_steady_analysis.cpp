@@ -1,4 +1,5 @@
 #include "simulation/sparse_steady_analysis.h"
+#include "simulation/sundials_handles.h"
 
 #include <arpack/arpack.h>
 #include <sundials/sundials_context.h>
@@ -47,7 +48,7 @@ std::unique_ptr<JacobianFactors> JacobianFactors::Factor(const SparseLinearisati
   const sunindextype size = linear.independent;
   const sunindextype nonzeros = std::max<sunindextype>(1, static_cast<sunindextype>(linear.values.size()));
   if (SUNContext_Create(nullptr, &solver->context) != 0 ||
-      (solver->matrix = SUNSparseMatrix(size, size, nonzeros, CSR_MAT, solver->context)) == nullptr ||
+      (solver->matrix = NewSparseMatrix(size, size, nonzeros, solver->context)) == nullptr ||
       (solver->b = N_VNew_Serial(size, solver->context)) == nullptr ||
       (solver->z = N_VNew_Serial(size, solver->context)) == nullptr ||
       (solver->klu = SUNLinSol_KLU(solver->b, solver->matrix, solver->context)) == nullptr) {

@@ -15,8 +15,10 @@
 #include <system_error>
 
 #include "model/model.h"
+#include "simulation/pooled_vector.h"
 #include "simulation/reduced_block_preconditioner.h"
 #include "simulation/reduced_steady_system.h"
+#include "simulation/sundials_handles.h"
 #include "simulation/thread_pool.h"
 #include "simulation/usable_threads.h"
 
@@ -40,25 +42,9 @@ constexpr int kKrylovRestarts = 5;
 // than in the time course, whose systems are dominated by their diagonal.
 constexpr int32_t kSteadyDirectLimit = 1 << 18;
 
-struct ContextDeleter {
-  void operator()(SUNContext context) const { SUNContext_Free(&context); }
-};
-struct VectorDeleter {
-  void operator()(N_Vector vector) const { N_VDestroy(vector); }
-};
-struct MatrixDeleter {
-  void operator()(SUNMatrix matrix) const { SUNMatDestroy(matrix); }
-};
-struct SolverDeleter {
-  void operator()(SUNLinearSolver solver) const { SUNLinSolFree(solver); }
-};
 struct KinsolDeleter {
   void operator()(void* memory) const { KINFree(&memory); }
 };
-using ContextPtr = std::unique_ptr<std::remove_pointer_t<SUNContext>, ContextDeleter>;
-using VectorPtr = std::unique_ptr<std::remove_pointer_t<N_Vector>, VectorDeleter>;
-using MatrixPtr = std::unique_ptr<std::remove_pointer_t<SUNMatrix>, MatrixDeleter>;
-using SolverPtr = std::unique_ptr<std::remove_pointer_t<SUNLinearSolver>, SolverDeleter>;
 using KinsolPtr = std::unique_ptr<void, KinsolDeleter>;
 
 // The volume that turns independent metabolite i's amount into its
@@ -179,7 +165,7 @@ bool SteadyStateSearch::SetUpLinearSolver(N_Vector state, SUNContext context, vo
   system_.Evaluate(N_VGetArrayPointer(state));
   const auto nonzeros = std::max<sunindextype>(1, static_cast<sunindextype>(system_.Jacobian().values.size()));
   const sunindextype size = system_.Size();
-  matrix.reset(SUNSparseMatrix(size, size, nonzeros, CSR_MAT, context));
+  matrix.reset(NewSparseMatrix(size, size, nonzeros, context));
   if (!matrix) return false;
   linear.reset(SUNLinSol_KLU(state, matrix.get(), context));
   return linear && KINSetLinearSolver(memory, linear.get(), matrix.get()) == KINLS_SUCCESS &&
@@ -209,9 +195,9 @@ bool SteadyStateSearch::Newton(std::vector<double>& y, SteadyStateOutcome& outco
     return false;
   }
   ContextPtr context(rawContext);
-  VectorPtr state(N_VNew_Serial(size, rawContext));
-  VectorPtr stateScale(N_VNew_Serial(size, rawContext));
-  VectorPtr functionScale(N_VNew_Serial(size, rawContext));
+  VectorPtr state(NewPooledVector(size, rawContext, pool_));
+  VectorPtr stateScale(NewPooledVector(size, rawContext, pool_));
+  VectorPtr functionScale(NewPooledVector(size, rawContext, pool_));
   KinsolPtr kinsol(KINCreate(rawContext));
   if (!state || !stateScale || !functionScale || !kinsol) {
     outcome.failures.push_back("newton: the solver could not be set up (out of memory?)");

@@ -20,6 +20,7 @@
 #include "simulation/pooled_vector.h"
 #include "simulation/reaction_system.h"
 #include "simulation/sparse_jacobian.h"
+#include "simulation/sundials_handles.h"
 #include "simulation/thread_pool.h"
 #include "simulation/unit_block_preconditioner.h"
 #include "simulation/usable_threads.h"
@@ -34,15 +35,6 @@ using Status = TimeCourseOutcome::Status;
 constexpr int kRecoverable = 1;
 constexpr int kUnrecoverable = -1;
 
-// SUNDIALS' SUNMatClone writes to the clone before anyone checks it, as
-// N_VClone does (see pooled_vector.cpp): a clone that cannot be made ends
-// the run as out of memory instead.
-SUNMatrix CloneSparseMatrix(SUNMatrix matrix) {
-  SUNMatrix clone = SUNMatClone_Sparse(matrix);
-  if (clone == nullptr) throw std::bad_alloc();
-  return clone;
-}
-
 using Clock = std::chrono::steady_clock;
 double SecondsSince(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
 
@@ -53,26 +45,10 @@ double SecondsSince(Clock::time_point start) { return std::chrono::duration<doub
 // ever shorter steps without end.
 constexpr int kStepsWithRatesNotFinite = 5;
 
-struct ContextDeleter {
-  void operator()(SUNContext context) const { SUNContext_Free(&context); }
-};
-struct VectorDeleter {
-  void operator()(N_Vector vector) const { N_VDestroy(vector); }
-};
-struct MatrixDeleter {
-  void operator()(SUNMatrix matrix) const { SUNMatDestroy(matrix); }
-};
-struct SolverDeleter {
-  void operator()(SUNLinearSolver solver) const { SUNLinSolFree(solver); }
-};
 struct CvodeDeleter {
   void operator()(void* memory) const { CVodeFree(&memory); }
 };
 
-using ContextPtr = std::unique_ptr<std::remove_pointer_t<SUNContext>, ContextDeleter>;
-using VectorPtr = std::unique_ptr<std::remove_pointer_t<N_Vector>, VectorDeleter>;
-using MatrixPtr = std::unique_ptr<std::remove_pointer_t<SUNMatrix>, MatrixDeleter>;
-using SolverPtr = std::unique_ptr<std::remove_pointer_t<SUNLinearSolver>, SolverDeleter>;
 using CvodePtr = std::unique_ptr<void, CvodeDeleter>;
 
 // One integration: the system, the solver's objects and what the callbacks
@@ -196,9 +172,8 @@ bool Integration::SetUp(LinearSolverKind solver) {
     return CVodeSetPreconditioner(cvode, PreconditionerSetup, PreconditionerSolve) == CVLS_SUCCESS;
   }
   jacobian_ = std::make_unique<SparseJacobian>(system_);
-  matrix_.reset(SUNSparseMatrix(size, size, jacobian_->NonzeroCount(), CSR_MAT, context));
+  matrix_.reset(NewSparseMatrix(size, size, jacobian_->NonzeroCount(), context));
   if (!matrix_) return false;
-  matrix_->ops->clone = CloneSparseMatrix;
   std::copy(jacobian_->RowStart().begin(), jacobian_->RowStart().end(), SUNSparseMatrix_IndexPointers(matrix_.get()));
   std::copy(jacobian_->Columns().begin(), jacobian_->Columns().end(), SUNSparseMatrix_IndexValues(matrix_.get()));
   linearSolver_.reset(SUNLinSol_KLU(state_.get(), matrix_.get(), context));
