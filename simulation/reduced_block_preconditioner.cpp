@@ -1,10 +1,9 @@
 #include "simulation/reduced_block_preconditioner.h"
 
 #include <algorithm>
-#include <unordered_map>
 
 #include "model/model.h"
-#include "simulation/unit_names.h"
+#include "simulation/unit_blocks.h"
 
 extern "C" {
 void dgetrf_(const int* m, const int* n, double* a, const int* lda, int* ipiv, int* info);
@@ -15,29 +14,20 @@ void dgetrs_(const char* trans, const int* n, const int* nrhs, const double* a, 
 namespace plexa {
 
 ReducedBlockPreconditioner::ReducedBlockPreconditioner(const Model& model) {
-  const int32_t q = model.independentCount;
-  blockOf_.resize(static_cast<std::size_t>(q));
-  placeInBlock_.resize(static_cast<std::size_t>(q));
-  std::unordered_map<int64_t, int32_t> blockOfUnit;
-  std::vector<int32_t> sizes;
-  for (int32_t p = 0; p < q; ++p) {
-    const UnitOfName unit = ParseUnitName(model.metabolites[model.rowOrder[p]].name.view());
-    const auto [found, added] = blockOfUnit.emplace(unit.Key(), static_cast<int32_t>(sizes.size()));
-    if (added) sizes.push_back(0);
-    blockOf_[p] = found->second;
-    placeInBlock_[p] = sizes[found->second]++;
+  UnitBlocks units = GroupPositionsByUnit(model, model.independentCount);
+  blockStart_ = std::move(units.blockStart);
+  members_ = std::move(units.members);
+  blockOf_ = std::move(units.blockOf);
+  placeInBlock_ = std::move(units.placeInBlock);
+  largestBlock_ = units.largest;
+  const auto blocks = static_cast<int64_t>(blockStart_.size()) - 1;
+  matrixStart_.assign(static_cast<std::size_t>(blocks) + 1, 0);
+  for (int64_t b = 0; b < blocks; ++b) {
+    const int64_t size = blockStart_[b + 1] - blockStart_[b];
+    matrixStart_[b + 1] = matrixStart_[b] + size * size;
   }
-  blockStart_.assign(sizes.size() + 1, 0);
-  matrixStart_.assign(sizes.size() + 1, 0);
-  for (std::size_t b = 0; b < sizes.size(); ++b) {
-    blockStart_[b + 1] = blockStart_[b] + sizes[b];
-    matrixStart_[b + 1] = matrixStart_[b] + static_cast<int64_t>(sizes[b]) * sizes[b];
-    largestBlock_ = std::max(largestBlock_, sizes[b]);
-  }
-  members_.resize(static_cast<std::size_t>(q));
-  for (int32_t p = 0; p < q; ++p) members_[blockStart_[blockOf_[p]] + placeInBlock_[p]] = p;
   factors_.assign(static_cast<std::size_t>(matrixStart_.back()), 0.0);
-  pivots_.assign(static_cast<std::size_t>(q), 0);
+  pivots_.assign(members_.size(), 0);
   scratch_.resize(static_cast<std::size_t>(largestBlock_));
 }
 

@@ -3,12 +3,11 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
-#include <unordered_map>
 
 #include "model/model.h"
 #include "simulation/reaction_system.h"
 #include "simulation/thread_pool.h"
-#include "simulation/unit_names.h"
+#include "simulation/unit_blocks.h"
 
 namespace plexa {
 namespace {
@@ -90,27 +89,18 @@ bool Invert(double* a, double* inverse, int32_t s) {
 UnitBlockPreconditioner::UnitBlockPreconditioner(const ReactionSystem& system) : system_(system) {
   const Model& model = system.model();
   const int32_t n = system.InternalCount();
-  blockOf_.resize(n);
-  placeInBlock_.resize(n);
-  std::unordered_map<int64_t, int32_t> blockOfUnit;
-  std::vector<int32_t> sizes;
-  for (int32_t p = 0; p < n; ++p) {
-    const int64_t key = ParseUnitName(model.metabolites[model.rowOrder[p]].name).Key();
-    const auto [entry, added] = blockOfUnit.try_emplace(key, static_cast<int32_t>(sizes.size()));
-    if (added) sizes.push_back(0);
-    blockOf_[p] = entry->second;
-    placeInBlock_[p] = sizes[entry->second]++;
-  }
-  const auto blocks = static_cast<int64_t>(sizes.size());
-  blockStart_.assign(blocks + 1, 0);
+  UnitBlocks units = GroupPositionsByUnit(model, n);
+  blockStart_ = std::move(units.blockStart);
+  members_ = std::move(units.members);
+  blockOf_ = std::move(units.blockOf);
+  placeInBlock_ = std::move(units.placeInBlock);
+  largestBlock_ = units.largest;
+  const auto blocks = static_cast<int64_t>(blockStart_.size()) - 1;
   matrixStart_.assign(blocks + 1, 0);
   for (int64_t b = 0; b < blocks; ++b) {
-    blockStart_[b + 1] = blockStart_[b] + sizes[b];
-    matrixStart_[b + 1] = matrixStart_[b] + static_cast<int64_t>(sizes[b]) * sizes[b];
-    largestBlock_ = std::max(largestBlock_, sizes[b]);
+    const int64_t size = blockStart_[b + 1] - blockStart_[b];
+    matrixStart_[b + 1] = matrixStart_[b] + size * size;
   }
-  members_.resize(n);
-  for (int32_t p = 0; p < n; ++p) members_[blockStart_[blockOf_[p]] + placeInBlock_[p]] = p;
   inverses_.resize(matrixStart_[blocks]);
   const auto largest = static_cast<std::size_t>(largestBlock_);
   blockScratch_.assign(system.pool().ThreadCount(),
