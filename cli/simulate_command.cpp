@@ -195,6 +195,11 @@ int RunSimulate(const SimulateCommand& command, StderrMessageSink& messages) {
   }
   ModelDocument document;
   if (!LoadDocument(document, command.model, messages)) return kExitFailed;
+  // The analysis's working matrices are not read by a run, which is only
+  // ever followed by the end of the process: on a grid of a million units
+  // they are a fifth of its memory.
+  document.model.reducedStoichiometry.Reset(0, 0);
+  document.model.eliminationFactors.Reset(0, 0);
   const Model& model = document.model;
   const SimulationSettings& settings = document.settings;
 
