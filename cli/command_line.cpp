@@ -180,6 +180,9 @@ CLI::App* AddSimulateCommand(CLI::App& app, SimulateCommand& command) {
                      "base metabolite over the units at every output time, one row per time and metabolite");
   auto* unitStats = simulate->get_option("--unit-stats");
   simulate->add_flag("--json", command.json, "--unit-stats as one JSON array of records")->needs(unitStats);
+  simulate->add_option("--flux", command.fluxes, "with --unit-stats: a base step whose rate over the units is "
+                                                 "summarised too, as J(STEP); repeatable")
+      ->needs(unitStats);
   auto* band = simulate->add_option("--band", command.band, "with --unit-stats: a base metabolite's median and bands")
                    ->needs(unitStats);
   auto* bandOut = simulate->add_option("--band-out", command.bandOut, "picture file of the band (.png or .svg)");

@@ -148,6 +148,11 @@ int RunUnitStatistics(const SimulateCommand& command, const ModelDocument& docum
     messages.ShowError(fmt::format("'{}' is no base metabolite of the units", *name));
     return kExitUsage;
   }
+  for (const std::string& flux : command.fluxes) {
+    if (output.AddFlux(flux)) continue;
+    messages.ShowError(fmt::format("--flux: '{}' is no base step of the units", flux));
+    return kExitUsage;
+  }
   if (!command.histogram.empty()) {
     times.insert(std::upper_bound(times.begin(), times.end(), histogramAt), histogramAt);
     times.erase(std::unique(times.begin(), times.end()), times.end());

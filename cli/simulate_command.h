@@ -28,6 +28,8 @@ struct SimulateCommand {
   // columns; as JSON with json.
   bool unitStatistics = false;
   bool json = false;
+  // With --unit-stats: the base steps whose rates are summarised too.
+  std::vector<std::string> fluxes;
   // With --unit-stats: the band picture of one base metabolite over time,
   // and the histogram of its units at one time.
   std::string band;

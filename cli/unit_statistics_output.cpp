@@ -10,6 +10,7 @@
 #include "cli/json_number.h"
 #include "cli/table_columns.h"
 #include "model/model.h"
+#include "simulation/step_rates.h"
 #include "simulation/thread_pool.h"
 
 namespace plexa::cli {
@@ -50,6 +51,16 @@ bool UnitStatisticsOutput::KeepHistogram(const std::string& name, double time) {
   histogramGroup_ = GroupNamed(groups_, name);
   histogramTime_ = time;
   return histogramGroup_ >= 0;
+}
+
+bool UnitStatisticsOutput::AddFlux(const std::string& name) {
+  const UnitGroups steps = GroupUnitSteps(model_);
+  const int64_t group = GroupNamed(steps, name);
+  if (group < 0) return false;
+  fluxNames_.push_back("J(" + name + ")");
+  fluxSteps_.push_back(steps.members[group]);
+  fluxes_.emplace_back();
+  return true;
 }
 
 bool UnitStatisticsOutput::WriteHeader() {
@@ -113,6 +124,12 @@ bool UnitStatisticsOutput::Record(double time, const std::vector<double>& amount
     }
     concentrations_[g] = Summarise(values);
   });
+  pool_.ForEachChunk(static_cast<int64_t>(fluxSteps_.size()), [&](int64_t f, int) {
+    std::vector<double> rates;
+    rates.reserve(fluxSteps_[f].size());
+    for (const int32_t step : fluxSteps_[f]) rates.push_back(static_cast<double>(StepRate(model_, amounts.data(), step)));
+    fluxes_[f] = Summarise(rates);
+  });
   if (bandGroup_ >= 0) {
     bandTimes_.push_back(time);
     for (std::size_t q = 0; q < kUnitQuantiles.size(); ++q) {
@@ -124,6 +141,7 @@ bool UnitStatisticsOutput::Record(double time, const std::vector<double>& amount
     WriteRow(time, groups_.names[g], "concentration", concentrations_[g]);
     if (groups_.volumesDiffer) WriteRow(time, groups_.names[g], "amount", amounts_[g]);
   }
+  for (std::size_t f = 0; f < fluxNames_.size(); ++f) WriteRow(time, fluxNames_[f], "rate", fluxes_[f]);
   return std::fwrite(text_.data(), 1, text_.size(), out_) == text_.size() && std::fflush(out_) == 0;
 }
 

@@ -21,7 +21,8 @@ namespace plexa::cli {
 //   time  quantity  of  n  mean  sd  min  max  q05  q25  q50  q75  q95
 //
 // one row per time and base metabolite ("of" is "concentration"; where the
-// units differ in volume a second row per metabolite is of "amount"), or
+// units differ in volume a second row per metabolite is of "amount"), and
+// per requested base step ("of" is "rate"), or
 // with json as one JSON array of such records. Each time's statistics are
 // computed as it is reached, in memory of one value per unit, the base
 // metabolites shared out over the pool's threads.
@@ -37,6 +38,10 @@ class UnitStatisticsOutput final : public TimeCourseObserver {
   // histogram). Each returns false when no group has that name.
   bool KeepBand(const std::string& name);
   bool KeepHistogram(const std::string& name, double time);
+  // Adds the rate of the base step name over the units, as the quantity
+  // "J(NAME)" of "rate", after the metabolites. False when no step of the
+  // units has that name.
+  bool AddFlux(const std::string& name);
 
   bool WriteHeader();
   // Ends the JSON array; false when a write failed.
@@ -72,6 +77,10 @@ class UnitStatisticsOutput final : public TimeCourseObserver {
   // Per group, the summaries of concentrations and of amounts.
   std::vector<UnitSummary> concentrations_;
   std::vector<UnitSummary> amounts_;
+  // The requested steps' copies over the units, and their summaries.
+  std::vector<std::string> fluxNames_;
+  std::vector<std::vector<int32_t>> fluxSteps_;
+  std::vector<UnitSummary> fluxes_;
 };
 
 }  // namespace plexa::cli

@@ -31,6 +31,22 @@ UnitGroups GroupUnits(const Model& model) {
   return groups;
 }
 
+UnitGroups GroupUnitSteps(const Model& model) {
+  UnitGroups groups;
+  std::unordered_map<std::string_view, std::size_t> groupOf;
+  for (int32_t s = 0; s < model.stepCount; ++s) {
+    const UnitOfName unit = ParseUnitName(model.steps[s].name.view());
+    if (unit.kind != UnitOfName::Kind::Cell && unit.kind != UnitOfName::Kind::Soup) continue;
+    const auto [found, added] = groupOf.emplace(unit.baseName, groups.names.size());
+    if (added) {
+      groups.names.emplace_back(unit.baseName);
+      groups.members.emplace_back();
+    }
+    groups.members[found->second].push_back(s);
+  }
+  return groups;
+}
+
 UnitSummary Summarise(std::vector<double>& values) {
   values.erase(std::remove_if(values.begin(), values.end(), [](double v) { return std::isnan(v); }), values.end());
   UnitSummary summary;

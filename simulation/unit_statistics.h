@@ -23,6 +23,9 @@ struct UnitGroups {
   bool volumesDiffer = false;
 };
 UnitGroups GroupUnits(const Model& model);
+// The same for the steps named "STEP_r,c" or "STEP_n" (the transport
+// steps between units are of no unit); members are step indices.
+UnitGroups GroupUnitSteps(const Model& model);
 
 // The quantiles reported, as fractions.
 inline constexpr std::array<double, 5> kUnitQuantiles = {0.05, 0.25, 0.5, 0.75, 0.95};

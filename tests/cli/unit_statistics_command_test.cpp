@@ -63,6 +63,20 @@ TEST_F(UnitStatisticsCommandTest, SummarisesTheColumnsOfTheSameRun) {
     EXPECT_NEAR(std::stod(row[10]), (values[5] + values[6]) / 2, 1e-15);
   }
 
+  // A step's rate over the units: the mean of its J columns.
+  const testing::CommandResult rates = Run("simulate grid.zym --end 2 --points 4 --columns 'J(R1_*)' --out -");
+  const testing::CommandResult fluxes = Run("simulate grid.zym --end 2 --points 4 --unit-stats --flux R1 --out -");
+  ASSERT_EQ(fluxes.exitCode, 0) << fluxes.err;
+  const auto rateColumns = Rows(rates.out);
+  const auto fluxRows = Rows(fluxes.out);
+  ASSERT_EQ(fluxRows.size(), 16u);
+  const std::vector<std::string>& last = fluxRows.back();
+  EXPECT_EQ(last[1], "J(R1)");
+  EXPECT_EQ(last[2], "rate");
+  double meanRate = 0;
+  for (std::size_t c = 1; c < rateColumns.back().size(); ++c) meanRate += std::stod(rateColumns.back()[c]) / 12;
+  EXPECT_NEAR(std::stod(last[4]), meanRate, 1e-12);
+
   const testing::CommandResult json = Run("simulate grid.zym --end 2 --points 4 --unit-stats --json --out -");
   ASSERT_EQ(json.exitCode, 0) << json.err;
   const nlohmann::json records = nlohmann::json::parse(json.out);
