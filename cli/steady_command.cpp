@@ -246,10 +246,6 @@ int RunSteady(const SteadyCommand& command, StderrMessageSink& messages, std::FI
   if (!outcome.found) {
     std::string reasons;
     for (const std::string& failure : outcome.failures) reasons += "\n  " + failure;
-    if (file.ssBackIntegration != 0) {
-      reasons += "\n  integration backwards in time (SSBackIntegration=1), which reaches unstable states, is not "
-                 "implemented";
-    }
     messages.ShowError("no steady state found:" + reasons);
     return kExitFailed;
   }

@@ -9,6 +9,7 @@ namespace plexa {
 std::optional<std::string> SteadySettingsFromFile(const SimulationSettings& file, SteadyStateSettings& settings) {
   settings.resolution = file.ssResolution;
   settings.newtonLimit = file.newtonLimit;
+  settings.backIntegration = file.ssBackIntegration != 0;
   settings.integration.relativeTolerance = file.relativeTolerance;
   settings.integration.absoluteTolerance = file.absoluteTolerance;
   settings.integration.maxOrder = file.bdfMaxOrder;

@@ -10,7 +10,8 @@ namespace plexa {
 struct SimulationSettings;
 
 // The steady-state settings of a model file: SSResoltion, NewtonLimit,
-// SSStrategy (0 Newton then integration, 1 Newton, 2 integration) and the
+// SSStrategy (0 Newton then integration, 1 Newton, 2 integration),
+// SSBackIntegration and the
 // integrator's tolerances and order. A message names a setting that cannot
 // be used (an SSStrategy outside 0 to 2).
 std::optional<std::string> SteadySettingsFromFile(const SimulationSettings& file, SteadyStateSettings& settings);

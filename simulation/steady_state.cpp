@@ -81,9 +81,10 @@ class SteadyStateSearch {
   // Newton's method from y; true when it converged to a state without
   // negative concentrations. y holds the solution afterwards.
   bool Newton(std::vector<double>& y, SteadyStateOutcome& outcome);
-  // Integrates forward from the initial state until the state is steady or
-  // the time limit; y holds the state reached. True when steady.
-  bool Integrate(std::vector<double>& y, SteadyStateOutcome& outcome);
+  // Integrates from the initial state, forward or (backwards) the reversed
+  // flow, until the state is steady or the time limit; y holds the state
+  // reached. True when steady.
+  bool Integrate(std::vector<double>& y, SteadyStateOutcome& outcome, bool backwards);
   // Residual and rates at y; false when a rate is not finite.
   bool Evaluate(const std::vector<double>& y, double& residual);
   // A state that converged: is it acceptable? Adds the failure otherwise.
@@ -281,24 +282,27 @@ class SteadyObserver : public TimeCourseObserver {
   std::vector<double> derivatives_;
 };
 
-bool SteadyStateSearch::Integrate(std::vector<double>& y, SteadyStateOutcome& outcome) {
+bool SteadyStateSearch::Integrate(std::vector<double>& y, SteadyStateOutcome& outcome, bool backwards) {
   // Output times a factor of ten apart from 0.001, so a state that settles
   // early is caught early.
   std::vector<double> times;
   for (double t = 1e-3; t < settings_.maxTime; t *= 10) times.push_back(t);
   times.push_back(settings_.maxTime);
   SteadyObserver observer(model_, settings_.resolution, pool_);
-  const TimeCourseOutcome run = RunTimeCourse(model_, times, settings_.integration, observer);
+  IntegrationSettings integration = settings_.integration;
+  integration.backwards = backwards;
+  const TimeCourseOutcome run = RunTimeCourse(model_, times, integration, observer);
+  const char* method = backwards ? "backward integration" : "integration";
   outcome.iterations = run.internalSteps;
   outcome.solver = run.solver;
   if (!observer.state.empty()) y = observer.state;
   outcome.residual = observer.residual;
   if (observer.steady) return true;
   if (run.status == TimeCourseOutcome::Status::Completed) {
-    outcome.failures.push_back(fmt::format("integration: not steady by time {} (residual {:.3g})",
+    outcome.failures.push_back(fmt::format("{}: not steady by time {} (residual {:.3g})", method,
                                            settings_.maxTime, observer.residual));
   } else {
-    outcome.failures.push_back(fmt::format("integration: stopped at time {}: {}", run.time,
+    outcome.failures.push_back(fmt::format("{}: stopped at time {}: {}", method, run.time,
                                            run.detail.empty() ? "a rate is not finite" : run.detail));
   }
   return false;
@@ -341,11 +345,16 @@ SteadyStateOutcome SteadyStateSearch::Run() {
       return outcome;
     }
   }
-  y = initial;
-  if (Integrate(y, outcome)) {
-    outcome.found = Accept(y, "integration", outcome);
-  } else if (strategy == SteadyStateStrategy::NewtonThenIntegration) {
-    outcome.found = Newton(y, outcome) && Accept(y, "integration and newton", outcome);
+  for (const bool backwards : {false, true}) {
+    if (backwards && !settings_.backIntegration) break;
+    const std::string method = backwards ? "backward integration" : "integration";
+    y = initial;
+    if (Integrate(y, outcome, backwards)) {
+      outcome.found = Accept(y, method, outcome);
+    } else if (strategy == SteadyStateStrategy::NewtonThenIntegration) {
+      outcome.found = Newton(y, outcome) && Accept(y, method + " and newton", outcome);
+    }
+    if (outcome.found) break;
   }
   Finish(y, outcome);
   return outcome;

@@ -11,6 +11,9 @@ namespace plexa {
 class Model;
 
 // The methods tried, in order, and what follows a failure.
+// Where an integration is tried and fails, the back integration (when set)
+// integrates the reversed flow from the initial state the same way, which
+// reaches sources, then Newton's method again as after the forward one.
 enum class SteadyStateStrategy : int32_t {
   // Newton's method from the initial state; where it fails, integration
   // forward in time, then Newton's method again from where it stopped.
@@ -29,6 +32,8 @@ struct SteadyStateSettings {
   // The longest forward integration of an attempt: it stops earlier as soon
   // as the state is steady to the resolution.
   double maxTime = 1e10;
+  // Integrates backwards too where the integrations forward fail.
+  bool backIntegration = false;
   // The integrator's settings, and the linear solver of Newton's method too
   // (Automatic picks as the integration does).
   IntegrationSettings integration;
@@ -36,8 +41,8 @@ struct SteadyStateSettings {
 
 struct SteadyStateOutcome {
   bool found = false;
-  // The method that found it: "newton", "integration" or "integration and
-  // newton".
+  // The method that found it: "newton", "integration", "integration and
+  // newton", "backward integration" or "backward integration and newton".
   std::string method;
   // Newton iterations, or internal steps of the integration, of the method
   // that succeeded.

@@ -229,6 +229,7 @@ int Integration::RightHandSide(double t, N_Vector y, N_Vector dydt, void* self) 
     if (!run.EvaluateRates(t, N_VGetArrayPointer(y))) return kRecoverable;
     const Clock::time_point start = Clock::now();
     run.system_.Derivatives(N_VGetArrayPointer(dydt));
+    if (run.settings_.backwards) N_VScale(-1.0, dydt, dydt);
     run.outcome_.rateSeconds += SecondsSince(start);
     return 0;
   });
@@ -248,6 +249,10 @@ int Integration::DirectJacobian(double t, N_Vector y, N_Vector, SUNMatrix jacobi
     std::copy(run.jacobian_->Columns().begin(), run.jacobian_->Columns().end(),
               SUNSparseMatrix_IndexValues(jacobian));
     run.jacobian_->Fill(SUNSparseMatrix_Data(jacobian));
+    if (run.settings_.backwards) {
+      double* values = SUNSparseMatrix_Data(jacobian);
+      for (int64_t e = 0; e < run.jacobian_->NonzeroCount(); ++e) values[e] = -values[e];
+    }
     return 0;
   });
 }
@@ -267,7 +272,9 @@ int Integration::PreconditionerSetup(double t, N_Vector y, N_Vector, int jacobia
       if (CVodeGetErrWeights(run.cvode_.get(), run.errorWeights_.get()) != CV_SUCCESS) return kUnrecoverable;
       weights = N_VGetArrayPointer(run.errorWeights_.get());
     }
-    return run.preconditioner_->Setup(gamma, weights) ? 0 : kRecoverable;
+    // The reversed flow's Jacobian is -J: I - gamma (-J_B) = I + gamma J_B.
+    const double signedGamma = run.settings_.backwards ? -gamma : gamma;
+    return run.preconditioner_->Setup(signedGamma, weights) ? 0 : kRecoverable;
   });
 }
 

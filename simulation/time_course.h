@@ -48,6 +48,10 @@ struct IntegrationSettings {
   // The most internal steps of the whole run; more is a solver failure.
   int64_t maxSteps = 1000000;
   LinearSolverKind solver = LinearSolverKind::Automatic;
+  // Integrates the reversed flow dy/dt = -f(y) instead: its stable states
+  // are the sources of the model (states unstable in every direction), which
+  // a steady state's search reaches this way. Times still run forward.
+  bool backwards = false;
 };
 
 // Receives the time course as it is computed.

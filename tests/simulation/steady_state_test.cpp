@@ -180,6 +180,26 @@ TEST_F(SteadyStateTest, ModelWithoutSteadyStateIsReportedByEveryMethod) {
   EXPECT_EQ(outcome.failures[2].rfind("newton: ", 0), 0u) << outcome.failures[2];
 }
 
+// dX/dt = X - 1 (X -> 2X at rate X, and a constant flux of 1 out): the
+// state X = 1 repels, so integration leaves it and only the reversed flow
+// reaches it.
+TEST_F(SteadyStateTest, BackIntegrationReachesASource) {
+  std::string section = Sketch({{"X", 0.5}, {"Y", 0, true}}, {{"GROW", {0}, {0, 0}, {1}}, {"OUT", {0}, {1}, {1}}});
+  const std::string massAction = "KineticType=Mass action (irreversible)";
+  section.replace(section.rfind(massAction), massAction.size(), "KineticType=Constant flux (irreversible)");
+  Load(section);
+  settings_.strategy = SteadyStateStrategy::Integration;
+  settings_.maxTime = 1000;
+  SteadyStateOutcome outcome = FindSteadyState(document_.model, settings_);
+  EXPECT_FALSE(outcome.found);
+  settings_.backIntegration = true;
+  outcome = FindSteadyState(document_.model, settings_);
+  ASSERT_TRUE(outcome.found) << outcome.failures.back();
+  EXPECT_EQ(outcome.method, "backward integration");
+  EXPECT_NEAR(Concentration(outcome, "X"), 1, 1e-8);
+  EXPECT_EQ(AnalyseStability(LineariseAt(outcome)).verdict, "unstable");
+}
+
 TEST_F(SteadyStateTest, NegativeConcentrationIsNoSteadyState) {
   // A <-> B from A = 1, B = -2: Newton keeps the total -1, and so
   // reaches A = -1/3.
