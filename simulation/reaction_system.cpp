@@ -144,23 +144,48 @@ void ReactionSystem::Derivatives(double* dydt) const {
 }
 
 void ReactionSystem::ComputeRateDerivatives() {
-  const double relativeStep = std::sqrt(std::numeric_limits<double>::epsilon());
   std::fill(perturbedFresh_.begin(), perturbedFresh_.end(), 0);
   pool_.ForEachRange(model_.stepCount, kChunk, [&](int64_t begin, int64_t end, int thread) {
+    for (int64_t j = begin; j < end; ++j) DifferentiateStep(static_cast<int32_t>(j), thread);
+  });
+}
+
+int32_t ReactionSystem::ComputeRatesAndDerivatives() {
+  const int32_t steps = model_.stepCount;
+  std::atomic<int32_t> firstNotFinite{steps};
+  std::fill(perturbedFresh_.begin(), perturbedFresh_.end(), 0);
+  pool_.ForEachRange(steps, kChunk, [&](int64_t begin, int64_t end, int thread) {
+    int32_t bad = steps;
     for (int64_t j = begin; j < end; ++j) {
-      const int32_t record = packedRates_.RecordOf(static_cast<int32_t>(j));
-      for (int64_t e = readStart_[j]; e < readStart_[j + 1]; ++e) {
-        const int32_t position = readPosition_[e];
-        const double saved = amounts_[position];
-        const double h = relativeStep * std::max(std::fabs(saved), typicalAmount_[position]);
-        const double perturbed = record >= 0
-                                     ? static_cast<double>(packedRates_.PerturbedRate(record, amounts_.data(), position,
-                                                                                      saved + h))
-                                     : PerturbedGeneralRate(static_cast<int32_t>(j), position, saved + h, thread);
-        rateDerivative_[e] = (perturbed - rates_[j]) / ((saved + h) - saved);
+      const double rate = RateOf(static_cast<int32_t>(j), amounts_.data());
+      rates_[j] = rate;
+      if (!std::isfinite(rate)) {
+        if (bad == steps) bad = static_cast<int32_t>(j);
+        continue;
       }
+      DifferentiateStep(static_cast<int32_t>(j), thread);
+    }
+    int32_t seen = firstNotFinite.load();
+    while (bad < seen && !firstNotFinite.compare_exchange_weak(seen, bad)) {
     }
   });
+  const int32_t bad = firstNotFinite.load();
+  return bad < steps ? bad : -1;
+}
+
+void ReactionSystem::DifferentiateStep(int32_t j, int thread) {
+  const double relativeStep = std::sqrt(std::numeric_limits<double>::epsilon());
+  const int32_t record = packedRates_.RecordOf(j);
+  for (int64_t e = readStart_[j]; e < readStart_[j + 1]; ++e) {
+    const int32_t position = readPosition_[e];
+    const double saved = amounts_[position];
+    const double h = relativeStep * std::max(std::fabs(saved), typicalAmount_[position]);
+    const double perturbed = record >= 0
+                                 ? static_cast<double>(packedRates_.PerturbedRate(record, amounts_.data(), position,
+                                                                                  saved + h))
+                                 : PerturbedGeneralRate(j, position, saved + h, thread);
+    rateDerivative_[e] = (perturbed - rates_[j]) / ((saved + h) - saved);
+  }
 }
 
 double ReactionSystem::PerturbedGeneralRate(int32_t step, int32_t position, double value, int thread) {

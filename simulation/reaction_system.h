@@ -60,6 +60,11 @@ class ReactionSystem {
   // ComputeRates. Entry e of step j's reads (ReadStart(j) <= e <
   // ReadStart(j+1)) is dv_j / dx_{ReadPosition(e)}.
   void ComputeRateDerivatives();
+  // ComputeRates and ComputeRateDerivatives in one pass over the steps,
+  // each step's derivatives right after its rate, while its records are
+  // at hand; the same values as the two passes. Returns what ComputeRates
+  // returns; a step whose rate is not finite gets no derivatives.
+  int32_t ComputeRatesAndDerivatives();
   int64_t ReadStart(int32_t step) const { return readStart_[step]; }
   int32_t ReadPosition(int64_t entry) const { return readPosition_[entry]; }
   double RateDerivative(int64_t entry) const { return rateDerivative_[entry]; }
@@ -84,6 +89,8 @@ class ReactionSystem {
   void CollectRelations();
   // The rate of step j at the given amounts.
   double RateOf(int32_t step, const double* amounts) const;
+  // Step j's rate derivatives against its rate in rates_.
+  void DifferentiateStep(int32_t j, int thread);
   // The rate of a step without a packed record with the amount at position
   // taken as value, on the given thread of the pool.
   double PerturbedGeneralRate(int32_t step, int32_t position, double value, int thread);

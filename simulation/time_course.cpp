@@ -81,6 +81,8 @@ class Integration {
   bool SetUp(LinearSolverKind solver);
   // Rates at y into the system; false when one is not finite.
   bool EvaluateRates(double t, const double* y);
+  // The same with the rates' derivatives, in one pass.
+  bool EvaluateRatesAndDerivatives(double t, const double* y);
   bool RecordAt(double time, N_Vector y);
   // Hands the current amounts to the observer, noting the most negative.
   bool Record(double time);
@@ -206,6 +208,20 @@ bool Integration::EvaluateRates(double t, const double* y) {
   return false;
 }
 
+bool Integration::EvaluateRatesAndDerivatives(double t, const double* y) {
+  const Clock::time_point start = Clock::now();
+  system_.SetState(y);
+  ++outcome_.rateEvaluations;
+  ++outcome_.jacobianEvaluations;
+  const int32_t bad = system_.ComputeRatesAndDerivatives();
+  outcome_.rateSeconds += SecondsSince(start);
+  if (bad < 0) return true;
+  badStep_ = bad;
+  badTime_ = t;
+  ++notFiniteEvents_;
+  return false;
+}
+
 template <typename Body>
 int Integration::Guarded(Body body) {
   // An exception must not pass through the solver's C code.
@@ -239,9 +255,7 @@ int Integration::DirectJacobian(double t, N_Vector y, N_Vector, SUNMatrix jacobi
                                 N_Vector) {
   auto& run = *static_cast<Integration*>(self);
   return run.Guarded([&] {
-    if (!run.EvaluateRates(t, N_VGetArrayPointer(y))) return kRecoverable;
-    run.system_.ComputeRateDerivatives();
-    ++run.outcome_.jacobianEvaluations;
+    if (!run.EvaluateRatesAndDerivatives(t, N_VGetArrayPointer(y))) return kRecoverable;
     // The solver may have compressed the matrix; the pattern is fixed, so it
     // is written back each time.
     std::copy(run.jacobian_->RowStart().begin(), run.jacobian_->RowStart().end(),
@@ -261,11 +275,7 @@ int Integration::PreconditionerSetup(double t, N_Vector y, N_Vector, int jacobia
                                      double gamma, void* self) {
   auto& run = *static_cast<Integration*>(self);
   return run.Guarded([&] {
-    if (!jacobianOk) {
-      if (!run.EvaluateRates(t, N_VGetArrayPointer(y))) return kRecoverable;
-      run.system_.ComputeRateDerivatives();
-      ++run.outcome_.jacobianEvaluations;
-    }
+    if (!jacobianOk && !run.EvaluateRatesAndDerivatives(t, N_VGetArrayPointer(y))) return kRecoverable;
     *jacobianCurrent = !jacobianOk;
     const double* weights = nullptr;
     if (run.errorWeights_) {
