@@ -3,7 +3,7 @@
 #include <fmt/format.h>
 
 #include <array>
-#include <cstdlib>
+#include <stdexcept>
 
 #include "fitting/plugin_library.h"
 
@@ -25,10 +25,8 @@ int ProgressCallbackFunction(double objective) {
 // Ends the run's registration however the run ends.
 struct ActiveProblem {
   explicit ActiveProblem(PluginProblem& problem) {
-    if (g_activeProblem != nullptr) {
-      std::fputs("plexa: two plug-in runs at once\n", stderr);
-      std::abort();
-    }
+    // A caller's bug: the plug-ins' callbacks carry no context.
+    if (g_activeProblem != nullptr) throw std::logic_error("RunPlugin: a second plug-in run while one is running");
     g_activeProblem = &problem;
   }
   ~ActiveProblem() { g_activeProblem = nullptr; }
