@@ -94,6 +94,10 @@ bool WriteSteadyTable(const SteadyReport& report, const TableLayout& layout, int
 
 void PrintSteadyReport(const SteadyReport& report, std::FILE* out) {
   const SteadyStateOutcome& outcome = report.outcome;
+  if (report.model.stepCount <= 0) {
+    fmt::print(out, "the model has no steps: its initial state is steady\n");
+    return;
+  }
   fmt::print(out, "steady state found by {} ({} {}), residual {:.3g}\n", outcome.method, outcome.iterations,
              outcome.method == "integration" ? "internal steps" : "iterations", outcome.residual);
   const Model& model = report.model;

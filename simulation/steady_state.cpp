@@ -375,7 +375,7 @@ SteadyStateOutcome FindSteadyState(const Model& model, const SteadyStateSettings
   if (model.stepCount <= 0) {
     SteadyStateOutcome outcome;
     outcome.found = true;
-    outcome.method = "none needed";
+    outcome.method = "none";
     return outcome;
   }
   const int threads = settings.integration.threads > 0 ? settings.integration.threads : UsableThreads();

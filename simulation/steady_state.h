@@ -42,7 +42,8 @@ struct SteadyStateSettings {
 struct SteadyStateOutcome {
   bool found = false;
   // The method that found it: "newton", "integration", "integration and
-  // newton", "backward integration" or "backward integration and newton".
+  // newton", "backward integration" or "backward integration and newton";
+  // "none" for a model without steps, whose initial state is steady.
   std::string method;
   // Newton iterations, or internal steps of the integration, of the method
   // that succeeded.
