@@ -270,6 +270,9 @@ CLI::App* AddSteadyCommand(CLI::App& app, SteadyCommand& command) {
   steady->add_option("--atol", command.absoluteTolerance, "absolute tolerance of amounts in the integration");
   steady->add_option("--out", command.output, "table to write, - for standard output (file: SSFile)");
   steady->add_flag("--json", command.json, "print the report as one JSON object");
+  steady->add_flag("--unit-stats", command.unitStatistics,
+                   "the table holds each base metabolite's statistics over the units at the steady state "
+                   "(as plexa simulate --unit-stats writes them, with the state 'steady' for the time)");
   steady->add_flag("--stability", command.stability, "eigenvalues of the Jacobian (file: RepStabilityAnalysis)");
   steady->add_flag("--mca", command.mca, "elasticities and control coefficients (file: RepMCA)");
   steady->add_option("--mca-steps", command.mcaSteps,

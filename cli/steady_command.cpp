@@ -14,6 +14,7 @@
 #include "cli/output_file.h"
 #include "cli/stderr_message_sink.h"
 #include "cli/steady_report.h"
+#include "cli/unit_statistics_output.h"
 #include "fitting/model_quantity.h"
 #include "fitting/steady_state_settings.h"
 #include "model/model.h"
@@ -23,6 +24,9 @@
 #include "simulation/sparse_linearisation.h"
 #include "simulation/sparse_steady_analysis.h"
 #include "simulation/steady_state_analysis.h"
+#include "simulation/thread_pool.h"
+#include "simulation/unit_statistics.h"
+#include "simulation/usable_threads.h"
 
 namespace plexa::cli {
 namespace {
@@ -194,6 +198,16 @@ std::optional<std::string> Analyse(const Model& model, const SimulationSettings&
   return std::nullopt;
 }
 
+// The statistics over the units of the state found, as one state of
+// plexa simulate --unit-stats.
+bool WriteUnitStatistics(const Model& model, const SteadyStateOutcome& outcome, std::FILE* table) {
+  ThreadPool pool(UsableThreads());
+  UnitStatisticsOutput output(model, GroupUnits(model), table, false, pool);
+  output.NameState("steady");
+  output.SetTableTimes({0.0});
+  return output.WriteHeader() && output.Record(0.0, outcome.amounts) && output.Finish();
+}
+
 }  // namespace
 
 int RunSteady(const SteadyCommand& command, StderrMessageSink& messages, std::FILE* out) {
@@ -210,6 +224,10 @@ int RunSteady(const SteadyCommand& command, StderrMessageSink& messages, std::FI
   if (!usage) usage = TablePath(command, document, path);
   if (!usage && !command.heatmap.empty()) usage = LayOutHeatmap(model, command.heatmap, layout);
   if (!usage && !command.heatmap.empty()) usage = pictures::PictureNameError(command.heatmapOut);
+  if (!usage && command.unitStatistics && GroupUnits(model).names.empty()) {
+    usage = "--unit-stats: the model has no units (no metabolite named NAME_r,c or NAME_n, as a built grid or soup "
+            "names them)";
+  }
   if (usage) {
     messages.ShowError(*usage);
     return kExitUsage;
@@ -258,7 +276,9 @@ int RunSteady(const SteadyCommand& command, StderrMessageSink& messages, std::FI
   }
   const TableLayout tableLayout{file.ssSeparator, file.ssTitles != 0, file.ssQuotes != 0};
   const auto writeTable = [&](std::FILE* table) -> std::optional<std::string> {
-    if (WriteSteadyTable(report, tableLayout, file.ssColWidth, table)) return std::nullopt;
+    const bool written = command.unitStatistics ? WriteUnitStatistics(model, outcome, table)
+                                                : WriteSteadyTable(report, tableLayout, file.ssColWidth, table);
+    if (written) return std::nullopt;
     return fmt::format("cannot write {}: {}", path, std::strerror(errno));
   };
   if (auto error = path == "-" ? writeTable(out) : WriteOutput(path, writeTable)) {

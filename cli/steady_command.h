@@ -27,6 +27,9 @@ struct SteadyCommand {
   // file's SSFile beside the model file.
   std::optional<std::string> output;
   bool json = false;
+  // The table holds each base metabolite's statistics over the units at
+  // the steady state instead of the columns.
+  bool unitStatistics = false;
   // On top of the file's RepStabilityAnalysis and RepMCA.
   bool stability = false;
   bool mca = false;

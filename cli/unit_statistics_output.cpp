@@ -64,8 +64,10 @@ bool UnitStatisticsOutput::AddFlux(const std::string& name) {
 }
 
 bool UnitStatisticsOutput::WriteHeader() {
-  const char* header = json_ ? "[" : "time\tquantity\tof\tn\tmean\tsd\tmin\tmax\tq05\tq25\tq50\tq75\tq95\n";
-  return std::fputs(header, out_) >= 0;
+  if (json_) return std::fputs("[", out_) >= 0;
+  const std::string header = fmt::format("{}\tquantity\tof\tn\tmean\tsd\tmin\tmax\tq05\tq25\tq50\tq75\tq95\n",
+                                         stateLabel_.empty() ? "time" : "state");
+  return std::fputs(header.c_str(), out_) >= 0;
 }
 
 bool UnitStatisticsOutput::Finish() { return !json_ || std::fputs("\n]\n", out_) >= 0; }
@@ -74,25 +76,27 @@ void UnitStatisticsOutput::WriteRow(double time, const std::string& quantity, co
                                     const UnitSummary& summary) {
   const auto& q = summary.quantiles;
   if (!json_) {
-    text_ += fmt::format("{}\t{}\t{}\t{}\t{}\t{}\t{}\t{}\t{}\t{}\t{}\t{}\t{}\n", Number(time), quantity, of,
+    text_ += fmt::format("{}\t{}\t{}\t{}\t{}\t{}\t{}\t{}\t{}\t{}\t{}\t{}\t{}\n",
+                         stateLabel_.empty() ? Number(time) : stateLabel_, quantity, of,
                          summary.count, Number(summary.mean), Number(summary.standardDeviation),
                          Number(summary.minimum), Number(summary.maximum), Number(q[0]), Number(q[1]), Number(q[2]),
                          Number(q[3]), Number(q[4]));
     return;
   }
-  const nlohmann::ordered_json record = {{"time", JsonNumber(time)},
-                                         {"quantity", quantity},
-                                         {"of", of},
-                                         {"n", summary.count},
-                                         {"mean", JsonNumber(summary.mean)},
-                                         {"sd", JsonNumber(summary.standardDeviation)},
-                                         {"min", JsonNumber(summary.minimum)},
-                                         {"max", JsonNumber(summary.maximum)},
-                                         {"q05", JsonNumber(q[0])},
-                                         {"q25", JsonNumber(q[1])},
-                                         {"q50", JsonNumber(q[2])},
-                                         {"q75", JsonNumber(q[3])},
-                                         {"q95", JsonNumber(q[4])}};
+  nlohmann::ordered_json record = nlohmann::ordered_json::object();
+  if (stateLabel_.empty()) {
+    record["time"] = JsonNumber(time);
+  } else {
+    record["state"] = stateLabel_;
+  }
+  const std::pair<const char*, double> fields[] = {
+      {"mean", summary.mean}, {"sd", summary.standardDeviation}, {"min", summary.minimum}, {"max", summary.maximum},
+      {"q05", q[0]},          {"q25", q[1]},                     {"q50", q[2]},          {"q75", q[3]},
+      {"q95", q[4]}};
+  record["quantity"] = quantity;
+  record["of"] = of;
+  record["n"] = summary.count;
+  for (const auto& [key, value] : fields) record[key] = JsonNumber(value);
   text_ += firstRecord_ ? "\n  " : ",\n  ";
   // Names from SBML may hold bytes that are not UTF-8: replaced, not thrown.
   text_ += record.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);

@@ -43,6 +43,10 @@ class UnitStatisticsOutput final : public TimeCourseObserver {
   // units has that name.
   bool AddFlux(const std::string& name);
 
+  // The rows are of one named state (a steady state) instead of times: the
+  // first column is "state" and holds label.
+  void NameState(std::string label) { stateLabel_ = std::move(label); }
+
   bool WriteHeader();
   // Ends the JSON array; false when a write failed.
   bool Finish();
@@ -66,6 +70,7 @@ class UnitStatisticsOutput final : public TimeCourseObserver {
   ThreadPool& pool_;
   bool firstRecord_ = true;
   std::string text_;
+  std::string stateLabel_;
   std::vector<double> tableTimes_;
   std::size_t nextTableTime_ = 0;
   int64_t bandGroup_ = -1;

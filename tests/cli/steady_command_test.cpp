@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <sstream>
 #include <nlohmann/json.hpp>
 
 #include "support/plexa_program.h"
@@ -32,6 +33,31 @@ TEST_F(SteadyCommandTest, DrawsTheStateOverTheGrid) {
   ASSERT_EQ(result.exitCode, 0) << result.err;
   EXPECT_NE(result.out.find("steady state found by newton"), std::string::npos) << result.out;
   EXPECT_GT(fs::file_size(folder_ / "a.png"), 1000u);
+}
+
+TEST_F(SteadyCommandTest, StatisticsOverTheUnitsOfTheState) {
+  ASSERT_EQ(Run("build '" + Example("exchange.zym").string() +
+                "' grid.zym --grid 2x3 --scatter 'R1(k1)=uniform:60' --seed 2")
+                .exitCode,
+            0);
+  const testing::CommandResult table = Run("steady grid.zym --out -");
+  const testing::CommandResult statistics = Run("steady grid.zym --unit-stats --out -");
+  ASSERT_EQ(statistics.exitCode, 0) << statistics.err;
+  // Without mobile species each unit settles alone, at B = k1 / (k1 + k2)
+  // of its own k1: the mean of the six B columns.
+  std::istringstream lines(table.out);
+  std::string titles, values;
+  std::getline(lines, titles);
+  std::getline(lines, values);
+  std::istringstream titleFields(titles), valueFields(values);
+  double sum = 0;
+  for (std::string title, value; std::getline(titleFields, title, '\t') && std::getline(valueFields, value, '\t');) {
+    if (title.rfind("[B_", 0) == 0) sum += std::stod(value);
+  }
+  const std::string prefix = "steady\tB\tconcentration\t6\t";
+  const std::size_t row = statistics.out.find(prefix);
+  ASSERT_NE(row, std::string::npos) << statistics.out;
+  EXPECT_NEAR(std::stod(statistics.out.substr(row + prefix.size())), sum / 6, 1e-12);
 }
 
 TEST_F(SteadyCommandTest, FailuresAndUsageErrorsAreNamed) {
