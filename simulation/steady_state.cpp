@@ -378,7 +378,8 @@ SteadyStateOutcome FindSteadyState(const Model& model, const SteadyStateSettings
     outcome.method = "none";
     return outcome;
   }
-  const int threads = settings.integration.threads > 0 ? settings.integration.threads : UsableThreads();
+  const int threads = settings.integration.threads > 0 ? settings.integration.threads
+                                                        : ThreadsForModel(model.stepCount, model.metaboliteCount);
   try {
     ThreadPool pool(threads);
     SteadyStateSearch search(model, settings, pool);

@@ -417,7 +417,7 @@ TimeCourseOutcome RunTimeCourse(const Model& model, const std::vector<double>& t
   }
   TimeCourseOutcome outcome;
   try {
-    ThreadPool pool(settings.threads > 0 ? settings.threads : UsableThreads());
+    ThreadPool pool(settings.threads > 0 ? settings.threads : ThreadsForModel(model.stepCount, model.metaboliteCount));
     Integration integration(model, settings, observer, pool);
     return integration.Run(times);
   } catch (const std::bad_alloc&) {

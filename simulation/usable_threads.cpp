@@ -58,4 +58,12 @@ int UsableThreads() {
   return UsableThreadsFrom(CpusInAffinityMask(), quota, period);
 }
 
+int ThreadsForModel(int64_t steps, int64_t metabolites) {
+  // The smallest chunk of the loops (the rates'); a larger one only gives
+  // fewer chunks.
+  constexpr int64_t kSmallestChunk = 1 << 12;
+  const int64_t chunks = (std::max(steps, metabolites) + kSmallestChunk - 1) / kSmallestChunk;
+  return static_cast<int>(std::clamp<int64_t>(chunks, 1, UsableThreads()));
+}
+
 }  // namespace plexa

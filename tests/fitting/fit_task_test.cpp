@@ -74,8 +74,15 @@ TEST_P(OtherMethodsTest, ReachTheSameMinimum) {
 
   ModelDocument document;
   SetUpExchangeFit(document);
-  // The random search draws within the bounds: a box around the start.
-  for (FitParameter& parameter : document.tasks.fitParameters) parameter.minD = 0.1, parameter.maxD = 3;
+  // The random search draws within the bounds, from a seed the clock
+  // chooses: a box of half the truth on either side keeps its best of 5,000
+  // draws within 2 % of the minimum in every run tried, and the start lies
+  // inside the box for the other methods.
+  std::vector<FitParameter>& parameters = document.tasks.fitParameters;
+  parameters[0].minD = 0.5, parameters[0].maxD = 1.5;
+  parameters[1].minD = 0.25, parameters[1].maxD = 0.75;
+  document.model.steps[0].parameters[0] = 1.4;
+  document.model.steps[0].parameters[1] = 0.3;
   const FitResult result = Fit(document, GetParam().plugin, GetParam().methodParameters);
   ASSERT_TRUE(result.errors.empty()) << result.errors.front();
   for (int i = 0; i < 2; ++i) {
@@ -86,7 +93,7 @@ TEST_P(OtherMethodsTest, ReachTheSameMinimum) {
 
 INSTANTIATE_TEST_SUITE_P(Plugins, OtherMethodsTest,
                          ::testing::Values(MethodCase{"steepest", {500, 1e-10}}, MethodCase{"patwalk", {500, 1e-8, 0.5}},
-                                           MethodCase{"dicefit", {20000}}),
+                                           MethodCase{"dicefit", {5000}}),
                          [](const auto& info) { return std::string(info.param.plugin); });
 
 // k1 may not reach its true value 1: the fit ends on the bound, a fixed

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <atomic>
 #include <new>
 #include <stdexcept>
@@ -70,6 +72,15 @@ TEST(UsableThreadsTest, AffinityMaskLoweredByTheQuota) {
         << c.mask << " CPUs, quota " << c.quota << "/" << c.period;
   }
   EXPECT_GE(UsableThreads(), 1);
+}
+
+// A model with one chunk per loop gets one thread; a larger one a thread
+// per chunk, up to what the process can use.
+TEST(UsableThreadsTest, SmallModelsRunOnOneThread) {
+  EXPECT_EQ(ThreadsForModel(0, 0), 1);
+  EXPECT_EQ(ThreadsForModel(3000, 2047), 1);
+  EXPECT_EQ(ThreadsForModel(4097, 10), std::min(2, UsableThreads()));
+  EXPECT_EQ(ThreadsForModel(1 << 24, 1 << 23), UsableThreads());
 }
 
 }  // namespace
