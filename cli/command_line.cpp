@@ -249,15 +249,16 @@ CLI::App* AddSteadyCommand(CLI::App& app, SteadyCommand& command) {
   auto* steady = app.add_subcommand("steady", "find a steady state, its stability and its control coefficients");
   steady->footer(
       "\nExample:\n"
-      "  plexa steady examples/glycolysis.zym --stability --out -\n"
+      "  plexa steady examples/feedback_loop.zym --stability --mca --out -\n"
       "Solves 0 = dy/dt for the independent metabolites, the conserved totals fixed at the initial state:\n"
-      "Newton's method (KINSOL, line search, KLU); where it fails, integration forward until every rate of\n"
-      "change of concentration is at most the resolution, then Newton again (strategy both, SSStrategy=0).\n"
-      "A state with a negative concentration is no steady state. Options left out take the model file's\n"
-      "settings (SSResoltion, NewtonLimit, SSStrategy, DerivationFactor, RepStabilityAnalysis, RepMCA,\n"
-      "SSMCAUnscaled, SSFile, SSTitles, SSQuotes, SSSeparator, SSColWidth). The table holds the file's\n"
-      "steady-state output items, or every concentration and every step's rate. docs/SIMULATION.md\n"
-      "explains the methods.");
+      "Newton's method (KINSOL, line search; KLU, or GMRES for the largest models); where it fails,\n"
+      "integration forward until every rate of change of concentration is at most the resolution, then\n"
+      "Newton again (strategy both, SSStrategy=0), and with SSBackIntegration=1 the same backwards in\n"
+      "time. A state with a negative concentration is no steady state. Options left out take the model\n"
+      "file's settings (SSResoltion, NewtonLimit, SSStrategy, SSBackIntegration, DerivationFactor,\n"
+      "RepStabilityAnalysis, RepMCA, SSMCAUnscaled, SSFile, SSTitles, SSQuotes, SSSeparator, SSColWidth).\n"
+      "The table holds the file's steady-state output items, or every concentration and every step's\n"
+      "rate. docs/STEADY_STATE.md explains the methods.");
   steady->add_option("MODEL", command.model, "model file")->required();
   steady->add_option("--resolution", command.resolution,
                      "converged when every rate of change of concentration is at most this (file: SSResoltion)");
