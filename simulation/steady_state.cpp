@@ -255,8 +255,10 @@ bool SteadyStateSearch::Newton(std::vector<double>& y, SteadyStateOutcome& outco
 // Stops the integration at the first output time whose state is steady.
 class SteadyObserver : public TimeCourseObserver {
  public:
-  SteadyObserver(const Model& model, double resolution, ThreadPool& pool)
-      : model_(model), system_(model, pool), resolution_(resolution), derivatives_(model.independentCount) {}
+  // system is the search's own, idle while the time course runs: a second
+  // copy of the model's equations would double the memory of the largest.
+  SteadyObserver(const Model& model, double resolution, ReducedSteadySystem& system)
+      : model_(model), system_(system), resolution_(resolution), derivatives_(model.independentCount) {}
 
   bool Record(double time, const std::vector<double>& amounts) override {
     reached = time;
@@ -277,7 +279,7 @@ class SteadyObserver : public TimeCourseObserver {
 
  private:
   const Model& model_;
-  ReducedSteadySystem system_;
+  ReducedSteadySystem& system_;
   double resolution_;
   std::vector<double> derivatives_;
 };
@@ -288,7 +290,7 @@ bool SteadyStateSearch::Integrate(std::vector<double>& y, SteadyStateOutcome& ou
   std::vector<double> times;
   for (double t = 1e-3; t < settings_.maxTime; t *= 10) times.push_back(t);
   times.push_back(settings_.maxTime);
-  SteadyObserver observer(model_, settings_.resolution, pool_);
+  SteadyObserver observer(model_, settings_.resolution, system_);
   IntegrationSettings integration = settings_.integration;
   integration.backwards = backwards;
   const TimeCourseOutcome run = RunTimeCourse(model_, times, integration, observer);
