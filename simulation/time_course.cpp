@@ -83,6 +83,10 @@ class Integration {
   bool EvaluateRates(double t, const double* y);
   // The same with the rates' derivatives, in one pass.
   bool EvaluateRatesAndDerivatives(double t, const double* y);
+  // Either of the two: compute() fills the system at y and returns the
+  // first step whose rate is not finite, or -1.
+  template <typename Compute>
+  bool Evaluate(double t, const double* y, Compute compute);
   bool RecordAt(double time, N_Vector y);
   // Hands the current amounts to the observer, noting the most negative.
   bool Record(double time);
@@ -196,24 +200,20 @@ void Integration::KeepSolverMessage(int code, const char*, const char*, char* me
 }
 
 bool Integration::EvaluateRates(double t, const double* y) {
-  const Clock::time_point start = Clock::now();
-  system_.SetState(y);
-  ++outcome_.rateEvaluations;
-  const int32_t bad = system_.ComputeRates();
-  outcome_.rateSeconds += SecondsSince(start);
-  if (bad < 0) return true;
-  badStep_ = bad;
-  badTime_ = t;
-  ++notFiniteEvents_;
-  return false;
+  return Evaluate(t, y, [&] { return system_.ComputeRates(); });
 }
 
 bool Integration::EvaluateRatesAndDerivatives(double t, const double* y) {
+  ++outcome_.jacobianEvaluations;
+  return Evaluate(t, y, [&] { return system_.ComputeRatesAndDerivatives(); });
+}
+
+template <typename Compute>
+bool Integration::Evaluate(double t, const double* y, Compute compute) {
   const Clock::time_point start = Clock::now();
   system_.SetState(y);
   ++outcome_.rateEvaluations;
-  ++outcome_.jacobianEvaluations;
-  const int32_t bad = system_.ComputeRatesAndDerivatives();
+  const int32_t bad = compute();
   outcome_.rateSeconds += SecondsSince(start);
   if (bad < 0) return true;
   badStep_ = bad;
