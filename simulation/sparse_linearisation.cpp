@@ -112,6 +112,17 @@ void AssembleJacobian(SparseLinearisation& linear) {
   }
 }
 
+void MultiplyJacobian(const SparseLinearisation& linear, const double* v, double* product, ThreadPool& pool) {
+  constexpr int64_t kRowsPerChunk = 1 << 14;
+  pool.ForEachRange(linear.independent, kRowsPerChunk, [&](int64_t begin, int64_t end, int) {
+    for (int64_t i = begin; i < end; ++i) {
+      double sum = 0;
+      for (int64_t e = linear.rowStart[i]; e < linear.rowStart[i + 1]; ++e) sum += linear.values[e] * v[linear.columns[e]];
+      product[i] = sum;
+    }
+  });
+}
+
 SparseLinearisation LinearisationStructure(const ReactionSystem& system) {
   const Model& model = system.model();
   SparseLinearisation linear;

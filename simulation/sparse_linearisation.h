@@ -43,6 +43,7 @@ struct SparseLinearisation {
 };
 
 class ReactionSystem;
+class ThreadPool;
 
 // amounts: every metabolite's amount by analysis position.
 SparseLinearisation LineariseSparse(const Model& model, const std::vector<double>& amounts, double derivationFactor);
@@ -52,5 +53,7 @@ SparseLinearisation LineariseSparse(const Model& model, const std::vector<double
 SparseLinearisation LinearisationStructure(const ReactionSystem& system);
 // M = NR E L from the structure and E.
 void AssembleJacobian(SparseLinearisation& linear);
+// product = M v, row by row on the pool.
+void MultiplyJacobian(const SparseLinearisation& linear, const double* v, double* product, ThreadPool& pool);
 
 }  // namespace plexa

@@ -16,10 +16,10 @@
 
 #include "model/model.h"
 #include "simulation/pooled_vector.h"
-#include "simulation/reduced_block_preconditioner.h"
 #include "simulation/reduced_steady_system.h"
 #include "simulation/sundials_handles.h"
 #include "simulation/thread_pool.h"
+#include "simulation/two_level_preconditioner.h"
 #include "simulation/usable_threads.h"
 
 namespace plexa {
@@ -29,17 +29,19 @@ namespace {
 // step, a negative one ends the solve.
 constexpr int kRecoverable = 1;
 
-// The Krylov subspace of GMRES before a restart: transport over a large
-// grid needs more than KINSOL's default of 5.
-constexpr int kKrylovDimension = 50;
-constexpr int kKrylovRestarts = 5;
+// The Krylov subspace of GMRES before a restart: with the coarse level of
+// the preconditioner, Newton's systems of the exchange grid of 1024 x 1024
+// take some 15 iterations each; every dimension more costs a vector of the
+// model's size.
+constexpr int kKrylovDimension = 20;
+constexpr int kKrylovRestarts = 10;
 
 // Newton's linear systems are solved directly up to this many independent
-// metabolites, above by GMRES with the unit blocks. The reduced Jacobian of
-// a grid couples its units by transport, which the unit blocks leave to
-// GMRES: measured on the exchange grid, KLU solves 131,071 unknowns in 3 s
-// where GMRES needs minutes, so the direct solver goes much further here
-// than in the time course, whose systems are dominated by their diagonal.
+// metabolites, above by GMRES with the two-level preconditioner. The
+// reduced Jacobian of a grid couples its units by transport with nothing on
+// the diagonal to dominate it, unlike the time course's systems: measured
+// on the exchange grid, KLU and GMRES take about as long at 131,071
+// unknowns, and KLU's factors grow past what a machine holds at a million.
 constexpr int32_t kSteadyDirectLimit = 1 << 18;
 
 struct KinsolDeleter {
@@ -95,6 +97,7 @@ class SteadyStateSearch {
   static int Jacobian(N_Vector y, N_Vector f, SUNMatrix matrix, void* self, N_Vector, N_Vector);
   static int PreconditionerSetup(N_Vector y, N_Vector yScale, N_Vector f, N_Vector fScale, void* self);
   static int PreconditionerSolve(N_Vector y, N_Vector yScale, N_Vector f, N_Vector fScale, N_Vector v, void* self);
+  static int JacobianTimes(N_Vector v, N_Vector product, N_Vector y, sunbooleantype* newState, void* self);
   // Direct up to kSteadyDirectLimit independent metabolites, Krylov with
   // the unit blocks above unless a unit is too large for its dense block.
   LinearSolverKind ChooseSolver();
@@ -106,7 +109,9 @@ class SteadyStateSearch {
   ThreadPool& pool_;
   ReducedSteadySystem system_;
   std::vector<double> volumes_;
-  std::unique_ptr<ReducedBlockPreconditioner> preconditioner_;
+  std::unique_ptr<TwoLevelPreconditioner> preconditioner_;
+  // M at the state of the last preconditioner setup.
+  const SparseLinearisation* jacobian_ = nullptr;
   LinearSolverKind solver_ = LinearSolverKind::Direct;
   std::string solverMessage_;
 };
@@ -145,7 +150,7 @@ LinearSolverKind SteadyStateSearch::ChooseSolver() {
   if (requested == LinearSolverKind::Automatic && system_.Size() <= kSteadyDirectLimit) {
     return LinearSolverKind::Direct;
   }
-  preconditioner_ = std::make_unique<ReducedBlockPreconditioner>(model_);
+  preconditioner_ = std::make_unique<TwoLevelPreconditioner>(model_, pool_);
   if (preconditioner_->LargestBlock() <= kLargestUnitBlock || requested == LinearSolverKind::Krylov) {
     return LinearSolverKind::Krylov;
   }
@@ -161,7 +166,8 @@ bool SteadyStateSearch::SetUpLinearSolver(N_Vector state, SUNContext context, vo
     linear.reset(SUNLinSol_SPGMR(state, SUN_PREC_RIGHT, kKrylovDimension, context));
     return linear && SUNLinSol_SPGMRSetMaxRestarts(linear.get(), kKrylovRestarts) == 0 &&
            KINSetLinearSolver(memory, linear.get(), nullptr) == KINLS_SUCCESS &&
-           KINSetPreconditioner(memory, PreconditionerSetup, PreconditionerSolve) == KINLS_SUCCESS;
+           KINSetPreconditioner(memory, PreconditionerSetup, PreconditionerSolve) == KINLS_SUCCESS &&
+           KINSetJacTimesVecFn(memory, JacobianTimes) == KINLS_SUCCESS;
   }
   system_.Evaluate(N_VGetArrayPointer(state));
   const auto nonzeros = std::max<sunindextype>(1, static_cast<sunindextype>(system_.Jacobian().values.size()));
@@ -176,12 +182,23 @@ bool SteadyStateSearch::SetUpLinearSolver(N_Vector state, SUNContext context, vo
 int SteadyStateSearch::PreconditionerSetup(N_Vector y, N_Vector, N_Vector, N_Vector, void* self) {
   auto& search = *static_cast<SteadyStateSearch*>(self);
   if (search.system_.Evaluate(N_VGetArrayPointer(y)) >= 0) return kRecoverable;
-  return search.preconditioner_->Setup(search.system_.Jacobian()) ? 0 : kRecoverable;
+  search.jacobian_ = &search.system_.Jacobian();
+  return search.preconditioner_->Setup(*search.jacobian_, search.solverMessage_) ? 0 : kRecoverable;
+}
+
+int SteadyStateSearch::JacobianTimes(N_Vector v, N_Vector product, N_Vector, sunbooleantype* newState, void* self) {
+  // KINSOL sets the preconditioner up at every iteration (KINSetMaxSetupCalls
+  // 1), before the first product at the new state, so M is the Jacobian
+  // there: exact products instead of KINSOL's difference quotients, whose
+  // error in the last digits of F stalls Newton near the resolution.
+  auto& search = *static_cast<SteadyStateSearch*>(self);
+  MultiplyJacobian(*search.jacobian_, N_VGetArrayPointer(v), N_VGetArrayPointer(product), search.pool_);
+  *newState = SUNFALSE;
+  return 0;
 }
 
 int SteadyStateSearch::PreconditionerSolve(N_Vector, N_Vector, N_Vector, N_Vector, N_Vector v, void* self) {
-  static_cast<SteadyStateSearch*>(self)->preconditioner_->Solve(N_VGetArrayPointer(v));
-  return 0;
+  return static_cast<SteadyStateSearch*>(self)->preconditioner_->Solve(N_VGetArrayPointer(v)) ? 0 : kRecoverable;
 }
 
 void SteadyStateSearch::KeepMessage(int code, const char*, const char*, char* message, void* self) {
