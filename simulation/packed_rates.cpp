@@ -61,6 +61,10 @@ PackedRates::PackedRates(const Model& model) : recordOfStep_(model.stepCount, -1
     recordOfStep_[j] = static_cast<int32_t>(records_.size());
     records_.push_back(record);
   }
+  // The lists live as long as the run; built by doubling, they would keep
+  // up to twice their size.
+  records_.shrink_to_fit();
+  parameters_.shrink_to_fit();
 }
 
 long double PackedRates::Rate(int32_t r, const double* amounts) const {

@@ -56,6 +56,11 @@ ReactionSystem::ReactionSystem(const Model& model, ThreadPool& pool)
   CollectReads();
   CollectRows();
   CollectRelations();
+  // The lists live as long as the run; built by doubling, they would keep
+  // up to twice their size.
+  readPosition_.shrink_to_fit();
+  rowTerms_.shrink_to_fit();
+  relationTerms_.shrink_to_fit();
   double meanSize = 0;
   for (int32_t p = 0; p < internalCount_; ++p) meanSize += std::fabs(amounts_[p]);
   meanSize = internalCount_ > 0 ? meanSize / internalCount_ : 1;
