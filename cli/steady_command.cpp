@@ -20,9 +20,10 @@
 #include "model/model.h"
 #include "modelfile/model_document.h"
 #include "pictures/pictures.h"
-#include "simulation/steady_state.h"
+#include "simulation/jacobian_solver.h"
 #include "simulation/sparse_linearisation.h"
 #include "simulation/sparse_steady_analysis.h"
+#include "simulation/steady_state.h"
 #include "simulation/steady_state_analysis.h"
 #include "simulation/thread_pool.h"
 #include "simulation/unit_statistics.h"
@@ -184,16 +185,21 @@ std::optional<std::string> Analyse(const Model& model, const SimulationSettings&
   if ((!report.stabilityAsked || dense) && steps.empty()) return std::nullopt;
   const SparseLinearisation linear = LineariseSparse(model, outcome.amounts, file.derivationFactor);
   std::string error;
-  std::unique_ptr<JacobianFactors> factors = JacobianFactors::Factor(linear, error);
-  if (!factors) return "the stability and control analyses: " + error;
+  ThreadPool pool(UsableThreads());
+  std::unique_ptr<JacobianSolver> solver = SolverForJacobian(model, linear, pool, error);
+  if (!solver) return "the stability and control analyses: " + error;
   if (report.stabilityAsked && !dense) {
     constexpr int32_t kEigenvaluesNearZero = 10;
-    report.stability = EigenvaluesNearZero(linear, *factors, kEigenvaluesNearZero, error);
+    report.stability = EigenvaluesNearZero(linear, *solver, kEigenvaluesNearZero, error);
     if (!report.stability) return "the stability analysis: " + error;
   }
   for (const int32_t step : steps) {
     report.stepControl.push_back(
-        ControlOfStep(linear, *factors, step, outcome.amounts, outcome.rates, scaled, resolution));
+        ControlOfStep(linear, *solver, step, outcome.amounts, outcome.rates, scaled, resolution));
+    const StepControl& control = report.stepControl.back();
+    if (!control.failure.empty()) {
+      return fmt::format("the control of {}: {}", model.steps[control.step].name.view(), control.failure);
+    }
   }
   return std::nullopt;
 }

@@ -73,7 +73,7 @@ bool JacobianFactors::Solve(const double* b, double* z) {
   return true;
 }
 
-std::optional<Stability> EigenvaluesNearZero(const SparseLinearisation& linear, JacobianFactors& factors,
+std::optional<Stability> EigenvaluesNearZero(const SparseLinearisation& linear, JacobianSolver& solver,
                                              int32_t count, std::string& error) {
   const a_int n = linear.independent;
   // ARPACK needs nev < n - 1 and ncv <= n; the dense analysis serves models
@@ -97,8 +97,8 @@ std::optional<Stability> EigenvaluesNearZero(const SparseLinearisation& linear, 
     dnaupd_c(&ido, "I", n, "LM", nev, 0.0, resid.data(), ncv, v.data(), n, iparam, ipntr, workd.data(),
              workl.data(), lworkl, &info);
     if (ido != -1 && ido != 1) break;
-    if (!factors.Solve(&workd[ipntr[0] - 1], &workd[ipntr[1] - 1])) {
-      error = "a solve with the sparse factors failed";
+    if (!solver.Solve(&workd[ipntr[0] - 1], &workd[ipntr[1] - 1])) {
+      error = "a solve with the Jacobian failed: " + solver.Failure();
       return std::nullopt;
     }
   }
@@ -129,7 +129,7 @@ std::optional<Stability> EigenvaluesNearZero(const SparseLinearisation& linear, 
   return stability;
 }
 
-StepControl ControlOfStep(const SparseLinearisation& linear, JacobianFactors& factors, int32_t step,
+StepControl ControlOfStep(const SparseLinearisation& linear, JacobianSolver& solver, int32_t step,
                           const std::vector<double>& amounts, const std::vector<double>& rates, bool scaled,
                           double negligible) {
   const int32_t q = linear.independent, n = linear.internal, s = linear.steps;
@@ -144,7 +144,10 @@ StepControl ControlOfStep(const SparseLinearisation& linear, JacobianFactors& fa
   }
   control.concentrationControl.assign(static_cast<std::size_t>(n), kNaN);
   control.fluxControl.assign(static_cast<std::size_t>(s), kNaN);
-  if (q > 0 && !factors.Solve(column.data(), z.data())) return control;
+  if (q > 0 && !solver.Solve(column.data(), z.data())) {
+    control.failure = solver.Failure();
+    return control;
+  }
   std::vector<double>& cs = control.concentrationControl;
   for (int32_t p = 0; p < q; ++p) cs[p] = -z[p];
   for (int32_t d = q; d < n; ++d) {

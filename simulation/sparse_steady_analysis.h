@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "simulation/jacobian_solver.h"
 #include "simulation/sparse_linearisation.h"
 #include "simulation/steady_state_analysis.h"
 
@@ -13,17 +14,17 @@ namespace plexa {
 
 // The sparse LU factors (KLU) of the reduced Jacobian M of a linearised
 // system, for repeated solves M z = b.
-class JacobianFactors {
+class JacobianFactors : public JacobianSolver {
  public:
   // Nothing (with the reason in error) when M cannot be factored: it is
   // singular, or memory ran out.
   static std::unique_ptr<JacobianFactors> Factor(const SparseLinearisation& linear, std::string& error);
-  ~JacobianFactors();
+  ~JacobianFactors() override;
   JacobianFactors(const JacobianFactors&) = delete;
   JacobianFactors& operator=(const JacobianFactors&) = delete;
 
   // z = M^-1 b; b and z of the independent count.
-  bool Solve(const double* b, double* z);
+  bool Solve(const double* b, double* z) override;
 
  private:
   struct Solver;
@@ -38,7 +39,7 @@ class JacobianFactors {
 // crossing the imaginary axis); an eigenvalue far to the right of the
 // origin but even further from it than count others would be missed, which
 // the verdict names ("of the N eigenvalues nearest 0").
-std::optional<Stability> EigenvaluesNearZero(const SparseLinearisation& linear, JacobianFactors& factors,
+std::optional<Stability> EigenvaluesNearZero(const SparseLinearisation& linear, JacobianSolver& solver,
                                              int32_t count, std::string& error);
 
 // The control of one step k over every flux and every concentration, by one
@@ -52,8 +53,10 @@ struct StepControl {
   int32_t step = -1;
   std::vector<double> fluxControl;           // per step
   std::vector<double> concentrationControl;  // per internal metabolite (analysis position)
+  // Why the solve failed (the coefficients NaN); empty when it did not.
+  std::string failure;
 };
-StepControl ControlOfStep(const SparseLinearisation& linear, JacobianFactors& factors, int32_t step,
+StepControl ControlOfStep(const SparseLinearisation& linear, JacobianSolver& solver, int32_t step,
                           const std::vector<double>& amounts, const std::vector<double>& rates, bool scaled,
                           double negligible);
 

@@ -15,6 +15,7 @@
 #include <system_error>
 
 #include "model/model.h"
+#include "simulation/jacobian_solver.h"
 #include "simulation/pooled_vector.h"
 #include "simulation/reduced_steady_system.h"
 #include "simulation/sundials_handles.h"
@@ -35,14 +36,6 @@ constexpr int kRecoverable = 1;
 // model's size.
 constexpr int kKrylovDimension = 20;
 constexpr int kKrylovRestarts = 10;
-
-// Newton's linear systems are solved directly up to this many independent
-// metabolites, above by GMRES with the two-level preconditioner. The
-// reduced Jacobian of a grid couples its units by transport with nothing on
-// the diagonal to dominate it, unlike the time course's systems: measured
-// on the exchange grid, KLU and GMRES take about as long at 131,071
-// unknowns, and KLU's factors grow past what a machine holds at a million.
-constexpr int32_t kSteadyDirectLimit = 1 << 18;
 
 struct KinsolDeleter {
   void operator()(void* memory) const { KINFree(&memory); }

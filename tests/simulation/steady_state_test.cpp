@@ -12,8 +12,11 @@
 #include "extension/random.h"
 #include "model/model.h"
 #include "modelfile/model_document.h"
+#include "simulation/krylov_jacobian_solver.h"
+#include "simulation/sparse_linearisation.h"
 #include "simulation/sparse_steady_analysis.h"
 #include "simulation/steady_state_analysis.h"
+#include "simulation/thread_pool.h"
 #include "support/kinetic_types_fixture.h"
 #include "support/model_files.h"
 
@@ -288,6 +291,33 @@ TEST_F(SteadyStateTest, KrylovSolverAgreesWithTheDirectOne) {
   for (int32_t p = 0; p < grid.internalCount; ++p) {
     EXPECT_NEAR(krylov.amounts[p], direct.amounts[p], 1e-8 * std::fabs(direct.amounts[p]) + 1e-12) << p;
   }
+}
+
+// GMRES with the two-level preconditioner, which serves the analyses of
+// models too large for the LU factors, solves as the factors do.
+TEST_F(SteadyStateTest, KrylovSolvesOfTheJacobianAgreeWithTheFactors) {
+  LoadExample("exchange.zym");
+  document_.model.metabolites[0].mobile = 1;
+  document_.model.steps[0].parameterScatter[0] = Scatter{ScatterDistribution::Uniform, 40};
+  ExtensionSettings extension = ExtensionSettings::StartValues();
+  extension.gridRows = 6;
+  extension.gridColumns = 7;
+  RandomVariates random;
+  Model grid;
+  ASSERT_TRUE(BuildExtendedModel(document_.model, extension, random, grid));
+  const SteadyStateOutcome outcome = FindSteadyState(grid, settings_);
+  ASSERT_TRUE(outcome.found);
+  const SparseLinearisation linear = LineariseSparse(grid, outcome.amounts, 1e-6);
+  std::string error;
+  auto factors = JacobianFactors::Factor(linear, error);
+  ThreadPool pool(2);
+  auto krylov = KrylovJacobianSolver::Create(grid, linear, pool, error);
+  ASSERT_TRUE(factors && krylov) << error;
+  std::vector<double> b(static_cast<std::size_t>(linear.independent)), direct(b.size()), iterative(b.size());
+  for (std::size_t i = 0; i < b.size(); ++i) b[i] = std::cos(0.7 * static_cast<double>(i));
+  ASSERT_TRUE(factors->Solve(b.data(), direct.data()));
+  ASSERT_TRUE(krylov->Solve(b.data(), iterative.data())) << krylov->Failure();
+  for (std::size_t i = 0; i < b.size(); ++i) EXPECT_NEAR(iterative[i], direct[i], 1e-8 * (1 + std::fabs(direct[i]))) << i;
 }
 
 // The sparse analyses of the largest models against the dense ones, on a
