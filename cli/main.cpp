@@ -8,6 +8,7 @@
 
 #include "app/defaults_file.h"
 #include "cli/build_command.h"
+#include "cli/command_context.h"
 #include "cli/command_line.h"
 #include "cli/convert_command.h"
 #include "cli/exit_codes.h"
@@ -19,33 +20,32 @@
 #include "cli/standard_streams.h"
 #include "cli/stderr_message_sink.h"
 #include "cli/task_command.h"
-#include "model/kinetic_type_database.h"
 
 namespace plexa::cli {
 namespace {
 
-int RunCommand(CommandLine& commandLine, StderrMessageSink& messages) {
+int RunCommand(CommandLine& commandLine, CommandContext& context) {
   switch (commandLine.command) {
     case CommandLine::Command::Convert:
-      return RunConvert(commandLine.input, commandLine.output, commandLine.from, commandLine.to, messages);
+      return RunConvert(commandLine.input, commandLine.output, commandLine.from, commandLine.to, context);
     case CommandLine::Command::Info:
-      return RunInfo(commandLine.input, commandLine.json, messages);
+      return RunInfo(commandLine.input, commandLine.json, context);
     case CommandLine::Command::Build:
       commandLine.build.showProgress = ::isatty(STDERR_FILENO) != 0;
-      return RunBuild(commandLine.build, messages);
+      return RunBuild(commandLine.build, context);
     case CommandLine::Command::Rates:
-      return RunRates(commandLine.input, messages);
+      return RunRates(commandLine.input, context);
     case CommandLine::Command::Simulate:
       commandLine.simulate.showProgress = ::isatty(STDERR_FILENO) != 0;
-      return RunSimulate(commandLine.simulate, messages);
+      return RunSimulate(commandLine.simulate, context);
     case CommandLine::Command::Steady:
-      return RunSteady(commandLine.steady, messages, stdout);
+      return RunSteady(commandLine.steady, context);
     case CommandLine::Command::Fit:
       commandLine.task.showProgress = ::isatty(STDERR_FILENO) != 0;
-      return RunFit(commandLine.task, messages, stdout);
+      return RunFit(commandLine.task, context);
     case CommandLine::Command::Optimise:
       commandLine.task.showProgress = ::isatty(STDERR_FILENO) != 0;
-      return RunOptimise(commandLine.task, messages, stdout);
+      return RunOptimise(commandLine.task, context);
   }
   return kExitUsage;
 }
@@ -56,17 +56,17 @@ int RunCommand(CommandLine& commandLine, StderrMessageSink& messages) {
 int Run(int argc, char** argv, StderrMessageSink& messages) {
   CommandLine commandLine;
   if (auto exit = ParseCommandLine(argc, argv, commandLine, messages)) return *exit;
-  ReadDefaultsFile(DefaultsFilePath(), ProcessDefaults());
-  ProcessKineticTypes().FillBuiltIn();
+  RunContext run(messages);
+  ReadDefaultsFile(DefaultsFilePath(), run.defaults);
+  CommandContext context{run, messages, stdout, stderr};
   int status = kExitFailed;
   try {
-    status = RunCommand(commandLine, messages);
+    status = RunCommand(commandLine, context);
   } catch (const std::bad_alloc&) {
     messages.ShowError("out of memory");
   } catch (const std::system_error& error) {
     messages.ShowError(std::string("cannot write to standard output: ") + error.code().message());
   }
-  ProcessKineticTypes().Clear();
   if (!FinishStandardOutput(messages)) return kExitFailed;
   return status;
 }
@@ -101,6 +101,5 @@ int main(int argc, char** argv) {
   RestartWithHugePages(argv);
   plexa::cli::InstallInterruptCleanup();
   plexa::cli::StderrMessageSink messages;
-  plexa::SetMessageSink(&messages);
   return plexa::cli::Run(argc, argv, messages);
 }

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <nlohmann/json.hpp>
 
+#include "cli/command_context.h"
 #include "cli/document_files.h"
 #include "cli/exit_codes.h"
 #include "cli/heatmap_layout.h"
@@ -210,8 +211,10 @@ bool WriteUnitStatistics(const Model& model, const SteadyStateOutcome& outcome, 
 
 }  // namespace
 
-int RunSteady(const SteadyCommand& command, StderrMessageSink& messages, std::FILE* out) {
-  ModelDocument& document = DocumentKeptUntilExit();
+int RunSteady(const SteadyCommand& command, CommandContext& context) {
+  StderrMessageSink& messages = context.messages;
+  std::FILE* out = context.out;
+  ModelDocument& document = DocumentKeptUntilExit(context.Models());
   if (!LoadDocument(document, command.model, messages)) return kExitFailed;
   const Model& model = document.model;
   const SimulationSettings& file = document.settings;

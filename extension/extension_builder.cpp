@@ -8,10 +8,10 @@
 
 namespace plexa {
 
-bool BuildExtendedModel(const Model& base, ExtensionSettings& settings, RandomVariates& random, Model& extended,
-                        const BuildProgress& progress) {
+Status BuildExtendedModel(const Model& base, ExtensionSettings& settings, const KineticTypeDatabase& types,
+                          RandomVariates& random, Model& extended, const BuildProgress& progress) {
   const ExtensionStatistics size = ComputeStatistics(base, settings);
-  if (!size.FitsInModel()) return false;
+  if (!size.FitsInModel()) return Status::Failure(std::string(kTooLargeText));
   auto report = [&](std::string_view phase) {
     if (progress) progress(phase);
   };
@@ -30,7 +30,7 @@ bool BuildExtendedModel(const Model& base, ExtensionSettings& settings, RandomVa
   extended.comments =
       fmt::format("Automatically generated with Plexa from the file <{}>\n\n", settings.baseFileName) + base.comments;
 
-  UnitReplicator units(base, extended, random);
+  UnitReplicator units(base, types, extended, random);
   switch (settings.topology) {
     case UnitTopology::Soup:
       BuildSoup(settings, units);
@@ -50,7 +50,7 @@ bool BuildExtendedModel(const Model& base, ExtensionSettings& settings, RandomVa
   extended.BuildStoichiometry(true);
   report("analysing the structure");
   extended.AnalyseStructure();
-  return true;
+  return {};
 }
 
 }  // namespace plexa

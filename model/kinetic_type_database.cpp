@@ -105,9 +105,4 @@ KineticType* KineticTypeDatabase::Insert(std::unique_ptr<KineticType> record) {
 
 void KineticTypeDatabase::Clear() { types_.clear(); }
 
-KineticTypeDatabase& ProcessKineticTypes() {
-  static KineticTypeDatabase database;
-  return database;
-}
-
 }  // namespace plexa

@@ -37,7 +37,4 @@ class KineticTypeDatabase {
   std::map<std::string, std::unique_ptr<KineticType>, std::less<>> types_;
 };
 
-// The process-wide database, filled at start-up and emptied at exit.
-KineticTypeDatabase& ProcessKineticTypes();
-
 }  // namespace plexa

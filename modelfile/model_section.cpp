@@ -24,8 +24,8 @@
 namespace plexa {
 namespace {
 
-void ShowLoadRefusal(std::string_view text, Severity severity = Severity::Note) {
-  Messages().Show(severity, text);
+void ShowLoadRefusal(MessageSink& messages, std::string_view text, Severity severity = Severity::Note) {
+  messages.Show(severity, text);
 }
 
 // The user-defined types that the steps use, each once, in the order of
@@ -44,8 +44,8 @@ std::vector<const KineticType*> UserTypesInUse(const Model& model) {
 // Puts a type read from the file into the database. A type of the same name
 // already there is accepted only when it is user-defined with the same
 // formula text; the file's steps then use the stored type.
-bool StoreUserType(std::unique_ptr<KineticType> type) {
-  KineticTypeDatabase& database = ProcessKineticTypes();
+bool StoreUserType(const ModelContext& context, std::unique_ptr<KineticType> type) {
+  KineticTypeDatabase& database = context.kineticTypes;
   const KineticType* stored = database.Lookup(type->name);
   if (stored == nullptr) {
     database.Insert(std::move(type));
@@ -55,11 +55,11 @@ bool StoreUserType(std::unique_ptr<KineticType> type) {
       stored->formula->description == type->formula->description) {
     return true;
   }
-  ShowLoadRefusal(
+  ShowLoadRefusal(context.messages,
       "The file defines a user-defined kinetic type that has the same name as one other type in the database. "
       "This file cannot be loaded.",
       Severity::Warning);
-  ShowLoadRefusal(
+  ShowLoadRefusal(context.messages,
       fmt::format("Suggestion: Delete the kinetic type '{}' from the database before loading this file.", type->name));
   return false;
 }
@@ -144,22 +144,26 @@ ReadResult ReadModelSection(ReadCursor& cursor, Model& model, bool oldLayout, Te
   int32_t compartmentTotal = 0;
   if (!lines.Value(newTitle) || !lines.Scan("TotalMetabolites=%d\n", metaboliteTotal)) return lines.FailedAt();
   if (metaboliteTotal < 0) {
-    ShowLoadRefusal("This file could not be loaded because it specifies a negative number of metabolites.");
+    ShowLoadRefusal(lines.Messages(),
+                    "This file could not be loaded because it specifies a negative number of metabolites.");
     return lines.FailedAt();
   }
   if (!lines.Scan("TotalSteps=%d\n", stepTotal)) return lines.FailedAt();
   if (stepTotal < 0) {
-    ShowLoadRefusal("This file could not be loaded because it specifies a negative number of steps.");
+    ShowLoadRefusal(lines.Messages(),
+                    "This file could not be loaded because it specifies a negative number of steps.");
     return lines.FailedAt();
   }
   if (!lines.Scan("TotalMoieties=%d\n", moietyTotal)) return lines.FailedAt();
   if (moietyTotal < 0 || moietyTotal > metaboliteTotal) {
-    ShowLoadRefusal("This file could not be loaded because it specifies an invalid number of moieties.");
+    ShowLoadRefusal(lines.Messages(),
+                    "This file could not be loaded because it specifies an invalid number of moieties.");
     return lines.FailedAt();
   }
   if (!lines.Scan("TotalCompartments=%d\n", compartmentTotal)) return lines.FailedAt();
   if (compartmentTotal < 1) {
-    ShowLoadRefusal("This file could not be loaded because it specifies an invalid number of compartments.");
+    ShowLoadRefusal(lines.Messages(),
+                    "This file could not be loaded because it specifies an invalid number of compartments.");
     return lines.FailedAt();
   }
 
@@ -176,7 +180,8 @@ ReadResult ReadModelSection(ReadCursor& cursor, Model& model, bool oldLayout, Te
   int32_t userTypeTotal = 0;
   if (!lines.Scan("TotalUDKinetics=%d\n", userTypeTotal)) return lines.FailedAt();
   if (userTypeTotal < 0) {
-    ShowLoadRefusal("The file specifies a negative number of user-defined kinetic types. Load aborted.");
+    ShowLoadRefusal(lines.Messages(),
+                    "The file specifies a negative number of user-defined kinetic types. Load aborted.");
     return lines.FailedAt();
   }
   for (int32_t i = 0; i < userTypeTotal; ++i) {
@@ -185,7 +190,7 @@ ReadResult ReadModelSection(ReadCursor& cursor, Model& model, bool oldLayout, Te
     ReadCursor typeCursor = lines.Cursor();
     if (const ReadResult failed = ReadRecord(typeCursor, *type)) return failed;
     lines.Resume(typeCursor);
-    if (!StoreUserType(std::move(type))) return typeLine;
+    if (!StoreUserType(ContextOf(cursor), std::move(type))) return typeLine;
   }
 
   std::vector<Metabolite> readMetabolites;

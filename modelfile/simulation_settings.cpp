@@ -9,13 +9,11 @@
 namespace plexa {
 namespace {
 
-void Notice(const char* text) { Messages().Show(Severity::Note, text); }
-
 // Replaces value by fallback, with a notice, when it is out of range.
 template <typename Value, typename Accept>
-void Correct(Value& value, Accept accept, Value fallback, const char* notice) {
+void Correct(MessageSink& messages, Value& value, Accept accept, Value fallback, const char* notice) {
   if (accept(value)) return;
-  Notice(notice);
+  messages.Show(Severity::Note, notice);
   value = fallback;
 }
 
@@ -53,12 +51,13 @@ void SimulationSettings::Reset(const RegistryDefaults& defaults) {
 }
 
 ReadResult SimulationSettings::Read(ReadCursor& cursor, int32_t fileVersion, const RegistryDefaults& defaults) {
+  MessageSink& messages = ContextOf(cursor).messages;
   RecordReader lines(cursor);
   int32_t flag = 0;
   int32_t separator = 0;
 
   if (!lines.Scan("EndTime=%lf\n", endTime) || !lines.Scan("Points=%d\n", points)) return lines.FailedAt();
-  Correct(points, [](int32_t v) { return v >= 0; }, defaults.points,
+  Correct(messages, points, [](int32_t v) { return v >= 0; }, defaults.points,
           "WARNING:\nThe number of points for the integration was negative.\nSet to the default.");
   if (fileVersion >= kOutputTimeZeroSince) {
     if (!lines.Scan("OutputTimeZero=%d\n", flag)) return lines.FailedAt();
@@ -91,25 +90,25 @@ ReadResult SimulationSettings::Read(ReadCursor& cursor, int32_t fileVersion, con
       !lines.Scan("NewtonLimit=%d\n", newtonLimit)) {
     return lines.FailedAt();
   }
-  Correct(newtonLimit, [](int32_t v) { return v >= 2; }, defaults.newtonLimit,
+  Correct(messages, newtonLimit, [](int32_t v) { return v >= 2; }, defaults.newtonLimit,
           "WARNING:\nThe limit for Newton iterations was less than 2.\nSet to the default.");
   if (!lines.Scan("SSResoltion=%lf\n", ssResolution)) return lines.FailedAt();
-  Correct(ssResolution, NotNegative, defaults.steadyStateResolution,
+  Correct(messages, ssResolution, NotNegative, defaults.steadyStateResolution,
           "WARNING:\nThe steady-state resolution was negative.\nSet to the default.");
   if (!lines.Scan("RelativeTolerance=%lf\n", relativeTolerance)) return lines.FailedAt();
-  Correct(relativeTolerance, NotNegative, defaults.relativeTolerance,
+  Correct(messages, relativeTolerance, NotNegative, defaults.relativeTolerance,
           "WARNING:\nThe relative tolerance for integration was negative.\nSet to the default.");
   if (!lines.Scan("AbsoluteTolerance=%lf\n", absoluteTolerance)) return lines.FailedAt();
-  Correct(absoluteTolerance, NotNegative, defaults.absoluteTolerance,
+  Correct(messages, absoluteTolerance, NotNegative, defaults.absoluteTolerance,
           "WARNING:\nThe absolute tolerance for integration\nwas negative.\nSet to the default.");
   if (!lines.Scan("AdamsMaxOrder=%d\n", adamsMaxOrder)) return lines.FailedAt();
-  Correct(adamsMaxOrder, [](int32_t v) { return v >= 1 && v <= 12; }, defaults.adamsMaxOrder,
+  Correct(messages, adamsMaxOrder, [](int32_t v) { return v >= 1 && v <= 12; }, defaults.adamsMaxOrder,
           "WARNING:\nThe maximum order for the Adams method\nwas outside the legal values.\nSet to the default.");
   if (!lines.Scan("BDFMaxOrder=%d\n", bdfMaxOrder)) return lines.FailedAt();
-  Correct(bdfMaxOrder, [](int32_t v) { return v >= 1 && v <= 5; }, defaults.bdfMaxOrder,
+  Correct(messages, bdfMaxOrder, [](int32_t v) { return v >= 1 && v <= 5; }, defaults.bdfMaxOrder,
           "WARNING:\nThe maximum order for the BDF method\nwas outside the legal values.\nSet to the default.");
   if (!lines.Scan("DerivationFactor=%lf\n", derivationFactor)) return lines.FailedAt();
-  Correct(derivationFactor, [](double v) { return v >= 0.00001 && v <= 0.25; }, defaults.derivationFactor,
+  Correct(messages, derivationFactor, [](double v) { return v >= 0.00001 && v <= 0.25; }, defaults.derivationFactor,
           "WARNING:\nThe derivation factor was outside the interval [0.00001,0.25].\nSet to the default.");
   if (!lines.Value(reportFile) || !lines.Value(dynamicsFile) || !lines.Value(ssFile)) return lines.FailedAt();
   return lines.Finish(cursor);

@@ -22,18 +22,20 @@ class FitCommandTest : public testing::ExchangeFitTest {
   }
 
   void SaveFitModel(bool setModel) {
-    ModelDocument document;
+    ModelDocument document(Context());
     SetUpExchangeFit(document);
     document.tasks.fitMethod = "Levenberg-Marquardt";
     document.tasks.methodParameters = {200, 1e-9, 1, 1, 1};
     document.tasks.fitSetModel = setModel;
-    ASSERT_EQ(document.Save((folder_ / "fit.zym").string()), 1) << document.failure;
+    const Status saved = document.SaveFile((folder_ / "fit.zym").string());
+    ASSERT_TRUE(saved) << saved.message();
   }
 
   // The forward constant R1.k1 of a model file.
   double FittedK1(const char* name) {
-    ModelDocument document;
-    EXPECT_EQ(document.Load((folder_ / name).string()), 1) << document.failure;
+    ModelDocument document(Context());
+    const Status loaded = document.LoadFile((folder_ / name).string());
+    EXPECT_TRUE(loaded) << loaded.message();
     return document.model.steps[0].parameters[0];
   }
 };

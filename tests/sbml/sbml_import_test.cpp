@@ -12,6 +12,7 @@
 #include "modelfile/model_document.h"
 #include "sbml/sbml_export.h"
 #include "support/kinetic_types_fixture.h"
+#include "support/sbml_calls.h"
 #include "support/recording_message_sink.h"
 #include "support/temporary_folder.h"
 
@@ -65,13 +66,13 @@ class SbmlImportTest : public testing::BuiltInTypesTest {
 TEST_F(SbmlImportTest, ExamplesRoundTrip) {
   for (const char* example : {"glycolysis.zym", "branched_pathway.zym", "exchange.zym", "feedback_loop.zym"}) {
     SCOPED_TRACE(example);
-    ModelDocument original;
+    ModelDocument original(Context());
     ASSERT_EQ(original.Load(std::string(PLEXA_SOURCE_DIR) + "/examples/" + example), 1);
     std::string failure;
     const std::string path = (folder_ / "model.xml").string();
-    ASSERT_TRUE(sbml::SaveSbml(original, path, failure)) << failure;
-    ModelDocument imported;
-    ASSERT_TRUE(sbml::LoadSbml(path, imported, failure)) << failure;
+    ASSERT_TRUE(testing::SaveSbml(original, path, failure)) << failure;
+    ModelDocument imported(Context());
+    ASSERT_TRUE(testing::ImportSbml(path, imported, failure)) << failure;
 
     const Model& a = original.model;
     const Model& b = imported.model;
@@ -134,9 +135,9 @@ TEST_F(SbmlImportTest, LibsbmlLevel3Samples) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.file);
-    ModelDocument document;
+    ModelDocument document(Context());
     std::string failure;
-    const bool imported = sbml::LoadSbml((samples / c.file).string(), document, failure);
+    const bool imported = testing::ImportSbml((samples / c.file).string(), document, failure);
     EXPECT_EQ(imported, c.refusedFor.empty()) << failure;
     for (const std::string& reason : c.refusedFor) EXPECT_NE(failure.find(reason), std::string::npos) << failure;
     if (!imported) {
@@ -180,9 +181,9 @@ TEST_F(SbmlImportTest, UserDefinedLawReadsAsTheSbmlMeansIt) {
     </listOfReactions>
   </model>
 </sbml>)");
-  ModelDocument document;
+  ModelDocument document(Context());
   std::string failure;
-  ASSERT_TRUE(sbml::LoadSbml(path, document, failure)) << failure;
+  ASSERT_TRUE(testing::ImportSbml(path, document, failure)) << failure;
   const Model& model = document.model;
   ASSERT_EQ(model.stepCount, 1);
   const Step& step = model.steps[0];
@@ -214,17 +215,17 @@ TEST_F(SbmlImportTest, RefusalsListEveryElementAndReadingErrorsNameTheLine) {
     </listOfReactions>
   </model>
 </sbml>)");
-  ModelDocument document;
+  ModelDocument document(Context());
   std::string failure;
-  EXPECT_FALSE(sbml::LoadSbml(path, document, failure));
+  EXPECT_FALSE(testing::ImportSbml(path, document, failure));
   for (const char* part : {"compartment c of changing size", "reaction R1 with stoichiometry 1.5 of A",
                            "reaction R2 without a kinetic law"}) {
     EXPECT_NE(failure.find(part), std::string::npos) << failure;
   }
 
-  EXPECT_FALSE(sbml::LoadSbml(Write("broken.xml", "<sbml><model>"), document, failure));
+  EXPECT_FALSE(testing::ImportSbml(Write("broken.xml", "<sbml><model>"), document, failure));
   EXPECT_NE(failure.find("line "), std::string::npos) << failure;
-  EXPECT_FALSE(sbml::LoadSbml((folder_ / "missing.xml").string(), document, failure));
+  EXPECT_FALSE(testing::ImportSbml((folder_ / "missing.xml").string(), document, failure));
   EXPECT_EQ(failure, "No such file or directory");
 }
 
@@ -239,10 +240,10 @@ TEST_F(SbmlImportTest, ClashingNamesGetSuffixesWithNotes) {
     </listOfSpecies>
   </model>
 </sbml>)");
-  testing::RecordingMessageSink sink;
-  ModelDocument document;
+  testing::RecordingMessageSink& sink = Messages();
+  ModelDocument document(Context());
   std::string failure;
-  ASSERT_TRUE(sbml::LoadSbml(path, document, failure)) << failure;
+  ASSERT_TRUE(testing::ImportSbml(path, document, failure)) << failure;
   EXPECT_EQ(document.model.metabolites[1].name, "ATP_2");
   EXPECT_EQ(sink.Texts(), std::vector<std::string>{"The metabolite name 'ATP' is taken; it is called 'ATP_2'."});
   EXPECT_EQ(sink.messages[0].severity, Severity::Note);
