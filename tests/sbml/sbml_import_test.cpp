@@ -196,6 +196,68 @@ TEST_F(SbmlImportTest, UserDefinedLawReadsAsTheSbmlMeansIt) {
   EXPECT_NEAR(InitialRates(model)[0], expected, 1e-14 * expected);
 }
 
+// A law that is no built-in one becomes a user-defined type, which only a
+// successful import may leave in the database: a refused file used to leave
+// its types behind, where they decided the names and the clashes of later
+// loads.
+TEST_F(SbmlImportTest, ARefusedImportLeavesTheDatabaseAsItWas) {
+  const auto model = [](const std::string& secondReaction) {
+    return R"(<?xml version="1.0" encoding="UTF-8"?>
+<sbml xmlns="http://www.sbml.org/sbml/level3/version2/core" level="3" version="2">
+  <model id="m">
+    <listOfCompartments><compartment id="c" size="1" constant="true"/></listOfCompartments>
+    <listOfSpecies>
+      <species id="A" compartment="c" initialConcentration="1" hasOnlySubstanceUnits="false" boundaryCondition="false" constant="false"/>
+    </listOfSpecies>
+    <listOfReactions>
+      <reaction id="R1" reversible="false">
+        <listOfReactants><speciesReference species="A" stoichiometry="1" constant="true"/></listOfReactants>
+        <kineticLaw><math xmlns="http://www.w3.org/1998/Math/MathML"><apply><power/><ci>A</ci><cn>3</cn></apply></math></kineticLaw>
+      </reaction>)" + secondReaction + R"(
+    </listOfReactions>
+  </model>
+</sbml>)";
+  };
+  const std::string withoutLaw = R"(
+      <reaction id="R2" reversible="false">
+        <listOfReactants><speciesReference species="A" stoichiometry="1" constant="true"/></listOfReactants>
+      </reaction>)";
+  const std::size_t builtIn = Types().Size();
+  ModelDocument document(Context());
+  std::string failure;
+  EXPECT_FALSE(testing::ImportSbml(Write("refused.xml", model(withoutLaw)), document, failure));
+  EXPECT_NE(failure.find("reaction R2 without a kinetic law"), std::string::npos) << failure;
+  EXPECT_EQ(Types().Size(), builtIn);
+  EXPECT_EQ(Types().Lookup("SBML law 1"), nullptr);
+
+  ASSERT_TRUE(testing::ImportSbml(Write("imported.xml", model("")), document, failure)) << failure;
+  EXPECT_EQ(Types().Size(), builtIn + 1);
+  const KineticType* stored = Types().Lookup("SBML law 1");
+  ASSERT_NE(stored, nullptr);
+  EXPECT_EQ(document.model.steps[0].kineticType, stored);
+}
+
+// Neither an initial concentration nor an amount: the concentration of a new
+// metabolite from the defaults the import is given.
+TEST_F(SbmlImportTest, ASpeciesWithoutAnInitialValueTakesTheDefaultConcentration) {
+  Defaults().concentration = 0.25;
+  const std::string path = Write("bare.xml", R"(<?xml version="1.0" encoding="UTF-8"?>
+<sbml xmlns="http://www.sbml.org/sbml/level3/version2/core" level="3" version="2">
+  <model id="m">
+    <listOfCompartments><compartment id="c" size="1" constant="true"/></listOfCompartments>
+    <listOfSpecies>
+      <species id="A" compartment="c" hasOnlySubstanceUnits="false" boundaryCondition="false" constant="false"/>
+      <species id="B" compartment="c" initialConcentration="2" hasOnlySubstanceUnits="false" boundaryCondition="false" constant="false"/>
+    </listOfSpecies>
+  </model>
+</sbml>)");
+  ModelDocument document(Context());
+  std::string failure;
+  ASSERT_TRUE(testing::ImportSbml(path, document, failure)) << failure;
+  EXPECT_EQ(document.model.metabolites[0].concentration, 0.25);
+  EXPECT_EQ(document.model.metabolites[1].concentration, 2);
+}
+
 TEST_F(SbmlImportTest, RefusalsListEveryElementAndReadingErrorsNameTheLine) {
   const std::string path = Write("refused.xml", R"(<?xml version="1.0" encoding="UTF-8"?>
 <sbml xmlns="http://www.sbml.org/sbml/level3/version2/core" level="3" version="2">
