@@ -1,7 +1,5 @@
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
-#include <cstdlib>
 #include <nlohmann/json.hpp>
 
 #include "fitting_fixture.h"
@@ -13,12 +11,9 @@ namespace {
 class FitCommandTest : public testing::ExchangeFitTest {
  protected:
   testing::CommandResult Run(const std::string& arguments) {
-    const std::string program = std::string(PLEXA_BINARY_DIR) + "/bin/plexa";
-    const std::string command =
-        "cd '" + folder_.path().string() + "' && '" + program + "' " + arguments + " >stdout.txt 2>stderr.txt";
-    const int status = std::system(command.c_str());
-    return {WEXITSTATUS(status), testing::ReadWholeFile(folder_ / "stdout.txt"),
-            testing::ReadWholeFile(folder_ / "stderr.txt")};
+    testing::CommandResult result{};
+    result.exitCode = testing::RunPlexaInProcess(folder_.path(), arguments, result.out, result.err);
+    return result;
   }
 
   void SaveFitModel(bool setModel) {
