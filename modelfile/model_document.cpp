@@ -10,6 +10,7 @@
 #include <memory>
 #include <system_error>
 
+#include "model/kinetic_type_database.h"
 #include "model/message_sink.h"
 #include "modelfile/direct_file_writer.h"
 #include "modelfile/file_io.h"
@@ -100,8 +101,12 @@ Status ModelDocument::LoadFile(const std::string& filePath, const ModelContext& 
     case ReadOutcome::Read:
       break;
   }
+  // The user-defined types the file stores go again when the load fails,
+  // so that a corrected file can define them anew.
+  const std::vector<std::string> storedTypes = context.kineticTypes.Names();
   if (const Status parsed = ParseText(text.Text(), &text, context); !parsed.ok()) {
     Reset();
+    context.kineticTypes.KeepOnly(storedTypes);
     return Status::Failure(parsed.message(), filePath, parsed.line());
   }
   path = filePath;

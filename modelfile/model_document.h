@@ -39,7 +39,7 @@ class ModelDocument {
 
   // Reads the whole file and parses it. A file that cannot be opened fails
   // silently; every other failure shows its messages. A failed load always
-  // leaves the document reset. The status names the file, and the line
+  // leaves the document reset and the kinetic types as they were. The status names the file, and the line
   // where reading stopped.
   Status LoadFile(const std::string& filePath);
   // The same with the messages, the types and the defaults of context.

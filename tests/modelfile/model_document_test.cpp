@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "model/user_formula.h"
 #include "modelfile/output_buffer.h"
 #include "support/kinetic_types_fixture.h"
 #include "support/recording_message_sink.h"
@@ -242,6 +243,37 @@ TEST_F(ModelDocumentTest, FailedLoadLeavesTheDocumentReset) {
   EXPECT_EQ(document.Load((folder / "missing.zym").string()), 0);
   EXPECT_TRUE(messages_.messages.empty());
   EXPECT_EQ(document.model.stepCount, 0);
+}
+
+// The user-defined types a file stores go again when its load fails after
+// them: else a corrected file that defines them differently would be
+// refused for a clash with what the failed one left.
+TEST_F(ModelDocumentTest, AFailedLoadTakesBackTheTypesItStored) {
+  const auto withType = [this](const std::string& description) {
+    std::string text = Written(ModelDocument(Context()));
+    const std::string none = "TotalUDKinetics=0\n";
+    text.replace(text.find(none), none.size(),
+                 "TotalUDKinetics=1\nUDKType=Mine\nUser-defined=1\nReversible=0\nSubstrates=1\nProducts=1\n"
+                 "Modifiers=0\nConstants=1\nConstant0=k\nFunctionName=Mine\nDescription=" +
+                     description +
+                     "\nNodes=4\nNode=37,64\nNode=107,64\nIndex=0\nName=k\nNode=79,42\nNode=115,64\nIndex=0\n"
+                     "Name=S\n");
+    return text;
+  };
+  const testing::TemporaryFolder folder("plexa-document-");
+  const std::string first = withType("k*S");
+  // Cut inside the plot block, after the model section stored the type.
+  std::ofstream(folder / "broken.zym", std::ios::binary) << first.substr(0, first.find("EndComments\n") + 20);
+  std::ofstream(folder / "fixed.zym", std::ios::binary) << withType("k*S*1");
+  const std::size_t builtIn = Types().Size();
+
+  ModelDocument document(Context());
+  EXPECT_FALSE(document.LoadFile((folder / "broken.zym").string()));
+  EXPECT_EQ(Types().Size(), builtIn);
+  const Status fixed = document.LoadFile((folder / "fixed.zym").string());
+  ASSERT_TRUE(fixed) << fixed.message();
+  ASSERT_NE(Types().Lookup("Mine"), nullptr);
+  EXPECT_EQ(Types().Lookup("Mine")->formula->description, "k*S*1");
 }
 
 // A load gives back the lines of a large file as it passes them; it must
