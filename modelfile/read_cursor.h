@@ -9,10 +9,9 @@ namespace plexa {
 
 // Where a record reader stands in the text buffer of a model file: the first
 // character of the current line and that line's 1-based number (the Version
-// line is line 1; headings and comment lines count too).
-// The context travels with the cursor, so each record reader reaches the
-// sink, the kinetic types and the defaults of this read without a parameter
-// of its own for each.
+// line is line 1; headings and comment lines count too). The context travels
+// with the cursor, so each record reader reaches the sink, the kinetic types
+// and the defaults of this read without a parameter of its own for each.
 struct ReadCursor {
   const char* text = nullptr;
   int32_t line = 1;
@@ -26,11 +25,10 @@ inline const ModelContext& ContextOf(const ReadCursor& cursor) {
   return *cursor.context;
 }
 
-// Internally the readers of this folder stop with a line number, the cheap
-// form of a failure; only ModelDocument's loads turn it into a Status.
-
 // What every record reader returns: 0 for success, otherwise the number of
 // the line at which it stopped (always 1 or more). Callers test only for 0.
+// It is the cheap form of a failure for millions of records, and stays
+// inside this folder: ModelDocument's loads turn it into a Status.
 using ReadResult = int32_t;
 
 }  // namespace plexa

@@ -17,8 +17,8 @@
 
 #include "model/kinetic_type_database.h"
 #include "model/message_sink.h"
-#include "model/registry_defaults.h"
 #include "model/model.h"
+#include "model/registry_defaults.h"
 #include "modelfile/model_document.h"
 #include "sbml/kinetic_law_import.h"
 #include "sbml/built_in_law_match.h"
@@ -39,8 +39,8 @@ std::string NameOf(const ::SBase& element, MessageSink& messages) {
   std::string safe = FileSafeName(name);
   if (safe != name) {
     messages.Show(Severity::Note,
-                    fmt::format("The name of {} held control characters or invalid UTF-8; it is read as '{}'.",
-                                element.getId().empty() ? "the model" : element.getId(), safe));
+                  fmt::format("The name of {} held control characters or invalid UTF-8; it is read as '{}'.",
+                              element.getId().empty() ? "the model" : element.getId(), safe));
   }
   return safe;
 }
