@@ -4,12 +4,15 @@
 
 #include "extension/topologies.h"
 #include "extension/unit_replicator.h"
+#include "model/check.h"
 #include "model/model.h"
 
 namespace plexa {
 
 Status BuildExtendedModel(const Model& base, ExtensionSettings& settings, const KineticTypeDatabase& types,
                           RandomVariates& random, Model& extended, const BuildProgress& progress) {
+  // Sizing the extended model empties it, and the base with it.
+  PLEXA_CHECK(&base != &extended, "the extended model is another model than its base");
   const ExtensionStatistics size = ComputeStatistics(base, settings);
   if (!size.FitsInModel()) return Status::Failure(std::string(kTooLargeText));
   auto report = [&](std::string_view phase) {

@@ -22,7 +22,8 @@ using BuildProgress = std::function<void(std::string_view phase)>;
 // metabolites, then rebuilds equations, stoichiometry and structure.
 // The mobile count and the unit and link counts are derived anew from the
 // base model and the sizes, so the model is always sized for exactly what
-// the generator writes. The transport steps take their type from types.
+// the generator writes. The transport steps take their type from types,
+// which holds the built-in ones; base and extended are two models.
 // Fails with kTooLargeText, leaving extended untouched, when the extended
 // model would not fit the model's 32-bit counts.
 Status BuildExtendedModel(const Model& base, ExtensionSettings& settings, const KineticTypeDatabase& types,

@@ -294,6 +294,14 @@ TEST_F(ExtensionBuilderTest, ExtendingAnExtendedModelSizesForEveryMobileCopy) {
   EXPECT_EQ(twice.steps[twice.stepCount - 1].name, "ext<->2 A_2");
 }
 
+// Extending a model into itself would empty the base before it is read.
+TEST_F(ExtensionBuilderTest, AModelCannotBeExtendedIntoItself) {
+  Model model = SmallBase();
+  ExtensionSettings settings = Settings(UnitTopology::Soup, 2);
+  EXPECT_DEATH((void)BuildExtendedModel(model, settings, Types(), random_, model),
+               "internal error at .*: the extended model is another model than its base");
+}
+
 TEST_F(ExtensionBuilderTest, RefusesAModelBeyondThe32BitCounts) {
   Model base;
   base.Reset(0, 5000, 0, 0, 1, "big");
