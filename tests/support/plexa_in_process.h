@@ -81,6 +81,20 @@ class RedirectedDescriptor {
   int saved_;
 };
 
+// Makes folder the current directory until destroyed.
+class WorkingDirectory {
+ public:
+  explicit WorkingDirectory(const std::filesystem::path& folder) : previous_(std::filesystem::current_path()) {
+    std::filesystem::current_path(folder);
+  }
+  ~WorkingDirectory() { std::filesystem::current_path(previous_); }
+  WorkingDirectory(const WorkingDirectory&) = delete;
+  WorkingDirectory& operator=(const WorkingDirectory&) = delete;
+
+ private:
+  std::filesystem::path previous_;
+};
+
 inline std::string TextOfFile(const std::filesystem::path& path) {
   std::ifstream in(path, std::ios::binary);
   std::ostringstream text;
@@ -98,13 +112,12 @@ inline int RunPlexaInProcess(const std::filesystem::path& folder, const std::str
   for (std::string& word : words) argv.push_back(word.data());
   argv.push_back(nullptr);
 
-  const std::filesystem::path previous = std::filesystem::current_path();
-  std::filesystem::current_path(folder);
   std::fflush(stdout);
   std::fflush(stderr);
   std::cout.flush();
   int exitCode = 0;
   {
+    const WorkingDirectory here(folder);
     RedirectedDescriptor standardOutput(STDOUT_FILENO, folder / "stdout.txt");
     RedirectedDescriptor standardError(STDERR_FILENO, folder / "stderr.txt");
     std::clearerr(stdout);
@@ -115,7 +128,6 @@ inline int RunPlexaInProcess(const std::filesystem::path& folder, const std::str
     std::cout.flush();
     std::cerr.flush();
   }
-  std::filesystem::current_path(previous);
   out = TextOfFile(folder / "stdout.txt");
   err = TextOfFile(folder / "stderr.txt");
   std::filesystem::remove(folder / "stdout.txt");
