@@ -8,10 +8,9 @@
 
 namespace plexa {
 
-// Keeps the messages the core shows while it is installed (from its
-// construction to its destruction), so that a dialog can tell the user of
-// one failure in one message instead of a box for each line the core
-// reports. Questions go on to the sink that was installed before.
+// Keeps the messages the core shows to it, so that a dialog can tell the
+// user of one failure in one message instead of a box for each line the
+// core reports. Questions go on to the sink it was made with.
 class CollectedMessages final : public MessageSink {
  public:
   struct Message {
@@ -19,8 +18,7 @@ class CollectedMessages final : public MessageSink {
     std::string text;
   };
 
-  CollectedMessages();
-  ~CollectedMessages() override;
+  explicit CollectedMessages(MessageSink& next) : next_(next) {}
   CollectedMessages(const CollectedMessages&) = delete;
   CollectedMessages& operator=(const CollectedMessages&) = delete;
 
@@ -28,11 +26,11 @@ class CollectedMessages final : public MessageSink {
   bool AskYesNo(std::string_view text) override;
 
   const std::vector<Message>& Shown() const { return shown_; }
-  // Shows what was kept through the sink installed before, in order.
+  // Shows what was kept through the sink it was made with, in order.
   void Replay() const;
 
  private:
-  MessageSink* previous_;
+  MessageSink& next_;
   std::vector<Message> shown_;
 };
 

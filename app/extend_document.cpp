@@ -9,12 +9,21 @@ std::string BaseFileName(std::string_view path) {
   return std::string(separator == std::string_view::npos ? path : path.substr(separator + 1));
 }
 
-bool ExtendDocument(ModelDocument& document, ExtensionSettings& settings, RandomVariates& random,
-                    const BuildProgress& progress) {
+Status ExtendDocument(ModelDocument& document, ExtensionSettings& settings, RandomVariates& random,
+                      const BuildProgress& progress) {
   Model extended;
-  if (!BuildExtendedModel(document.model, settings, random, extended, progress)) return false;
+  Status built = BuildExtendedModel(document.model, settings, document.Context().kineticTypes, random, extended,
+                                    progress);
+  if (!built.ok()) return built;
   document.model = std::move(extended);
-  return true;
+  return built;
+}
+
+std::string AsSentence(std::string_view message) {
+  std::string sentence(message);
+  if (!sentence.empty() && sentence.front() >= 'a' && sentence.front() <= 'z') sentence.front() -= 'a' - 'A';
+  if (!sentence.empty() && sentence.back() != '.') sentence += '.';
+  return sentence;
 }
 
 }  // namespace plexa

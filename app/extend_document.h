@@ -17,11 +17,14 @@ std::string BaseFileName(std::string_view path);
 // Extends the document's model by the settings, drawing scattered values
 // from random, and puts the extended model in its place, as "Create" and
 // "plexa build" do before they save. Returns false, leaving the document as
-// it was, when the extended model would not fit the model's 32-bit counts.
-bool ExtendDocument(ModelDocument& document, ExtensionSettings& settings, RandomVariates& random,
-                    const BuildProgress& progress = {});
+// it was, when the extended model would not fit the model's 32-bit counts
+// (BuildExtendedModel's status). The transport steps take their type from
+// the document's kinetic types.
+Status ExtendDocument(ModelDocument& document, ExtensionSettings& settings, RandomVariates& random,
+                      const BuildProgress& progress = {});
 
-inline constexpr std::string_view kTooLargeMessage =
-    "The extended model would exceed 2147483647 metabolites, steps or compartments.";
+// A status's message as a dialog shows it: a sentence, with a capital and a
+// full stop.
+std::string AsSentence(std::string_view message);
 
 }  // namespace plexa

@@ -30,20 +30,12 @@ std::optional<FileFormat> ParseFileFormat(std::string_view name) {
   return std::nullopt;
 }
 
-bool LoadInFormat(ModelDocument& document, const std::string& path, FileFormat format) {
-  if (format == FileFormat::ModelFile) return document.Load(path) != 0;
-  std::string failure;
-  if (sbml::LoadSbml(path, document, failure)) return true;
-  document.failure = failure;
-  return false;
+Status LoadInFormat(ModelDocument& document, const std::string& path, FileFormat format) {
+  return format == FileFormat::ModelFile ? document.LoadFile(path) : sbml::LoadSbml(path, document);
 }
 
-bool SaveInFormat(ModelDocument& document, const std::string& path, FileFormat format) {
-  if (format == FileFormat::ModelFile) return document.Save(path) != 0;
-  std::string failure;
-  if (sbml::SaveSbml(document, path, failure)) return true;
-  document.failure = failure;
-  return false;
+Status SaveInFormat(ModelDocument& document, const std::string& path, FileFormat format) {
+  return format == FileFormat::ModelFile ? document.SaveFile(path) : sbml::SaveSbml(document, path);
 }
 
 }  // namespace plexa

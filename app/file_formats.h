@@ -4,6 +4,8 @@
 #include <string>
 #include <string_view>
 
+#include "model/status.h"
+
 namespace plexa {
 
 class ModelDocument;
@@ -18,9 +20,8 @@ FileFormat FileFormatOf(std::string_view path);
 // "zym" or "sbml", as an option names a format; nothing for another text.
 std::optional<FileFormat> ParseFileFormat(std::string_view name);
 
-// ModelDocument::Load and Save in either format. A failure leaves its reason
-// in document.failure, as Load and Save themselves do.
-bool LoadInFormat(ModelDocument& document, const std::string& path, FileFormat format);
-bool SaveInFormat(ModelDocument& document, const std::string& path, FileFormat format);
+// ModelDocument::LoadFile and SaveFile in either format.
+Status LoadInFormat(ModelDocument& document, const std::string& path, FileFormat format);
+Status SaveInFormat(ModelDocument& document, const std::string& path, FileFormat format);
 
 }  // namespace plexa

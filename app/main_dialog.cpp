@@ -37,8 +37,8 @@ bool Take(EditReading<Value> reading, Value& value, UserDialogs& dialogs) {
 
 }  // namespace
 
-MainDialog::MainDialog(UserDialogs& dialogs, AvailableMemory availableMemory)
-    : dialogs_(dialogs), availableMemory_(std::move(availableMemory)) {}
+MainDialog::MainDialog(RunContext& context, UserDialogs& dialogs, AvailableMemory availableMemory)
+    : context_(context), dialogs_(dialogs), availableMemory_(std::move(availableMemory)), document_(context.Models()) {}
 
 MainDialog::Opening MainDialog::Open(const std::optional<std::string>& path) {
   std::optional<std::string> given;
@@ -87,9 +87,11 @@ std::optional<std::string> MainDialog::LoadBase(const std::string& path) {
     document_.Reset();
     return named + " is not a regular file and cannot be loaded.";
   }
-  CollectedMessages collected;
+  CollectedMessages collected(context_.messages);
+  Status loaded;
   try {
-    if (document_.Load(path)) {
+    loaded = document_.LoadFile(path, context_.Models().WithMessages(collected));
+    if (loaded.ok()) {
       collected.Replay();
       return std::nullopt;
     }
@@ -97,7 +99,7 @@ std::optional<std::string> MainDialog::LoadBase(const std::string& path) {
     document_.Reset();
     return named + " needs more memory than there is to load it.";
   }
-  std::string message = named + " could not be loaded:\n" + document_.failure + ".";
+  std::string message = named + " could not be loaded:\n" + loaded.message() + ".";
   if (!collected.Shown().empty()) message += "\n" + collected.Shown().front().text;
   return message;
 }
@@ -252,14 +254,14 @@ bool MainDialog::FitsInMemory() {
 }
 
 bool MainDialog::Save(const std::string& path) {
-  bool saved = false;
+  Status saved;
   {
     // The document's own words for the failure say what its failure says.
-    CollectedMessages collected;
-    dialogs_.RunLongTask("Saving " + path, [&](const BuildProgress&) { saved = document_.Save(path) != 0; });
+    CollectedMessages collected(context_.messages);
+    dialogs_.RunLongTask("Saving " + path, [&](const BuildProgress&) { saved = document_.SaveFile(path, collected); });
   }
-  if (saved) return true;
-  dialogs_.ShowMessage("The extended model could not be saved to " + path + ":\n" + document_.failure +
+  if (saved.ok()) return true;
+  dialogs_.ShowMessage("The extended model could not be saved to " + path + ":\n" + saved.message() +
                            ".\nChoose another file, or cancel.",
                        DialogIcon::Exclamation);
   return false;
@@ -268,11 +270,11 @@ bool MainDialog::Save(const std::string& path) {
 // Builds off the user's sight; the document keeps its model when the build
 // cannot be done.
 bool MainDialog::Extend() {
-  bool fits = false;
+  Status built;
   bool outOfMemory = false;
   dialogs_.RunLongTask("Building the extended model", [&](const BuildProgress& report) {
     try {
-      fits = ExtendDocument(document_, settings_, random_, report);
+      built = ExtendDocument(document_, settings_, context_.random, report);
     } catch (const std::bad_alloc&) {
       outOfMemory = true;
     }
@@ -281,8 +283,8 @@ bool MainDialog::Extend() {
     dialogs_.ShowMessage(kOutOfMemoryMessage, DialogIcon::Exclamation);
     return false;
   }
-  if (!fits) {
-    dialogs_.ShowMessage(kTooLargeMessage, DialogIcon::Exclamation);
+  if (!built.ok()) {
+    dialogs_.ShowMessage(AsSentence(built.message()), DialogIcon::Exclamation);
     return false;
   }
   return true;

@@ -8,7 +8,7 @@
 #include "app/available_memory.h"
 #include "app/heterogeneity_panel.h"
 #include "extension/extension_settings.h"
-#include "extension/random.h"
+#include "app/run_context.h"
 #include "modelfile/model_document.h"
 
 namespace plexa {
@@ -62,7 +62,9 @@ class MainDialog {
   // The memory the system has available, in bytes; nothing when unknown.
   using AvailableMemory = std::function<std::optional<int64_t>()>;
 
-  explicit MainDialog(UserDialogs& dialogs, AvailableMemory availableMemory = AvailableMemoryBytes);
+  // The context gives the base's reading its collaborators and the builds
+  // their random source; it outlives the dialog.
+  MainDialog(RunContext& context, UserDialogs& dialogs, AvailableMemory availableMemory = AvailableMemoryBytes);
 
   // The opening sequence: asks for the base file (unless path names one)
   // and loads it; a file that does not load is named with its cause in one
@@ -110,13 +112,13 @@ class MainDialog {
   void RefreshAll();
   bool Extend();
 
+  // Its source of scattered values is never seeded: every run draws the
+  // same sequence, and a second Create continues it.
+  RunContext& context_;
   UserDialogs& dialogs_;
   AvailableMemory availableMemory_;
   ModelDocument document_;
   ExtensionSettings settings_ = ExtensionSettings::StartValues();
-  // The source of scattered values, never seeded: every run draws the same
-  // sequence, and a second Create continues it.
-  RandomVariates random_;
   std::string pathText_;
   std::string baseStatistics_;
   StatisticsTexts statistics_;

@@ -31,6 +31,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "bench/bench_context.h"
 #include "bench/replicated_model.h"
 #include "extension/extension_builder.h"
 #include "extension/extension_settings.h"
@@ -198,11 +199,18 @@ struct ShippedExample {
   UnitTopology topology;
 };
 
+// The benchmark's collaborators: a fork of the process runs each case, and
+// each case takes them from here.
+BenchContext& Collaborators() {
+  static BenchContext context;
+  return context;
+}
+
 Timing RunShippedExample(const ShippedExample& example, const Replication& replication, Model& model) {
-  ModelDocument document;
+  ModelDocument document(Collaborators().context);
   const std::string path = std::string(PLEXA_SOURCE_DIR "/examples/") + example.file;
-  if (!document.Load(path)) {
-    std::fprintf(stderr, "cannot load the example %s: %s\n", path.c_str(), document.failure.c_str());
+  if (const Status loaded = document.LoadFile(path); !loaded.ok()) {
+    std::fprintf(stderr, "cannot load the example %s: %s\n", path.c_str(), loaded.message().c_str());
     std::exit(1);
   }
   for (Metabolite& metabolite : document.model.metabolites) {
@@ -222,7 +230,7 @@ Timing RunShippedExample(const ShippedExample& example, const Replication& repli
   Timing timing;
   const auto start = std::chrono::steady_clock::now();
   auto analysisStart = start;
-  BuildExtendedModel(document.model, settings, random, model, [&](std::string_view phase) {
+  (void)BuildExtendedModel(document.model, settings, Collaborators().types, random, model, [&](std::string_view phase) {
     if (phase != "analysing the structure") return;
     StartMeasuringAnalysis(timing);
     analysisStart = std::chrono::steady_clock::now();
@@ -345,7 +353,6 @@ int Run(int argc, char** argv) {
     std::fprintf(stderr, "\n");
     return 2;
   }
-  ProcessKineticTypes().FillBuiltIn();
   for (const Case& c : Cases()) {
     if (argv[1] != std::string(c.name)) continue;
     Replication replication = c.replication;

@@ -20,6 +20,7 @@
 #include <filesystem>
 #include <string>
 
+#include "bench_context.h"
 #include "model/kinetic_type_database.h"
 #include "modelfile/model_document.h"
 
@@ -75,11 +76,11 @@ int main(int argc, char** argv) {
       argc > 2 ? argv[2]
                : (std::filesystem::temp_directory_path() / ("plexa-bench-" + std::to_string(::getpid()) + ".zym"))
                      .string();
-  ProcessKineticTypes().FillBuiltIn();
+  BenchContext bench;
 
   bool read = false;
   const double readSeconds = Seconds([&] { read = ReadThrough(input); });
-  ModelDocument document;
+  ModelDocument document(bench.context);
   int loaded = 0;
   const double cpuBefore = CpuSeconds();
   const double loadSeconds = Seconds([&] { loaded = document.Load(input); });

@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "bench_context.h"
 #include "extension/extension_builder.h"
 #include "extension/random.h"
 #include "model/kinetic_type_database.h"
@@ -42,9 +43,9 @@ double MedianSeconds(Work work) {
 int main(int argc, char** argv) {
   using namespace plexa;
   const uint32_t rows = argc > 1 ? static_cast<uint32_t>(std::atoi(argv[1])) : 512;
-  ProcessKineticTypes().FillBuiltIn();
+  BenchContext bench;
 
-  ModelDocument document;
+  ModelDocument document(bench.context);
   if (!document.Load(PLEXA_SOURCE_DIR "/examples/exchange.zym")) return 1;
   document.model.metabolites[0].mobile = 1;
   ExtensionSettings settings = ExtensionSettings::StartValues();
@@ -52,14 +53,14 @@ int main(int argc, char** argv) {
   settings.gridColumns = rows;
   Model extended;
   RandomVariates random;
-  BuildExtendedModel(document.model, settings, random, extended);
+  (void)BuildExtendedModel(document.model, settings, bench.types, random, extended);
   document.model = std::move(extended);
 
   const std::string path =
       (std::filesystem::temp_directory_path() / ("plexa-bench-" + std::to_string(::getpid()) + ".zym")).string();
   const double saveSeconds = MedianSeconds([&] { document.Save(path); });
   const double megabytes = static_cast<double>(std::filesystem::file_size(path)) / 1e6;
-  ModelDocument loaded;
+  ModelDocument loaded(bench.context);
   const double loadSeconds = MedianSeconds([&] { loaded.Load(path); });
   std::filesystem::remove(path);
 

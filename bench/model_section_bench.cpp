@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <string>
 
+#include "bench/bench_context.h"
 #include "model/kinetic_type_database.h"
 #include "model/model.h"
 #include "modelfile/model_records.h"
@@ -16,6 +17,13 @@
 
 namespace plexa {
 namespace {
+
+// The benchmark's collaborators; each benchmark starts from the built-in
+// types alone.
+BenchContext& Collaborators() {
+  static BenchContext context;
+  return context;
+}
 
 // A chain X0 -> M1 -> ... -> Mn-1 of reversible mass-action steps, one
 // compartment per 1024 metabolites, like one row of a grid per compartment.
@@ -34,7 +42,7 @@ Model ChainModel(int32_t metabolites) {
   model.equations.reserve(static_cast<std::size_t>(metabolites - 1));
   for (int32_t i = 0; i + 1 < metabolites; ++i) {
     Step& step = model.steps[i];
-    step.Setup("R_" + std::to_string(i + 1), "Mass action (reversible)", 1, 1, 0, 1);
+    step.Setup(Collaborators().types, "R_" + std::to_string(i + 1), "Mass action (reversible)", 1, 1, 0, 1);
     model.equations.emplace_back(model.metabolites[i].name + " = " + model.metabolites[i + 1].name);
     step.substrates[0] = i;
     step.products[0] = i + 1;
@@ -52,8 +60,8 @@ std::string SectionOf(const Model& model) {
 }
 
 void PrepareTypes() {
-  ProcessKineticTypes().Clear();
-  ProcessKineticTypes().FillBuiltIn();
+  Collaborators().types.Clear();
+  Collaborators().types.FillBuiltIn();
 }
 
 // Through the file buffer, as a save writes; /dev/null takes the bytes.
@@ -82,7 +90,7 @@ void BM_ReadModelSection(benchmark::State& state) {
   const std::string buffer = MakeTextBuffer(SectionOf(ChainModel(static_cast<int32_t>(state.range(0)))));
   for (auto _ : state) {
     Model model;
-    ReadCursor cursor{buffer.c_str(), 1};
+    ReadCursor cursor{buffer.c_str(), 1, &Collaborators().context};
     if (ReadModelSection(cursor, model, false) != 0) state.SkipWithError("the section did not read back");
     benchmark::DoNotOptimize(model.metabolites.data());
   }
@@ -98,7 +106,7 @@ void BM_ReadStepRecords(benchmark::State& state) {
   for (int32_t i = 0; i < model.stepCount; ++i) WriteRecord(out, model.steps[i], model.equations[i]);
   const std::string buffer = MakeTextBuffer(out.Contents());
   for (auto _ : state) {
-    ReadCursor cursor{buffer.c_str(), 1};
+    ReadCursor cursor{buffer.c_str(), 1, &Collaborators().context};
     Step step;
     CompactString equation;
     LastStepType lastType;

@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <vector>
 
+#include "bench_context.h"
 #include "extension/extension_builder.h"
 #include "extension/random.h"
 #include "model/kinetic_type_database.h"
@@ -41,8 +42,8 @@ double MedianSeconds(Work work) {
 int main(int argc, char** argv) {
   using namespace plexa;
   const int32_t rows = argc > 1 ? std::atoi(argv[1]) : 512;
-  ProcessKineticTypes().FillBuiltIn();
-  ModelDocument document;
+  BenchContext bench;
+  ModelDocument document(bench.context);
   if (!document.Load(PLEXA_SOURCE_DIR "/examples/exchange.zym")) return 1;
   document.model.metabolites[0].mobile = 1;
   document.model.SetTransportRate(0, 0.5);
@@ -52,7 +53,7 @@ int main(int argc, char** argv) {
   settings.gridColumns = rows;
   Model model;
   RandomVariates random;
-  BuildExtendedModel(document.model, settings, random, model);
+  (void)BuildExtendedModel(document.model, settings, bench.types, random, model);
 
   ThreadPool pool(UsableThreads());
   ReactionSystem system(model, pool);

@@ -14,6 +14,7 @@
 #include <filesystem>
 #include <string>
 
+#include "bench_context.h"
 #include "extension/extension_builder.h"
 #include "extension/random.h"
 #include "model/kinetic_type_database.h"
@@ -40,8 +41,8 @@ double Seconds(Work work) {
 int main(int argc, char** argv) {
   using namespace plexa;
   const uint32_t size = argc > 1 ? static_cast<uint32_t>(std::atoi(argv[1])) : 256;
-  ProcessKineticTypes().FillBuiltIn();
-  ModelDocument document;
+  BenchContext bench;
+  ModelDocument document(bench.context);
   if (!document.Load(PLEXA_SOURCE_DIR "/examples/exchange.zym")) return 1;
   document.model.metabolites[0].mobile = 1;
   ExtensionSettings settings = ExtensionSettings::StartValues();
@@ -49,7 +50,7 @@ int main(int argc, char** argv) {
   settings.gridColumns = size;
   Model extended;
   RandomVariates random;
-  BuildExtendedModel(document.model, settings, random, extended);
+  (void)BuildExtendedModel(document.model, settings, bench.types, random, extended);
   document.model = std::move(extended);
   const double modelPeak = PeakMegabytes();
 
@@ -57,11 +58,10 @@ int main(int argc, char** argv) {
   const std::string zym = (folder / ("plexa-sbml-bench-" + std::to_string(::getpid()) + ".zym")).string();
   const std::string xml = (folder / ("plexa-sbml-bench-" + std::to_string(::getpid()) + ".xml")).string();
   const double zymSeconds = Seconds([&] { document.Save(zym); });
-  std::string failure;
-  bool saved = false;
-  const double xmlSeconds = Seconds([&] { saved = sbml::SaveSbml(document, xml, failure); });
-  if (!saved) {
-    std::fprintf(stderr, "sbml_export_bench: %s\n", failure.c_str());
+  Status saved;
+  const double xmlSeconds = Seconds([&] { saved = sbml::SaveSbml(document, xml); });
+  if (!saved.ok()) {
+    std::fprintf(stderr, "sbml_export_bench: %s\n", saved.message().c_str());
     return 1;
   }
   const double zymMegabytes = static_cast<double>(std::filesystem::file_size(zym)) / 1e6;

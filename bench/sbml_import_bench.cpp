@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <string>
 
+#include "bench_context.h"
 #include "extension/extension_builder.h"
 #include "extension/random.h"
 #include "model/kinetic_type_database.h"
@@ -33,8 +34,8 @@ double Seconds(Work work) {
 int main(int argc, char** argv) {
   using namespace plexa;
   const uint32_t size = argc > 1 ? static_cast<uint32_t>(std::atoi(argv[1])) : 128;
-  ProcessKineticTypes().FillBuiltIn();
-  ModelDocument document;
+  BenchContext bench;
+  ModelDocument document(bench.context);
   if (!document.Load(PLEXA_SOURCE_DIR "/examples/exchange.zym")) return 1;
   document.model.metabolites[0].mobile = 1;
   ExtensionSettings settings = ExtensionSettings::StartValues();
@@ -42,25 +43,26 @@ int main(int argc, char** argv) {
   settings.gridColumns = size;
   Model extended;
   RandomVariates random;
-  BuildExtendedModel(document.model, settings, random, extended);
+  (void)BuildExtendedModel(document.model, settings, bench.types, random, extended);
   document.model = std::move(extended);
 
   const auto folder = std::filesystem::temp_directory_path();
   const std::string zym = (folder / ("plexa-sbml-import-bench-" + std::to_string(::getpid()) + ".zym")).string();
   const std::string xml = (folder / ("plexa-sbml-import-bench-" + std::to_string(::getpid()) + ".xml")).string();
-  std::string failure;
-  if (!document.Save(zym) || !sbml::SaveSbml(document, xml, failure)) {
-    std::fprintf(stderr, "sbml_import_bench: cannot write the files: %s\n", failure.c_str());
+  const Status savedSbml = document.Save(zym) ? sbml::SaveSbml(document, xml) : Status::Failure("the model file");
+  if (!savedSbml.ok()) {
+    std::fprintf(stderr, "sbml_import_bench: cannot write the files: %s\n", savedSbml.message().c_str());
     return 1;
   }
-  ModelDocument fromFile, fromSbml;
+  ModelDocument fromFile(bench.context);
+  ModelDocument fromSbml(bench.context);
   const double zymSeconds = Seconds([&] { fromFile.Load(zym); });
-  bool imported = false;
-  const double xmlSeconds = Seconds([&] { imported = sbml::LoadSbml(xml, fromSbml, failure); });
+  Status imported;
+  const double xmlSeconds = Seconds([&] { imported = sbml::LoadSbml(xml, fromSbml); });
   std::filesystem::remove(zym);
   std::filesystem::remove(xml);
-  if (!imported) {
-    std::fprintf(stderr, "sbml_import_bench: %s\n", failure.c_str());
+  if (!imported.ok()) {
+    std::fprintf(stderr, "sbml_import_bench: %s\n", imported.message().c_str());
     return 1;
   }
   std::printf("grid %u x %u: %d metabolites, %d steps\n", size, size, fromSbml.model.metaboliteCount,

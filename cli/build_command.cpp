@@ -9,6 +9,7 @@
 #include "app/available_memory.h"
 #include "app/extend_document.h"
 #include "cli/build_warnings.h"
+#include "cli/command_context.h"
 #include "cli/document_files.h"
 #include "cli/exit_codes.h"
 #include "cli/standard_streams.h"
@@ -16,14 +17,11 @@
 #include "extension/build_estimate.h"
 #include "extension/drawn_values.h"
 #include "extension/duplicate_names.h"
-#include "extension/random.h"
 #include "modelfile/file_io.h"
 #include "modelfile/model_document.h"
 
 namespace plexa::cli {
 namespace {
-
-constexpr const char* kTooLarge = "the extended model would exceed 2147483647 metabolites, steps or compartments";
 
 const char* TopologyName(UnitTopology topology) {
   switch (topology) {
@@ -69,20 +67,24 @@ std::optional<std::string> RefusalBeforeBuilding(const BuildCommand& command, co
 
 class ProgressPrinter {
  public:
+  explicit ProgressPrinter(std::FILE* err) : err_(err) {}
+
   void operator()(std::string_view phase) {
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start_).count();
-    fmt::print(stderr, "[{:6.1f} s] {}\n", seconds, phase);
+    fmt::print(err_, "[{:6.1f} s] {}\n", seconds, phase);
   }
 
  private:
+  std::FILE* err_;
   std::chrono::steady_clock::time_point start_ = std::chrono::steady_clock::now();
 };
 
 }  // namespace
 
-int RunBuild(BuildCommand& command, StderrMessageSink& messages) {
-  std::FILE* report = ReportStream(command.output);
-  ModelDocument& document = DocumentKeptUntilExit();
+int RunBuild(BuildCommand& command, CommandContext& context) {
+  StderrMessageSink& messages = context.messages;
+  std::FILE* report = ReportStream(command.output, context.out, context.err);
+  ModelDocument& document = DocumentKeptUntilExit(context.Models());
   if (!LoadDocument(document, command.base, messages, command.baseFormat)) return kExitFailed;
   fmt::print(report, "base model: {} metabolites, {} steps, {} compartments\n", document.model.metaboliteCount,
              document.model.stepCount, document.model.compartmentCount);
@@ -98,7 +100,7 @@ int RunBuild(BuildCommand& command, StderrMessageSink& messages) {
   PrintExtendedStatistics(report, command.settings, statistics, estimate);
   std::fflush(report);
   if (!statistics.FitsInModel()) {
-    messages.ShowError(kTooLarge);
+    messages.ShowError(kTooLargeText);
     return kExitUsage;
   }
   if (auto refusal = RefusalBeforeBuilding(command, estimate)) {
@@ -107,13 +109,13 @@ int RunBuild(BuildCommand& command, StderrMessageSink& messages) {
   }
 
   BuildProgress progress;
-  if (command.showProgress) progress = ProgressPrinter();
-  RandomVariates& random = ProcessRandomVariates();
+  if (command.showProgress) progress = ProgressPrinter(context.err);
+  RandomVariates& random = context.run.random;
   if (command.seed) random.SeedR250(*command.seed);
   // The counts compare each copy with its base value.
   const Model base = document.model;
-  if (!ExtendDocument(document, command.settings, random, progress)) {
-    messages.ShowError(kTooLarge);
+  if (const Status built = ExtendDocument(document, command.settings, random, progress); !built.ok()) {
+    messages.ShowError(built.message());
     return kExitUsage;
   }
   WarnDrawnValues(CountDrawnValuesOutOfRange(base, command.settings, document.model), messages);

@@ -11,7 +11,7 @@
 
 namespace plexa::cli {
 
-class StderrMessageSink;
+struct CommandContext;
 
 struct BuildCommand {
   // "-" reads standard input, or writes standard output.
@@ -41,6 +41,6 @@ struct BuildCommand {
 // before building when the output cannot be written or, without force,
 // when the estimate exceeds the available memory. Returns an exit code
 // (exit_codes.h).
-int RunBuild(BuildCommand& command, StderrMessageSink& messages);
+int RunBuild(BuildCommand& command, CommandContext& context);
 
 }  // namespace plexa::cli

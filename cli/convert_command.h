@@ -7,7 +7,7 @@
 
 namespace plexa::cli {
 
-class StderrMessageSink;
+struct CommandContext;
 
 // plexa convert IN OUT: loads IN and saves it to OUT, a model file in the
 // newest layout or SBML, each in the format named or else by its
@@ -15,6 +15,6 @@ class StderrMessageSink;
 // written) or the save failed. "-" as IN reads standard input, as OUT writes
 // standard output.
 int RunConvert(const std::string& input, const std::string& output, std::optional<FileFormat> from,
-               std::optional<FileFormat> to, StderrMessageSink& messages);
+               std::optional<FileFormat> to, CommandContext& context);
 
 }  // namespace plexa::cli

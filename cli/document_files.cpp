@@ -8,18 +8,20 @@ namespace plexa::cli {
 
 bool LoadDocument(ModelDocument& document, const std::string& path, StderrMessageSink& messages,
                   std::optional<FileFormat> format) {
-  if (LoadInFormat(document, InputPath(path), format.value_or(FileFormatOf(path)))) return true;
-  messages.ShowError("cannot load " + ShownInputName(path) + ": " + document.failure);
+  const Status loaded = LoadInFormat(document, InputPath(path), format.value_or(FileFormatOf(path)));
+  if (loaded.ok()) return true;
+  messages.ShowError("cannot load " + ShownInputName(path) + ": " + loaded.message());
   return false;
 }
 
 bool SaveDocument(ModelDocument& document, const std::string& path, StderrMessageSink& messages,
                   std::optional<FileFormat> format) {
-  if (SaveToPathOrStandardOutput(document, path, format.value_or(FileFormatOf(path)))) return true;
-  messages.ShowError("cannot save " + ShownOutputName(path) + ": " + document.failure);
+  const Status saved = SaveToPathOrStandardOutput(document, path, format.value_or(FileFormatOf(path)));
+  if (saved.ok()) return true;
+  messages.ShowError("cannot save " + ShownOutputName(path) + ": " + saved.message());
   return false;
 }
 
-ModelDocument& DocumentKeptUntilExit() { return *new ModelDocument; }
+ModelDocument& DocumentKeptUntilExit(const ModelContext& context) { return *new ModelDocument(context); }
 
 }  // namespace plexa::cli

@@ -7,6 +7,7 @@
 
 namespace plexa {
 class ModelDocument;
+struct ModelContext;
 }
 
 namespace plexa::cli {
@@ -27,6 +28,6 @@ bool SaveDocument(ModelDocument& document, const std::string& path, StderrMessag
 // gigabytes in millions of small records, and the process ends right after
 // the command: the system takes the memory back at once, while destroying
 // the records one by one would take a noticeable part of the run.
-ModelDocument& DocumentKeptUntilExit();
+ModelDocument& DocumentKeptUntilExit(const ModelContext& context);
 
 }  // namespace plexa::cli

@@ -7,6 +7,7 @@
 #include <nlohmann/json.hpp>
 
 #include "app/heterogeneity_entries.h"
+#include "cli/command_context.h"
 #include "cli/document_files.h"
 #include "cli/exit_codes.h"
 #include "cli/json_number.h"
@@ -137,10 +138,11 @@ void PrintModelInfo(const ModelDocument& document, bool json, std::FILE* out) {
   }
 }
 
-int RunInfo(const std::string& file, bool json, StderrMessageSink& messages) {
-  ModelDocument document;
-  if (!LoadDocument(document, file, messages)) return kExitFailed;
-  PrintModelInfo(document, json, stdout);
+int RunInfo(const std::string& file, bool json, CommandContext& context) {
+
+  ModelDocument document(context.Models());
+  if (!LoadDocument(document, file, context.messages)) return kExitFailed;
+  PrintModelInfo(document, json, context.out);
   return kExitSuccess;
 }
 

@@ -9,7 +9,7 @@ class ModelDocument;
 
 namespace plexa::cli {
 
-class StderrMessageSink;
+struct CommandContext;
 
 // "%d metabolites, %d steps, %d compartments", then the title, the
 // compartments, metabolites, moieties and steps (each with its rate at the
@@ -21,6 +21,6 @@ void PrintModelInfo(const ModelDocument& document, bool json, std::FILE* out);
 
 // plexa info FILE [--json]: 0 when the file loaded, 1 when not. FILE "-"
 // reads standard input.
-int RunInfo(const std::string& file, bool json, StderrMessageSink& messages);
+int RunInfo(const std::string& file, bool json, CommandContext& context);
 
 }  // namespace plexa::cli

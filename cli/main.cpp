@@ -2,77 +2,12 @@
 
 #include <array>
 #include <climits>
+#include <cstdio>
 #include <cstdlib>
-#include <new>
-#include <system_error>
 
-#include "app/defaults_file.h"
-#include "cli/build_command.h"
-#include "cli/command_line.h"
-#include "cli/convert_command.h"
-#include "cli/exit_codes.h"
-#include "cli/info_command.h"
 #include "cli/interrupt_cleanup.h"
-#include "cli/rates_command.h"
-#include "cli/simulate_command.h"
-#include "cli/steady_command.h"
-#include "cli/standard_streams.h"
+#include "cli/program.h"
 #include "cli/stderr_message_sink.h"
-#include "cli/task_command.h"
-#include "model/kinetic_type_database.h"
-
-namespace plexa::cli {
-namespace {
-
-int RunCommand(CommandLine& commandLine, StderrMessageSink& messages) {
-  switch (commandLine.command) {
-    case CommandLine::Command::Convert:
-      return RunConvert(commandLine.input, commandLine.output, commandLine.from, commandLine.to, messages);
-    case CommandLine::Command::Info:
-      return RunInfo(commandLine.input, commandLine.json, messages);
-    case CommandLine::Command::Build:
-      commandLine.build.showProgress = ::isatty(STDERR_FILENO) != 0;
-      return RunBuild(commandLine.build, messages);
-    case CommandLine::Command::Rates:
-      return RunRates(commandLine.input, messages);
-    case CommandLine::Command::Simulate:
-      commandLine.simulate.showProgress = ::isatty(STDERR_FILENO) != 0;
-      return RunSimulate(commandLine.simulate, messages);
-    case CommandLine::Command::Steady:
-      return RunSteady(commandLine.steady, messages, stdout);
-    case CommandLine::Command::Fit:
-      commandLine.task.showProgress = ::isatty(STDERR_FILENO) != 0;
-      return RunFit(commandLine.task, messages, stdout);
-    case CommandLine::Command::Optimise:
-      commandLine.task.showProgress = ::isatty(STDERR_FILENO) != 0;
-      return RunOptimise(commandLine.task, messages, stdout);
-  }
-  return kExitUsage;
-}
-
-// Runs the command. Running out of memory and failing to write standard
-// output are ordinary failures of a run, reported like any other; the
-// unwinding closes and removes a temporary file on its way.
-int Run(int argc, char** argv, StderrMessageSink& messages) {
-  CommandLine commandLine;
-  if (auto exit = ParseCommandLine(argc, argv, commandLine, messages)) return *exit;
-  ReadDefaultsFile(DefaultsFilePath(), ProcessDefaults());
-  ProcessKineticTypes().FillBuiltIn();
-  int status = kExitFailed;
-  try {
-    status = RunCommand(commandLine, messages);
-  } catch (const std::bad_alloc&) {
-    messages.ShowError("out of memory");
-  } catch (const std::system_error& error) {
-    messages.ShowError(std::string("cannot write to standard output: ") + error.code().message());
-  }
-  ProcessKineticTypes().Clear();
-  if (!FinishStandardOutput(messages)) return kExitFailed;
-  return status;
-}
-
-}  // namespace
-}  // namespace plexa::cli
 
 namespace {
 
@@ -101,6 +36,5 @@ int main(int argc, char** argv) {
   RestartWithHugePages(argv);
   plexa::cli::InstallInterruptCleanup();
   plexa::cli::StderrMessageSink messages;
-  plexa::SetMessageSink(&messages);
-  return plexa::cli::Run(argc, argv, messages);
+  return plexa::cli::RunProgram(argc, argv, messages, stdout, stderr);
 }

@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 #include <unistd.h>
 
+#include "cli/command_context.h"
 #include "cli/document_files.h"
 #include "cli/terminal_text.h"
 #include "model/model.h"
@@ -21,10 +22,11 @@ void PrintInitialRates(const Model& model, std::FILE* out) {
   }
 }
 
-int RunRates(const std::string& file, StderrMessageSink& messages) {
-  ModelDocument document;
-  if (!LoadDocument(document, file, messages)) return 1;
-  PrintInitialRates(document.model, stdout);
+int RunRates(const std::string& file, CommandContext& context) {
+
+  ModelDocument document(context.Models());
+  if (!LoadDocument(document, file, context.messages)) return 1;
+  PrintInitialRates(document.model, context.out);
   return 0;
 }
 

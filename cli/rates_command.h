@@ -9,7 +9,7 @@ class Model;
 
 namespace plexa::cli {
 
-class StderrMessageSink;
+struct CommandContext;
 
 // One line per step, in step order: the step's name, a tab and its rate at
 // the initial state written as "%.17g". On a terminal the names have their
@@ -17,6 +17,6 @@ class StderrMessageSink;
 void PrintInitialRates(const Model& model, std::FILE* out);
 
 // plexa rates FILE: 0 when the file loaded, 1 when not.
-int RunRates(const std::string& file, StderrMessageSink& messages);
+int RunRates(const std::string& file, CommandContext& context);
 
 }  // namespace plexa::cli

@@ -10,6 +10,7 @@
 #include <memory>
 
 #include "app/available_memory.h"
+#include "cli/command_context.h"
 #include "cli/exit_codes.h"
 #include "cli/document_files.h"
 #include "cli/interrupt.h"
@@ -192,13 +193,14 @@ int RunUnitStatistics(const SimulateCommand& command, const ModelDocument& docum
 
 }  // namespace
 
-int RunSimulate(const SimulateCommand& command, StderrMessageSink& messages) {
+int RunSimulate(const SimulateCommand& command, CommandContext& context) {
+  StderrMessageSink& messages = context.messages;
   const std::optional<LinearSolverKind> solver = SolverKind(command.solver);
   if (!solver) {
     messages.ShowError("--solver must be auto, direct or krylov");
     return kExitUsage;
   }
-  ModelDocument document;
+  ModelDocument document(context.Models());
   if (!LoadDocument(document, command.model, messages)) return kExitFailed;
   // The analysis's working matrices are not read by a run, which is only
   // ever followed by the end of the process: on a grid of a million units

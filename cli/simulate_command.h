@@ -6,7 +6,7 @@
 
 namespace plexa::cli {
 
-class StderrMessageSink;
+struct CommandContext;
 
 // plexa simulate MODEL [options]. Every option left out takes its value from
 // the model file's simulation settings.
@@ -57,6 +57,6 @@ struct SimulateCommand {
 // 0 when the whole time course was written; 1 when the file did not load,
 // an output could not be written or the run stopped early (a rate not
 // finite, a solver failure, Ctrl-C); 2 for a usage error.
-int RunSimulate(const SimulateCommand& command, StderrMessageSink& messages);
+int RunSimulate(const SimulateCommand& command, CommandContext& context);
 
 }  // namespace plexa::cli

@@ -22,15 +22,17 @@ std::string ShownOutputName(const std::string& argument) {
   return IsStandardStream(argument) ? "standard output" : argument;
 }
 
-bool SaveToPathOrStandardOutput(ModelDocument& document, const std::string& output, FileFormat format) {
+Status SaveToPathOrStandardOutput(ModelDocument& document, const std::string& output, FileFormat format) {
   if (!IsStandardStream(output)) return SaveInFormat(document, output, format);
   // What was printed before the model must reach the stream first.
   std::fflush(stdout);
   if (format == FileFormat::Sbml) return SaveInFormat(document, "/dev/stdout", format);
-  return document.SaveToDescriptor(STDOUT_FILENO) != 0;
+  return document.SaveToDescriptor(STDOUT_FILENO);
 }
 
-std::FILE* ReportStream(const std::string& output) { return IsStandardStream(output) ? stderr : stdout; }
+std::FILE* ReportStream(const std::string& output, std::FILE* out, std::FILE* err) {
+  return IsStandardStream(output) ? err : out;
+}
 
 bool FinishStandardOutput(StderrMessageSink& messages) {
   errno = 0;

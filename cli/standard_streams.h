@@ -26,12 +26,12 @@ std::string InputPath(const std::string& argument);
 std::string ShownInputName(const std::string& argument);
 std::string ShownOutputName(const std::string& argument);
 
-// A save in format, for "-" into standard output. True on success.
-bool SaveToPathOrStandardOutput(ModelDocument& document, const std::string& output, FileFormat format);
+// A save in format, for "-" into standard output.
+Status SaveToPathOrStandardOutput(ModelDocument& document, const std::string& output, FileFormat format);
 
-// Where a command prints its report: standard error when the model itself
-// goes to standard output.
-std::FILE* ReportStream(const std::string& output);
+// Where a command prints its report: err when the model itself goes to
+// standard output, out otherwise.
+std::FILE* ReportStream(const std::string& output, std::FILE* out, std::FILE* err);
 
 // Flushes standard output. False, after an error line, when anything
 // written to it was lost (a full disk, a closed pipe with SIGPIPE ignored).

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <nlohmann/json.hpp>
 
+#include "cli/command_context.h"
 #include "cli/document_files.h"
 #include "cli/exit_codes.h"
 #include "cli/heatmap_layout.h"
@@ -214,59 +215,107 @@ bool WriteUnitStatistics(const Model& model, const SteadyStateOutcome& outcome, 
   return output.WriteHeader() && output.Record(0.0, outcome.amounts) && output.Finish();
 }
 
-}  // namespace
-
-int RunSteady(const SteadyCommand& command, StderrMessageSink& messages, std::FILE* out) {
-  ModelDocument& document = DocumentKeptUntilExit();
-  if (!LoadDocument(document, command.model, messages)) return kExitFailed;
-  const Model& model = document.model;
-  const SimulationSettings& file = document.settings;
+// What the run needs of the command and the file, resolved before the
+// search: a usage error otherwise.
+struct SteadyPlan {
   SteadyStateSettings settings;
   std::vector<ModelQuantity> columns;
   std::string path;
   HeatmapLayout layout;
-  std::optional<std::string> usage = Settings(command, file, settings);
-  if (!usage) usage = Columns(document, columns);
-  if (!usage) usage = TablePath(command, document, path);
-  if (!usage && !command.heatmap.empty()) usage = LayOutHeatmap(model, command.heatmap, layout);
+};
+
+std::optional<std::string> PlanSteadyRun(const SteadyCommand& command, const ModelDocument& document,
+                                         SteadyPlan& plan) {
+  const Model& model = document.model;
+  std::optional<std::string> usage = Settings(command, document.settings, plan.settings);
+  if (!usage) usage = Columns(document, plan.columns);
+  if (!usage) usage = TablePath(command, document, plan.path);
+  if (!usage && !command.heatmap.empty()) usage = LayOutHeatmap(model, command.heatmap, plan.layout);
   if (!usage && !command.heatmap.empty()) usage = pictures::PictureNameError(command.heatmapOut);
   if (!usage && command.unitStatistics && GroupUnits(model).names.empty()) {
     usage = "--unit-stats: the model has no units (no metabolite named NAME_r,c or NAME_n, as a built grid or soup "
             "names them)";
   }
-  if (usage) {
+  return usage;
+}
+
+// Every output is checked before the search, which may take long.
+std::optional<std::string> UnwritableOutput(const SteadyCommand& command, const std::string& path) {
+  std::optional<std::string> unwritable = path == "-" ? std::nullopt : CheckOutputPath(path);
+  if (!unwritable && !command.heatmap.empty()) unwritable = CheckOutputPath(command.heatmapOut);
+  return unwritable;
+}
+
+// Whether the full control analysis runs: asked for, or RepMCA=1 in the
+// file, which a model too large for it leaves out with a note; an exit code
+// when the command asked for it on such a model.
+std::optional<int> ChooseMca(const SteadyCommand& command, const SimulationSettings& file, const Model& model,
+                             StderrMessageSink& messages, bool& mca) {
+  mca = command.mca || (file.repMca != 0 && command.mcaSteps.empty());
+  if (!mca || model.independentCount <= kDenseAnalysisLimit) return std::nullopt;
+  const std::string limit = fmt::format("the full control analysis takes models of up to {} independent "
+                                        "metabolites, and this one has {}; --mca-steps names the steps whose "
+                                        "control it computes at any size",
+                                        kDenseAnalysisLimit, model.independentCount);
+  if (command.mca) {
+    messages.ShowError(limit);
+    return kExitUsage;
+  }
+  messages.Show(Severity::Note, "RepMCA=1 is left out: " + limit);
+  mca = false;
+  return std::nullopt;
+}
+
+// The table, the report and the heatmap of a steady state found.
+std::optional<std::string> WriteSteadyOutputs(const SteadyCommand& command, const ModelDocument& document,
+                                              const SteadyPlan& plan, const SteadyStateOutcome& outcome,
+                                              const SteadyReport& report, std::FILE* out) {
+  const Model& model = document.model;
+  const SimulationSettings& file = document.settings;
+  const TableLayout tableLayout{file.ssSeparator, file.ssTitles != 0, file.ssQuotes != 0};
+  const auto writeTable = [&](std::FILE* table) -> std::optional<std::string> {
+    const bool written = command.unitStatistics ? WriteUnitStatistics(model, outcome, table)
+                                                : WriteSteadyTable(report, tableLayout, file.ssColWidth, table);
+    if (written) return std::nullopt;
+    return fmt::format("cannot write {}: {}", plan.path, std::strerror(errno));
+  };
+  if (auto error = plan.path == "-" ? writeTable(out) : WriteOutput(plan.path, writeTable)) return error;
+  if (command.json) {
+    PrintSteadyJson(report, out);
+  } else {
+    PrintSteadyReport(report, out);
+  }
+  if (command.heatmap.empty()) return std::nullopt;
+  return SaveSteadyHeatmap(command, model, file, plan.layout, outcome.amounts);
+}
+
+}  // namespace
+
+int RunSteady(const SteadyCommand& command, CommandContext& context) {
+  StderrMessageSink& messages = context.messages;
+  ModelDocument& document = DocumentKeptUntilExit(context.Models());
+  if (!LoadDocument(document, command.model, messages)) return kExitFailed;
+  const Model& model = document.model;
+  const SimulationSettings& file = document.settings;
+  SteadyPlan plan;
+  if (auto usage = PlanSteadyRun(command, document, plan)) {
     messages.ShowError(*usage);
     return kExitUsage;
   }
-  // Every output is checked before the search, which may take long.
-  std::optional<std::string> unwritable = path == "-" ? std::nullopt : CheckOutputPath(path);
-  if (!unwritable && !command.heatmap.empty()) unwritable = CheckOutputPath(command.heatmapOut);
-  if (unwritable) {
+  if (auto unwritable = UnwritableOutput(command, plan.path)) {
     messages.ShowError(*unwritable);
     return kExitFailed;
   }
   const bool stability = command.stability || file.repStabilityAnalysis != 0;
-  const bool dense = model.independentCount <= kDenseAnalysisLimit;
-  bool mca = command.mca || (file.repMca != 0 && command.mcaSteps.empty());
-  if (mca && !dense) {
-    const std::string limit = fmt::format("the full control analysis takes models of up to {} independent "
-                                          "metabolites, and this one has {}; --mca-steps names the steps whose "
-                                          "control it computes at any size",
-                                          kDenseAnalysisLimit, model.independentCount);
-    if (command.mca) {
-      messages.ShowError(limit);
-      return kExitUsage;
-    }
-    messages.Show(Severity::Note, "RepMCA=1 is left out: " + limit);
-    mca = false;
-  }
+  bool mca = false;
+  if (auto exit = ChooseMca(command, file, model, messages, mca)) return *exit;
   std::vector<int32_t> mcaSteps;
   if (auto error = FindSteps(model, command.mcaSteps, mcaSteps)) {
     messages.ShowError(*error);
     return kExitUsage;
   }
 
-  SteadyStateOutcome outcome = FindSteadyState(model, settings);
+  SteadyStateOutcome outcome = FindSteadyState(model, plan.settings);
   if (!outcome.found) {
     std::string reasons;
     for (const std::string& failure : outcome.failures) reasons += "\n  " + failure;
@@ -275,32 +324,14 @@ int RunSteady(const SteadyCommand& command, StderrMessageSink& messages, std::FI
   }
   if (model.stepCount <= 0) outcome.amounts.clear();
 
-  SteadyReport report{model, outcome, columns, {}, {}, {}, file.ssMcaUnscaled == 0, stability, mca};
-  if (auto error = Analyse(model, file, settings.resolution, outcome, mcaSteps, report)) {
+  SteadyReport report{model, outcome, plan.columns, {}, {}, {}, file.ssMcaUnscaled == 0, stability, mca};
+  if (auto error = Analyse(model, file, plan.settings.resolution, outcome, mcaSteps, report)) {
     messages.ShowError(*error);
     return kExitFailed;
   }
-  const TableLayout tableLayout{file.ssSeparator, file.ssTitles != 0, file.ssQuotes != 0};
-  const auto writeTable = [&](std::FILE* table) -> std::optional<std::string> {
-    const bool written = command.unitStatistics ? WriteUnitStatistics(model, outcome, table)
-                                                : WriteSteadyTable(report, tableLayout, file.ssColWidth, table);
-    if (written) return std::nullopt;
-    return fmt::format("cannot write {}: {}", path, std::strerror(errno));
-  };
-  if (auto error = path == "-" ? writeTable(out) : WriteOutput(path, writeTable)) {
+  if (auto error = WriteSteadyOutputs(command, document, plan, outcome, report, context.out)) {
     messages.ShowError(*error);
     return kExitFailed;
-  }
-  if (command.json) {
-    PrintSteadyJson(report, out);
-  } else {
-    PrintSteadyReport(report, out);
-  }
-  if (!command.heatmap.empty()) {
-    if (auto error = SaveSteadyHeatmap(command, model, file, layout, outcome.amounts)) {
-      messages.ShowError(*error);
-      return kExitFailed;
-    }
   }
   return kExitSuccess;
 }

@@ -7,7 +7,7 @@
 
 namespace plexa::cli {
 
-class StderrMessageSink;
+struct CommandContext;
 
 // plexa steady MODEL [options]. Every option left out takes its value from
 // the model file's steady-state settings.
@@ -40,10 +40,10 @@ struct SteadyCommand {
 };
 
 // Writes the table of the steady state, and the report (method,
-// iterations, residual, stability, control coefficients) to out, or as one
+// iterations, residual, stability, control coefficients) to context.out, or as one
 // JSON object with --json. 0 when a steady state was found; 1 when none was
 // (each method's reason named), or a file could not be loaded or written;
 // 2 for a usage error.
-int RunSteady(const SteadyCommand& command, StderrMessageSink& messages, std::FILE* out);
+int RunSteady(const SteadyCommand& command, CommandContext& context);
 
 }  // namespace plexa::cli

@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <memory>
 
+#include "cli/command_context.h"
 #include "cli/document_files.h"
 #include "cli/exit_codes.h"
 #include "cli/fit_outputs.h"
@@ -97,7 +98,8 @@ struct TaskSetup {
   TaskRunOptions options;
 };
 
-std::optional<int> PrepareTask(const TaskCommand& command, bool fit, StderrMessageSink& messages, TaskSetup& setup) {
+std::optional<int> PrepareTask(const TaskCommand& command, bool fit, CommandContext& context, TaskSetup& setup) {
+  StderrMessageSink& messages = context.messages;
   // A run may take long: a file it cannot write is named before it.
   if (command.output && *command.output != "-") {
     if (auto error = CheckOutputPath(*command.output)) {
@@ -105,7 +107,7 @@ std::optional<int> PrepareTask(const TaskCommand& command, bool fit, StderrMessa
       return kExitFailed;
     }
   }
-  setup.document = &DocumentKeptUntilExit();
+  setup.document = &DocumentKeptUntilExit(context.Models());
   ModelDocument& document = *setup.document;
   if (!LoadDocument(document, command.model, messages)) return kExitFailed;
   const TaskSections& tasks = document.tasks;
@@ -135,16 +137,17 @@ std::optional<int> PrepareTask(const TaskCommand& command, bool fit, StderrMessa
   if (!setup.plugin) return kExitFailed;
   setup.options.plugin = setup.plugin.get();
   if (command.showProgress) {
-    setup.options.progress = [](int64_t evaluations, double objective) {
-      fmt::print(stderr, "\revaluation {}: objective {:.10g}   ", evaluations, objective);
+    setup.options.progress = [err = context.err](int64_t evaluations, double objective) {
+      fmt::print(err, "\revaluation {}: objective {:.10g}   ", evaluations, objective);
     };
   }
   return std::nullopt;
 }
 
 // Ends a run: its notes, or its errors (every one) and the exit code.
-bool ReportProblems(const TaskResult& result, StderrMessageSink& messages, bool progressShown) {
-  if (progressShown) fmt::print(stderr, "\n");
+bool ReportProblems(const TaskResult& result, CommandContext& context, bool progressShown) {
+  StderrMessageSink& messages = context.messages;
+  if (progressShown) fmt::print(context.err, "\n");
   for (const std::string& note : result.notes) messages.Show(Severity::Note, note);
   for (const std::string& error : result.errors) messages.ShowError(error);
   return result.errors.empty();
@@ -179,16 +182,18 @@ std::vector<std::string> PluginFolders() {
   return folders;
 }
 
-int RunFit(const TaskCommand& command, StderrMessageSink& messages, std::FILE* out) {
+int RunFit(const TaskCommand& command, CommandContext& context) {
+  StderrMessageSink& messages = context.messages;
+  std::FILE* out = context.out;
   if (auto error = CheckFitOutputs(command.plotOut, command.residualsOut)) {
     messages.ShowError(*error);
     return kExitFailed;
   }
   TaskSetup setup;
-  if (auto exit = PrepareTask(command, true, messages, setup)) return *exit;
+  if (auto exit = PrepareTask(command, true, context, setup)) return *exit;
   ModelDocument& document = *setup.document;
   const FitResult result = RunFitTask(document, setup.options);
-  if (!ReportProblems(result, messages, command.showProgress)) return kExitFailed;
+  if (!ReportProblems(result, context, command.showProgress)) return kExitFailed;
   if (command.json) {
     PrintFitJson(result, out);
   } else {
@@ -211,9 +216,11 @@ int RunFit(const TaskCommand& command, StderrMessageSink& messages, std::FILE* o
   return status != kExitSuccess ? status : saved;
 }
 
-int RunOptimise(const TaskCommand& command, StderrMessageSink& messages, std::FILE* out) {
+int RunOptimise(const TaskCommand& command, CommandContext& context) {
+  StderrMessageSink& messages = context.messages;
+  std::FILE* out = context.out;
   TaskSetup setup;
-  if (auto exit = PrepareTask(command, false, messages, setup)) return *exit;
+  if (auto exit = PrepareTask(command, false, context, setup)) return *exit;
   ModelDocument& document = *setup.document;
   const double endTime = command.endTime.value_or(document.settings.endTime);
   if (!(endTime > 0) || !std::isfinite(endTime)) {
@@ -221,7 +228,7 @@ int RunOptimise(const TaskCommand& command, StderrMessageSink& messages, std::FI
     return kExitUsage;
   }
   const TaskResult result = RunOptimisationTask(document, setup.options, endTime);
-  if (!ReportProblems(result, messages, command.showProgress)) return kExitFailed;
+  if (!ReportProblems(result, context, command.showProgress)) return kExitFailed;
   if (command.json) {
     PrintOptimisationJson(result, out);
   } else {

@@ -7,7 +7,7 @@
 
 namespace plexa::cli {
 
-class StderrMessageSink;
+struct CommandContext;
 
 // plexa fit MODEL and plexa optimise MODEL: run the file's Fitting or
 // Optimisation task with an optimisation plug-in.
@@ -41,10 +41,10 @@ struct TaskCommand {
 // (installed) and ../lib (the build tree).
 std::vector<std::string> PluginFolders();
 
-// Both write the result to out (text, or JSON with --json). 0 on success;
+// Both write the result to context.out (text, or JSON with --json). 0 on success;
 // 1 when the model, the data or the plug-in cannot be used or a file cannot
 // be written; 2 for a usage error.
-int RunFit(const TaskCommand& command, StderrMessageSink& messages, std::FILE* out);
-int RunOptimise(const TaskCommand& command, StderrMessageSink& messages, std::FILE* out);
+int RunFit(const TaskCommand& command, CommandContext& context);
+int RunOptimise(const TaskCommand& command, CommandContext& context);
 
 }  // namespace plexa::cli

@@ -6,8 +6,7 @@
 #include "desktop/program_icon.h"
 #include "desktop/qt_message_sink.h"
 #include "desktop/qt_user_dialogs.h"
-#include "model/kinetic_type_database.h"
-#include "model/registry_defaults.h"
+#include "app/run_context.h"
 
 // plexa-desktop [BASE.zym]: the window that builds a multi-unit model. With
 // an argument, that file is the base model; without one, the window asks.
@@ -17,21 +16,17 @@ int main(int argc, char** argv) {
   QApplication::setApplicationName(QStringLiteral("plexa-desktop"));
   QApplication::setWindowIcon(plexa::desktop::ProgramIcon());
 
-  plexa::ReadDefaultsFile(plexa::DefaultsFilePath(), plexa::ProcessDefaults());
-  plexa::ProcessKineticTypes().FillBuiltIn();
-
   plexa::desktop::QtMessageSink messages;
-  plexa::SetMessageSink(&messages);
+  plexa::RunContext context(messages);
+  plexa::ReadDefaultsFile(plexa::DefaultsFilePath(), context.defaults);
   plexa::desktop::QtUserDialogs dialogs;
   {
-    plexa::desktop::MainWindow window(dialogs);
+    plexa::desktop::MainWindow window(context, dialogs);
     messages.SetParentWidget(&window);
     const QStringList arguments = QApplication::arguments();
     std::optional<std::string> path;
     if (arguments.size() > 1) path = arguments[1].toStdString();
     if (window.Start(path)) window.exec();
   }
-  plexa::SetMessageSink(nullptr);
-  plexa::ProcessKineticTypes().Clear();
   return 0;
 }

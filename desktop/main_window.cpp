@@ -62,7 +62,7 @@ void SetEnabled(std::initializer_list<QWidget*> widgets, bool enabled) {
 
 }  // namespace
 
-MainWindow::MainWindow(QtUserDialogs& dialogs) : dialog_(dialogs) {
+MainWindow::MainWindow(RunContext& context, QtUserDialogs& dialogs) : dialog_(context, dialogs) {
   dialogs.SetParentWidget(this);
   setWindowTitle(QString::fromLatin1(kProgramCaption));
   setWindowIcon(ProgramIcon());

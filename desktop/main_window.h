@@ -25,7 +25,7 @@ class MainWindow : public QDialog {
   Q_OBJECT
 
  public:
-  explicit MainWindow(QtUserDialogs& dialogs);
+  MainWindow(RunContext& context, QtUserDialogs& dialogs);
 
   // Runs the opening sequence (the file prompt, unless path names the base
   // file); false when it ended the run, and the window is then not shown.

@@ -18,7 +18,7 @@
 #include "desktop/mobility_window.h"
 #include "desktop/program_icon.h"
 #include "desktop/qt_user_dialogs.h"
-#include "model/kinetic_type_database.h"
+#include "app/run_context.h"
 
 namespace plexa::desktop {
 namespace {
@@ -68,6 +68,9 @@ void SetUpExample(MainWindow& window) {
 }
 
 int Run(const QString& folder) {
+  // The pictures show the window alone: the core's messages go nowhere.
+  SilentMessageSink silent;
+  RunContext context(silent);
   // The window shows the base file's path: a plain one, not the build's.
   const QString models = QDir::tempPath() + QStringLiteral("/models");
   const QString base = models + QStringLiteral("/glycolysis.zym");
@@ -76,7 +79,7 @@ int Run(const QString& folder) {
   const auto removeCopy = qScopeGuard([&] { QFile::remove(base); });
 
   QtUserDialogs dialogs;
-  MainWindow window(dialogs);
+  MainWindow window(context, dialogs);
   if (!window.Start(base.toStdString())) return 1;
   SetUpExample(window);
   window.resize(window.sizeHint().width(), window.sizeHint().height() + 120);
@@ -102,8 +105,5 @@ int main(int argc, char** argv) {
   }
   QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
   QApplication::setWindowIcon(plexa::desktop::ProgramIcon());
-  plexa::ProcessKineticTypes().FillBuiltIn();
-  const int status = plexa::desktop::Run(QString::fromLocal8Bit(argv[1]));
-  plexa::ProcessKineticTypes().Clear();
-  return status;
+  return plexa::desktop::Run(QString::fromLocal8Bit(argv[1]));
 }

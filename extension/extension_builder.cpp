@@ -4,14 +4,17 @@
 
 #include "extension/topologies.h"
 #include "extension/unit_replicator.h"
+#include "model/check.h"
 #include "model/model.h"
 
 namespace plexa {
 
-bool BuildExtendedModel(const Model& base, ExtensionSettings& settings, RandomVariates& random, Model& extended,
-                        const BuildProgress& progress) {
+Status BuildExtendedModel(const Model& base, ExtensionSettings& settings, const KineticTypeDatabase& types,
+                          RandomVariates& random, Model& extended, const BuildProgress& progress) {
+  // Sizing the extended model empties it, and the base with it.
+  PLEXA_CHECK(&base != &extended, "the extended model is another model than its base");
   const ExtensionStatistics size = ComputeStatistics(base, settings);
-  if (!size.FitsInModel()) return false;
+  if (!size.FitsInModel()) return Status::Failure(std::string(kTooLargeText));
   auto report = [&](std::string_view phase) {
     if (progress) progress(phase);
   };
@@ -30,7 +33,7 @@ bool BuildExtendedModel(const Model& base, ExtensionSettings& settings, RandomVa
   extended.comments =
       fmt::format("Automatically generated with Plexa from the file <{}>\n\n", settings.baseFileName) + base.comments;
 
-  UnitReplicator units(base, extended, random);
+  UnitReplicator units(base, types, extended, random);
   switch (settings.topology) {
     case UnitTopology::Soup:
       BuildSoup(settings, units);
@@ -50,7 +53,7 @@ bool BuildExtendedModel(const Model& base, ExtensionSettings& settings, RandomVa
   extended.BuildStoichiometry(true);
   report("analysing the structure");
   extended.AnalyseStructure();
-  return true;
+  return {};
 }
 
 }  // namespace plexa

@@ -4,9 +4,11 @@
 #include <string_view>
 
 #include "extension/extension_settings.h"
+#include "model/status.h"
 
 namespace plexa {
 
+class KineticTypeDatabase;
 class Model;
 class RandomVariates;
 
@@ -20,9 +22,16 @@ using BuildProgress = std::function<void(std::string_view phase)>;
 // metabolites, then rebuilds equations, stoichiometry and structure.
 // The mobile count and the unit and link counts are derived anew from the
 // base model and the sizes, so the model is always sized for exactly what
-// the generator writes. Returns false, leaving extended untouched, when the
-// extended model would not fit the model's 32-bit counts.
-bool BuildExtendedModel(const Model& base, ExtensionSettings& settings, RandomVariates& random, Model& extended,
-                        const BuildProgress& progress = {});
+// the generator writes. The transport steps take their type from types,
+// which holds the built-in ones; base and extended are two models.
+// Fails with kTooLargeText, leaving extended untouched, when the extended
+// model would not fit the model's 32-bit counts.
+Status BuildExtendedModel(const Model& base, ExtensionSettings& settings, const KineticTypeDatabase& types,
+                          RandomVariates& random, Model& extended, const BuildProgress& progress = {});
+
+// Why a build is refused before it starts, as every front end says it (the
+// command line after "error: ", the window as a sentence).
+inline constexpr std::string_view kTooLargeText =
+    "the extended model would exceed 2147483647 metabolites, steps or compartments";
 
 }  // namespace plexa

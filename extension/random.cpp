@@ -124,16 +124,4 @@ double RandomVariates::ScatterValue(double x, const Scatter& scatter) {
   }
 }
 
-RandomVariates& ProcessRandomVariates() {
-  static RandomVariates variates;
-  return variates;
-}
-
-double UniformDeviate() { return ProcessRandomVariates().UniformDeviate(); }
-void SeedR250(std::uint32_t seed) { ProcessRandomVariates().SeedR250(seed); }
-double GaussianDeviate() { return ProcessRandomVariates().GaussianDeviate(); }
-double NormalDeviate(double mean, double sd) { return ProcessRandomVariates().NormalDeviate(mean, sd); }
-double PositiveNormalDeviate(double mean, double sd) { return ProcessRandomVariates().PositiveNormalDeviate(mean, sd); }
-double ScatterValue(double x, const Scatter& scatter) { return ProcessRandomVariates().ScatterValue(x, scatter); }
-
 }  // namespace plexa

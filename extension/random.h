@@ -6,10 +6,11 @@
 
 // The random source of the extension: an R250 shift-register generator on
 // 16-bit words, the Gaussian deviates built on it and the rule that scatters
-// one value of a unit. The program never seeds the generator, so every run
-// draws the same sequence. The random-search plug-in compiles this file into
-// its own library and seeds it from the clock; keep it free of everything but
-// the standard library and model/scatter.h.
+// one value of a unit. Each front end owns one source for its whole run and
+// passes it to the builds; unless seeded it draws the same sequence in
+// every run. The random-search plug-in compiles this file into its own
+// library and keeps a source of its own, seeded from the clock; keep it free
+// of everything but the standard library and model/scatter.h.
 
 namespace plexa {
 
@@ -63,15 +64,5 @@ class RandomVariates {
   std::int8_t gaussianFlag_ = 1;
   double cachedGaussian_ = 0.0;
 };
-
-// The process-wide random source and the operations on it.
-RandomVariates& ProcessRandomVariates();
-
-double UniformDeviate();
-void SeedR250(std::uint32_t seed);
-double GaussianDeviate();
-double NormalDeviate(double mean, double sd);
-double PositiveNormalDeviate(double mean, double sd);
-double ScatterValue(double x, const Scatter& scatter);
 
 }  // namespace plexa

@@ -6,6 +6,7 @@
 
 #include "extension/drawn_values.h"
 #include "extension/random.h"
+#include "model/check.h"
 #include "model/model.h"
 
 namespace plexa {
@@ -17,10 +18,12 @@ void ShiftIndices(std::span<int32_t> indices, int32_t offset) {
 
 }  // namespace
 
-UnitReplicator::UnitReplicator(const Model& base, Model& extended, RandomVariates& random)
+UnitReplicator::UnitReplicator(const Model& base, const KineticTypeDatabase& types, Model& extended,
+                               RandomVariates& random)
     : base_(base), extended_(extended), random_(random) {
   // Looked up once: a grid has millions of transport steps.
-  transportStep_.Setup("", "Mass action (reversible)", 1, 1, 0, 1);
+  const bool found = transportStep_.Setup(types, "", "Mass action (reversible)", 1, 1, 0, 1);
+  PLEXA_CHECK(found, "the kinetic types of a build hold the built-in types");
   transportStep_.SetParameterCount(2);
   for (int32_t j = 0; j < base.metaboliteCount; ++j) {
     if (base.metabolites[j].mobile) mobile_.push_back(j);

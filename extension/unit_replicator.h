@@ -9,6 +9,7 @@
 
 namespace plexa {
 
+class KineticTypeDatabase;
 class Model;
 class RandomVariates;
 
@@ -20,7 +21,7 @@ class RandomVariates;
 // call order of the topology fixes which random number goes to which value.
 class UnitReplicator {
  public:
-  UnitReplicator(const Model& base, Model& extended, RandomVariates& random);
+  UnitReplicator(const Model& base, const KineticTypeDatabase& types, Model& extended, RandomVariates& random);
 
   // Copies of the base compartments named base name + suffix, volumes
   // scattered.

@@ -1,5 +1,6 @@
 #include "model/kinetic_type_database.h"
 
+#include <algorithm>
 #include <initializer_list>
 #include <utility>
 
@@ -105,9 +106,17 @@ KineticType* KineticTypeDatabase::Insert(std::unique_ptr<KineticType> record) {
 
 void KineticTypeDatabase::Clear() { types_.clear(); }
 
-KineticTypeDatabase& ProcessKineticTypes() {
-  static KineticTypeDatabase database;
-  return database;
+std::vector<std::string> KineticTypeDatabase::Names() const {
+  std::vector<std::string> names;
+  names.reserve(types_.size());
+  for (const auto& [name, type] : types_) names.push_back(name);
+  return names;
+}
+
+void KineticTypeDatabase::KeepOnly(const std::vector<std::string>& names) {
+  std::erase_if(types_, [&names](const auto& entry) {
+    return !std::binary_search(names.begin(), names.end(), entry.first);
+  });
 }
 
 }  // namespace plexa

@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "model/kinetic_type.h"
 
@@ -27,6 +28,12 @@ class KineticTypeDatabase {
   // Destroys every record (with the formulas of user-defined types).
   void Clear();
 
+  // The names stored, in name order: what a read that fails goes back to.
+  std::vector<std::string> Names() const;
+  // Destroys every record whose name is not among names (in name order). No
+  // step may refer to such a record any more.
+  void KeepOnly(const std::vector<std::string>& names);
+
   std::size_t Size() const { return types_.size(); }
 
   // Entries in name order.
@@ -36,8 +43,5 @@ class KineticTypeDatabase {
  private:
   std::map<std::string, std::unique_ptr<KineticType>, std::less<>> types_;
 };
-
-// The process-wide database, filled at start-up and emptied at exit.
-KineticTypeDatabase& ProcessKineticTypes();
 
 }  // namespace plexa

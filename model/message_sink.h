@@ -14,8 +14,8 @@ namespace plexa {
 enum class Severity { Error, Warning, Note };
 
 // Every message the core shows to the user goes through this interface, so
-// the core never touches a console or a window. Each front end installs one
-// implementation at start-up.
+// the core never touches a console or a window. Each front end makes one and
+// passes it to what it calls (model_context.h); the core keeps none.
 class MessageSink {
  public:
   virtual ~MessageSink() = default;
@@ -25,11 +25,12 @@ class MessageSink {
   virtual bool AskYesNo(std::string_view text) = 0;
 };
 
-// The sink in use. Until a front end installs one, messages are dropped and
-// questions are answered No.
-MessageSink& Messages();
-
-// Installs a sink (nullptr restores the silent one) and returns the previous.
-MessageSink* SetMessageSink(MessageSink* sink);
+// Drops every message and answers every question No: for a caller that has
+// nobody to tell, such as a benchmark or a fuzzer.
+class SilentMessageSink final : public MessageSink {
+ public:
+  void Show(Severity, std::string_view) override {}
+  bool AskYesNo(std::string_view) override { return false; }
+};
 
 }  // namespace plexa

@@ -13,10 +13,10 @@ enum class MetaboliteType : int16_t { Fixed = 0, Internal = 1, Dependent = 2, Mo
 // One metabolite of a model, or (in Model::moieties) one conservation
 // relation whose concentration is the conserved total.
 struct Metabolite {
-  Metabolite();
-
   InlineString name = "dummy";
-  double concentration;
+  // A new metabolite of a file or an import takes the defaults' concentration
+  // from the reader (ModelContext::defaults), not from here.
+  double concentration = 0;
   Scatter concentrationScatter;
   // The small fields share one word: an extended model holds millions of
   // metabolites and moieties.

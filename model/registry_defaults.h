@@ -7,7 +7,8 @@ namespace plexa {
 // The simulator's default settings of a model file: the concentration of a
 // new metabolite and the values of fresh simulation settings. A front end
 // overwrites the built-in values, value by value, from the defaults file the
-// simulator keeps for its user (app/defaults_file.h).
+// simulator keeps for its user (app/defaults_file.h), and passes them in
+// (model_context.h).
 struct RegistryDefaults {
   double concentration = 0;
   double endTime = 10;
@@ -35,8 +36,5 @@ struct RegistryDefaults {
   int unscaledMca = 0;
   int timeZero = 1;
 };
-
-// The process-wide defaults, filled once at start-up.
-RegistryDefaults& ProcessDefaults();
 
 }  // namespace plexa

@@ -11,6 +11,7 @@
 namespace plexa {
 
 class KineticType;
+class KineticTypeDatabase;
 
 // One reaction step. Its index arrays hold metabolite indices of the model;
 // each array holds exactly as many entries as the file's count for it. The
@@ -42,11 +43,13 @@ struct Step {
 
   // Sizes the substrate, product and modifier arrays for their counts,
   // filled with 0 for the caller to store the indices, leaves no parameter,
-  // and looks the kinetic type up in the process-wide database. Returns
-  // whether the type was found. A caller with parameters calls
-  // SetParameterCount next.
-  bool Setup(std::string stepName, std::string typeName, int32_t substrateCount,
+  // and looks the kinetic type up in types. Returns whether the type was
+  // found. A caller with parameters calls SetParameterCount next.
+  bool Setup(const KineticTypeDatabase& types, std::string stepName, std::string typeName, int32_t substrateCount,
              int32_t productCount, int32_t modifierCount, int16_t isReversible);
+  // The same with the type itself, which need not be in a database yet.
+  void Setup(std::string stepName, const KineticType& type, int32_t substrateCount, int32_t productCount,
+             int32_t modifierCount, int16_t isReversible);
 
   // New arrays of n parameters, all 0 with Exact scatter.
   void SetParameterCount(int32_t n);

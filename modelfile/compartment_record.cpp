@@ -19,7 +19,7 @@ ReadResult ReadRecord(ReadCursor& cursor, Compartment& record) {
   if (!lines.Value(record.name) || !lines.Scan("Volume=%lf\n", record.volume)) return lines.FailedAt();
   // Written this way so that NaN is corrected too.
   if (!(record.volume > 0)) {
-    Messages().Show(Severity::Warning, fmt::format(
+    lines.Messages().Show(Severity::Warning, fmt::format(
         "Warning: the file specifies a negative or null volume for compartment {}.\nReset to unity.", record.name));
     record.volume = 1.0;
   }

@@ -5,9 +5,10 @@
 
 #include <charconv>
 #include <limits>
-#include <stdexcept>
 #include <string>
 #include <utility>
+
+#include "model/check.h"
 
 namespace plexa {
 namespace {
@@ -121,7 +122,7 @@ Conversion ParseConversion(std::string_view pattern, std::size_t at) {
     ++i;
   }
   const auto [kind, letters] = ConversionLetters(pattern.substr(i));
-  if (letters == 0) throw std::logic_error("unsupported scan pattern: " + std::string(pattern));
+  PLEXA_CHECK(letters != 0, "a scan pattern uses only the conversions of the model file");
   conversion.kind = kind;
   conversion.length = i - at + letters;
   return conversion;
@@ -193,9 +194,8 @@ int ScanFields(const char* text, std::string_view pattern, std::span<const ScanT
     if (AtEndOfText(in)) return endOfText();
     const ScanTarget* target = nullptr;
     if (!conversion.suppressed) {
-      if (nextTarget >= targets.size() || targets[nextTarget].kind != conversion.kind) {
-        throw std::logic_error("scan targets do not match the pattern: " + std::string(pattern));
-      }
+      PLEXA_CHECK(nextTarget < targets.size() && targets[nextTarget].kind == conversion.kind,
+                  "each conversion of a scan pattern has a target of its type");
       target = &targets[nextTarget++];
     }
     const char* end = Convert(in, conversion.kind, target);

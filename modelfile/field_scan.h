@@ -46,7 +46,7 @@ inline ScanTarget ScanTargetOf(double& value) { return {ScanTarget::Kind::Double
 
 // Scans text with pattern into targets, one per conversion that is not
 // suppressed, in order. A conversion whose target has another type, or a
-// pattern the format does not use, is a programming error (std::logic_error).
+// pattern the format does not use, is a broken precondition (PLEXA_CHECK).
 int ScanFields(const char* text, std::string_view pattern, std::span<const ScanTarget> targets);
 
 template <typename... Values>

@@ -40,7 +40,7 @@ void WriteNodeLine(OutputBuffer& out, const TokenBase& node) {
 bool ReadHeader(RecordReader& lines, std::string& name, std::string& description, int32_t& count) {
   if (!lines.Value(name) || !lines.Value(description) || !lines.Scan("Nodes=%d\n", count)) return false;
   if (count >= 1) return true;
-  Messages().Show(
+  lines.Messages().Show(
       Severity::Warning,
       fmt::format("Error: the file specifies an invalid number of nodes for {}.\nLoad aborted.", name));
   return false;

@@ -38,7 +38,7 @@ bool ReadCount(RecordReader& lines, const char* pattern, const char* what, const
                int32_t& count) {
   if (!lines.Scan(pattern, count)) return false;
   if (count >= 0) return true;
-  Messages().Show(Severity::Warning, fmt::format(
+  lines.Messages().Show(Severity::Warning, fmt::format(
       "Error: the file specifies a negative number of {} for the kinetic type {}.\nLoad aborted.", what, typeName));
   return false;
 }

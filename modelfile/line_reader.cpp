@@ -49,13 +49,13 @@ std::string_view LineView(const char* position) {
   return {position, static_cast<std::size_t>(end - position)};
 }
 
-int CheckFields(int count, int expected, int32_t line) {
+int CheckFields(int count, int expected, int32_t line, MessageSink& messages) {
   if (count == expected) return 0;
   if (count == -1) {
-    Messages().Show(Severity::Warning, fmt::format("Unexpected end of file at line {}", line));
+    messages.Show(Severity::Warning, fmt::format("Unexpected end of file at line {}", line));
     return 1;
   }
-  Messages().Show(Severity::Warning, fmt::format("Failed to read one or more fields at line {}", line));
+  messages.Show(Severity::Warning, fmt::format("Failed to read one or more fields at line {}", line));
   return 2;
 }
 

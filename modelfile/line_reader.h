@@ -52,6 +52,6 @@ std::string_view LineView(const char* position);
 // Returns 0 when count equals expected. Otherwise shows "Unexpected end of
 // file at line %d" (count -1, returns 1) or "Failed to read one or more fields
 // at line %d" (returns 2) as a warning.
-int CheckFields(int count, int expected, int32_t line);
+int CheckFields(int count, int expected, int32_t line, MessageSink& messages);
 
 }  // namespace plexa

@@ -2,9 +2,9 @@
 
 #include <fmt/format.h>
 
-#include "model/registry_defaults.h"
 #include "model/message_sink.h"
 #include "model/metabolite.h"
+#include "model/registry_defaults.h"
 #include "modelfile/model_records.h"
 #include "modelfile/output_buffer.h"
 #include "modelfile/record_reader.h"
@@ -27,7 +27,7 @@ ReadResult ReadRecord(ReadCursor& cursor, Metabolite& record, int32_t compartmen
     return lines.FailedAt();
   }
   if (record.compartment < 0 || record.compartment >= compartmentTotal) {
-    Messages().Show(Severity::Warning, fmt::format(
+    lines.Messages().Show(Severity::Warning, fmt::format(
         "Warning: the file specifies a non-existing compartment for {}.\nReset to the default compartment.", record.name));
     record.compartment = 0;
   }
@@ -35,16 +35,16 @@ ReadResult ReadRecord(ReadCursor& cursor, Metabolite& record, int32_t compartmen
   if (!lines.Scan("Type=%hd\n", type)) return lines.FailedAt();
   record.type = static_cast<MetaboliteType>(type);
   if (type < static_cast<int16_t>(MetaboliteType::Fixed) || type > static_cast<int16_t>(MetaboliteType::Moiety)) {
-    Messages().Show(
+    lines.Messages().Show(
         Severity::Warning,
         fmt::format("Warning: the file specifies a non-existing type for {}.\nReset to internal metabolite.", record.name));
     record.type = MetaboliteType::Internal;
   }
   if (record.type != MetaboliteType::Moiety && (record.concentration < 0 || std::isnan(record.concentration))) {
-    Messages().Show(
+    lines.Messages().Show(
         Severity::Warning,
         fmt::format("Warning: the file specifies a negative concentration for {}.\nReset to default.", record.name));
-    record.concentration = ProcessDefaults().concentration;
+    record.concentration = ContextOf(cursor).defaults.concentration;
   }
   return lines.Finish(cursor);
 }

@@ -4,6 +4,8 @@
 #include <string>
 
 #include "model/model.h"
+#include "model/model_context.h"
+#include "model/status.h"
 #include "modelfile/plot_settings.h"
 #include "modelfile/read_cursor.h"
 #include "modelfile/simulation_settings.h"
@@ -16,13 +18,16 @@ class OutputBuffer;
 class TextBuffer;
 
 // Everything one model file holds: the kinetic model, the simulation and
-// plot settings and the task sections. Load reads a file of any supported
-// version; Save always writes the newest layout. Both show their own
-// messages, return 1 on success, 0 on failure, and leave in failure why
-// they failed.
+// plot settings and the task sections. LoadFile reads a file of any
+// supported version; SaveFile always writes the newest layout. Both show
+// their own messages through the context's sink and return why they failed;
+// Load and Save are the same as 1 for success and 0 for failure.
 class ModelDocument {
  public:
-  ModelDocument();
+  // The context (its sink, its kinetic types and its defaults) is the one
+  // every read of this document uses unless a read is given another; the
+  // front end that owns it keeps it alive as long as the document.
+  explicit ModelDocument(const ModelContext& context);
   virtual ~ModelDocument();
 
   ModelDocument(const ModelDocument&) = delete;
@@ -34,19 +39,29 @@ class ModelDocument {
 
   // Reads the whole file and parses it. A file that cannot be opened fails
   // silently; every other failure shows its messages. A failed load always
-  // leaves the document reset.
-  virtual int Load(const std::string& filePath);
+  // leaves the document reset and the kinetic types as they were. The status names the file, and the line
+  // where reading stopped.
+  Status LoadFile(const std::string& filePath);
+  // The same with the messages, the types and the defaults of context.
+  Status LoadFile(const std::string& filePath, const ModelContext& context);
 
   // Writes the document to a temporary file beside the target and renames
   // it over the target only once it is complete, so a failed save never
   // destroys the file that was there.
   // A symbolic link stays a link: the file it leads to is replaced. A
   // device, a FIFO or a socket is written directly (save_target.h).
+  Status SaveFile(const std::string& filePath);
+  // The same with the messages going to messages.
+  Status SaveFile(const std::string& filePath, MessageSink& messages);
+
+  // LoadFile and SaveFile as 1 for success and 0 for failure.
+  virtual int Load(const std::string& filePath);
   virtual int Save(const std::string& filePath);
 
   // Writes the document into an open descriptor (standard output), which
-  // stays open; as Save, but with nothing to replace and no directory kept.
-  int SaveToDescriptor(int fd);
+  // stays open; as SaveFile, but with nothing to replace and no directory
+  // kept.
+  Status SaveToDescriptor(int fd);
 
   // The whole file in the newest layout, as Save writes it.
   void Write(OutputBuffer& out) const;
@@ -54,10 +69,13 @@ class ModelDocument {
   // Parses a text buffer prepared as Load prepares it (the file's bytes, an
   // added LF and the terminating NUL). Given the buffer that holds text, the
   // model section gives back the lines it has passed
-  // (TextBuffer::ReleaseBefore). Returns 0 or the line where reading stopped
-  // (for a model section, the line inside it, while the message names the
-  // section's first line).
-  ReadResult ParseText(const char* text, TextBuffer* buffer = nullptr);
+  // (TextBuffer::ReleaseBefore). A failure carries the line where reading
+  // stopped (for a model section, the line inside it, while the message
+  // names the section's first line).
+  Status ParseText(const char* text, TextBuffer* buffer = nullptr);
+  Status ParseText(const char* text, TextBuffer* buffer, const ModelContext& context);
+
+  const ModelContext& Context() const { return context_; }
 
   Model model;
   SimulationSettings settings;
@@ -70,14 +88,12 @@ class ModelDocument {
   std::string directory;
   // The version number of the file being read: 321301 for "3.21301".
   int32_t fileVersion = 0;
-  // Why the last Load or Save failed, in a few words that a front end puts
-  // after the file's name: the operating system's reason ("No such file or
-  // directory") or where reading stopped ("reading stopped at line 38").
-  // Empty after a success.
-  std::string failure;
 
  private:
-  bool SaveThrough(FileWriter& writer);
+  Status SaveThrough(FileWriter& writer, MessageSink& messages);
+  ReadResult ParseSections(ReadCursor& cursor, TextBuffer* buffer);
+
+  ModelContext context_;
 };
 
 }  // namespace plexa

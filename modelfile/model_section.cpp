@@ -24,8 +24,8 @@
 namespace plexa {
 namespace {
 
-void ShowLoadRefusal(std::string_view text, Severity severity = Severity::Note) {
-  Messages().Show(severity, text);
+void ShowLoadRefusal(MessageSink& messages, std::string_view text, Severity severity = Severity::Note) {
+  messages.Show(severity, text);
 }
 
 // The user-defined types that the steps use, each once, in the order of
@@ -44,8 +44,8 @@ std::vector<const KineticType*> UserTypesInUse(const Model& model) {
 // Puts a type read from the file into the database. A type of the same name
 // already there is accepted only when it is user-defined with the same
 // formula text; the file's steps then use the stored type.
-bool StoreUserType(std::unique_ptr<KineticType> type) {
-  KineticTypeDatabase& database = ProcessKineticTypes();
+bool StoreUserType(const ModelContext& context, std::unique_ptr<KineticType> type) {
+  KineticTypeDatabase& database = context.kineticTypes;
   const KineticType* stored = database.Lookup(type->name);
   if (stored == nullptr) {
     database.Insert(std::move(type));
@@ -55,11 +55,11 @@ bool StoreUserType(std::unique_ptr<KineticType> type) {
       stored->formula->description == type->formula->description) {
     return true;
   }
-  ShowLoadRefusal(
+  ShowLoadRefusal(context.messages,
       "The file defines a user-defined kinetic type that has the same name as one other type in the database. "
       "This file cannot be loaded.",
       Severity::Warning);
-  ShowLoadRefusal(
+  ShowLoadRefusal(context.messages,
       fmt::format("Suggestion: Delete the kinetic type '{}' from the database before loading this file.", type->name));
   return false;
 }
@@ -95,6 +95,77 @@ ReadResult ReadRecords(RecordReader& lines, const RecordText& text, int32_t coun
     if (text.buffer != nullptr) text.buffer->ReleaseBefore(lines.Position());
   }
   return 0;
+}
+
+// The title and the record counts that open the section.
+struct SectionCounts {
+  std::string title;
+  int32_t metabolites = 0;
+  int32_t steps = 0;
+  int32_t moieties = 0;
+  int32_t compartments = 0;
+};
+
+// False where reading stops, after a refusal of a count no model can have.
+bool ReadCounts(RecordReader& lines, SectionCounts& counts) {
+  if (!lines.Value(counts.title) || !lines.Scan("TotalMetabolites=%d\n", counts.metabolites)) return false;
+  if (counts.metabolites < 0) {
+    ShowLoadRefusal(lines.Messages(),
+                    "This file could not be loaded because it specifies a negative number of metabolites.");
+    return false;
+  }
+  if (!lines.Scan("TotalSteps=%d\n", counts.steps)) return false;
+  if (counts.steps < 0) {
+    ShowLoadRefusal(lines.Messages(),
+                    "This file could not be loaded because it specifies a negative number of steps.");
+    return false;
+  }
+  if (!lines.Scan("TotalMoieties=%d\n", counts.moieties)) return false;
+  if (counts.moieties < 0 || counts.moieties > counts.metabolites) {
+    ShowLoadRefusal(lines.Messages(),
+                    "This file could not be loaded because it specifies an invalid number of moieties.");
+    return false;
+  }
+  if (!lines.Scan("TotalCompartments=%d\n", counts.compartments)) return false;
+  if (counts.compartments < 1) {
+    ShowLoadRefusal(lines.Messages(),
+                    "This file could not be loaded because it specifies an invalid number of compartments.");
+    return false;
+  }
+  return true;
+}
+
+// The user-defined types, each stored as it is read; the line where
+// reading stopped, or 0.
+ReadResult ReadUserTypes(RecordReader& lines, const ModelContext& context) {
+  int32_t userTypeTotal = 0;
+  if (!lines.Scan("TotalUDKinetics=%d\n", userTypeTotal)) return lines.FailedAt();
+  if (userTypeTotal < 0) {
+    ShowLoadRefusal(lines.Messages(),
+                    "The file specifies a negative number of user-defined kinetic types. Load aborted.");
+    return lines.FailedAt();
+  }
+  for (int32_t i = 0; i < userTypeTotal; ++i) {
+    auto type = std::make_unique<KineticType>();
+    const int32_t typeLine = lines.Line();
+    ReadCursor typeCursor = lines.Cursor();
+    if (const ReadResult failed = ReadRecord(typeCursor, *type)) return failed;
+    lines.Resume(typeCursor);
+    if (!StoreUserType(context, std::move(type))) return typeLine;
+  }
+  return 0;
+}
+
+// The Comments heading is not compared; the comments run up to the first
+// line that is exactly EndComments.
+bool ReadComments(RecordReader& lines, std::string& comments) {
+  if (!lines.Skip()) return false;
+  for (bool first = true; lines.Text() != "EndComments"; first = false) {
+    if (!first) comments.append("\r\n");
+    comments.append(lines.Text());
+    if (!lines.Skip()) return false;
+  }
+  return lines.Skip();
 }
 
 template <typename Record>
@@ -137,56 +208,21 @@ void WriteModelSection(OutputBuffer& out, const Model& model) {
 
 ReadResult ReadModelSection(ReadCursor& cursor, Model& model, bool oldLayout, TextBuffer* text) {
   RecordReader lines(cursor);
-  std::string newTitle;
-  int32_t metaboliteTotal = 0;
-  int32_t stepTotal = 0;
-  int32_t moietyTotal = 0;
-  int32_t compartmentTotal = 0;
-  if (!lines.Value(newTitle) || !lines.Scan("TotalMetabolites=%d\n", metaboliteTotal)) return lines.FailedAt();
-  if (metaboliteTotal < 0) {
-    ShowLoadRefusal("This file could not be loaded because it specifies a negative number of metabolites.");
-    return lines.FailedAt();
-  }
-  if (!lines.Scan("TotalSteps=%d\n", stepTotal)) return lines.FailedAt();
-  if (stepTotal < 0) {
-    ShowLoadRefusal("This file could not be loaded because it specifies a negative number of steps.");
-    return lines.FailedAt();
-  }
-  if (!lines.Scan("TotalMoieties=%d\n", moietyTotal)) return lines.FailedAt();
-  if (moietyTotal < 0 || moietyTotal > metaboliteTotal) {
-    ShowLoadRefusal("This file could not be loaded because it specifies an invalid number of moieties.");
-    return lines.FailedAt();
-  }
-  if (!lines.Scan("TotalCompartments=%d\n", compartmentTotal)) return lines.FailedAt();
-  if (compartmentTotal < 1) {
-    ShowLoadRefusal("This file could not be loaded because it specifies an invalid number of compartments.");
-    return lines.FailedAt();
-  }
+  SectionCounts counts;
+  if (!ReadCounts(lines, counts)) return lines.FailedAt();
+  const int32_t metaboliteTotal = counts.metabolites;
+  const int32_t compartmentTotal = counts.compartments;
 
   // The previous model goes now; the records are sized for their counts once
   // the file has shown that it holds them.
-  model.Reset(0, 0, 0, 0, 1, newTitle);
+  model.Reset(0, 0, 0, 0, 1, counts.title);
 
   if (oldLayout) {
     for (int64_t i = 0; i <= metaboliteTotal; ++i) {
       if (!lines.Skip()) return lines.FailedAt();
     }
   }
-
-  int32_t userTypeTotal = 0;
-  if (!lines.Scan("TotalUDKinetics=%d\n", userTypeTotal)) return lines.FailedAt();
-  if (userTypeTotal < 0) {
-    ShowLoadRefusal("The file specifies a negative number of user-defined kinetic types. Load aborted.");
-    return lines.FailedAt();
-  }
-  for (int32_t i = 0; i < userTypeTotal; ++i) {
-    auto type = std::make_unique<KineticType>();
-    const int32_t typeLine = lines.Line();
-    ReadCursor typeCursor = lines.Cursor();
-    if (const ReadResult failed = ReadRecord(typeCursor, *type)) return failed;
-    lines.Resume(typeCursor);
-    if (!StoreUserType(std::move(type))) return typeLine;
-  }
+  if (const ReadResult failed = ReadUserTypes(lines, ContextOf(cursor))) return failed;
 
   std::vector<Metabolite> readMetabolites;
   std::vector<Metabolite> readMoieties;
@@ -208,28 +244,20 @@ ReadResult ReadModelSection(ReadCursor& cursor, Model& model, bool oldLayout, Te
   ReadResult failed =
       ReadRecords(lines, recordText, metaboliteTotal, MinimalMetaboliteBytes, readMetabolites, readMetabolite);
   if (failed == 0) {
-    failed = ReadRecords(lines, recordText, moietyTotal, MinimalMetaboliteBytes, readMoieties, readMetabolite);
+    failed = ReadRecords(lines, recordText, counts.moieties, MinimalMetaboliteBytes, readMoieties, readMetabolite);
   }
-  if (failed == 0) failed = ReadRecords(lines, recordText, stepTotal, MinimalStepBytes, readSteps, readStep);
+  if (failed == 0) failed = ReadRecords(lines, recordText, counts.steps, MinimalStepBytes, readSteps, readStep);
   if (failed == 0) {
     failed =
         ReadRecords(lines, recordText, compartmentTotal, MinimalCompartmentBytes, readCompartments, readCompartment);
   }
   if (failed != 0) return failed;
 
-  // The Comments heading is not compared; the comments run up to the first
-  // line that is exactly EndComments.
   std::string readComments;
-  if (!lines.Skip()) return lines.FailedAt();
-  for (bool first = true; lines.Text() != "EndComments"; first = false) {
-    if (!first) readComments.append("\r\n");
-    readComments.append(lines.Text());
-    if (!lines.Skip()) return lines.FailedAt();
-  }
-  if (!lines.Skip()) return lines.FailedAt();
+  if (!ReadComments(lines, readComments)) return lines.FailedAt();
 
   model.ResetWithRecords(std::move(readMetabolites), std::move(readMoieties), std::move(readSteps),
-                   std::move(readCompartments), std::move(newTitle));
+                   std::move(readCompartments), std::move(counts.title));
   model.comments = std::move(readComments);
   model.equations = std::move(readEquations);
   model.BuildStoichiometry(true);

@@ -6,8 +6,8 @@
 
 namespace plexa {
 
-ReadResult ErrorInLine(ReadResult line) {
-  Messages().Show(Severity::Warning, fmt::format("Error in line {}", line));
+ReadResult ErrorInLine(ReadResult line, MessageSink& messages) {
+  messages.Show(Severity::Warning, fmt::format("Error in line {}", line));
   return line;
 }
 

@@ -21,7 +21,7 @@ namespace plexa {
 //   return lines.Finish(cursor);
 class RecordReader {
  public:
-  explicit RecordReader(const ReadCursor& start) : position_(start.text), line_(start.line) {}
+  explicit RecordReader(const ReadCursor& start) : position_(start.text), line_(start.line), context_(start.context) {}
 
   // LineValue of the current line, then the next line.
   bool Value(std::string& value) { return LineValue(position_, value) && Advance(); }
@@ -42,7 +42,13 @@ class RecordReader {
     const int count = ScanLine(position_, pattern, values...);
     constexpr int expected = static_cast<int>(sizeof...(Values));
     // CheckFields only for the messages: a line read in full needs no call.
-    return (count == expected || CheckFields(count, expected, line_) == 0) && Advance();
+    return (count == expected || CheckFields(count, expected, line_, Messages()) == 0) && Advance();
+  }
+
+  // The sink of the read, for the messages of the record being read.
+  MessageSink& Messages() const {
+    PLEXA_CHECK(context_ != nullptr, "a cursor that reads records carries the context of the read");
+    return context_->messages;
   }
 
   // Moves to the next line without reading the current one.
@@ -59,7 +65,7 @@ class RecordReader {
   ReadResult FailedAt() const { return line_; }
 
   // Passes the walk to a sub-record reader and continues after it.
-  ReadCursor Cursor() const { return {position_, line_}; }
+  ReadCursor Cursor() const { return {position_, line_, context_}; }
   void Resume(const ReadCursor& cursor) {
     position_ = cursor.text;
     line_ = cursor.line;
@@ -81,6 +87,7 @@ class RecordReader {
 
   const char* position_;
   int32_t line_;
+  const ModelContext* context_;
 };
 
 }  // namespace plexa

@@ -9,18 +9,91 @@
 namespace plexa {
 namespace {
 
-void Notice(const char* text) { Messages().Show(Severity::Note, text); }
-
 // Replaces value by fallback, with a notice, when it is out of range.
 template <typename Value, typename Accept>
-void Correct(Value& value, Accept accept, Value fallback, const char* notice) {
+void Correct(MessageSink& messages, Value& value, Accept accept, Value fallback, const char* notice) {
   if (accept(value)) return;
-  Notice(notice);
+  messages.Show(Severity::Note, notice);
   value = fallback;
 }
 
 // NaN fails every comparison, so "not below 0" also refuses it.
 bool NotNegative(double value) { return value >= 0; }
+
+// The settings' lines come in three runs: the time course's output, the
+// steady state's analysis and the solvers' limits. Each reader returns
+// false where the file stops; a value out of range is corrected with a
+// notice and reading goes on.
+bool ReadOutputLines(RecordReader& lines, SimulationSettings& s, int32_t fileVersion, const RegistryDefaults& defaults,
+                     MessageSink& messages) {
+  int32_t flag = 0;
+  int32_t separator = 0;
+  if (!lines.Scan("EndTime=%lf\n", s.endTime) || !lines.Scan("Points=%d\n", s.points)) return false;
+  Correct(messages, s.points, [](int32_t v) { return v >= 0; }, defaults.points,
+          "WARNING:\nThe number of points for the integration was negative.\nSet to the default.");
+  if (fileVersion >= kOutputTimeZeroSince) {
+    if (!lines.Scan("OutputTimeZero=%d\n", flag)) return false;
+    s.outputTimeZero = flag != 0;
+  }
+  if (!lines.Scan("RealTime=%d\n", s.realTime) || !lines.Scan("SleepTime=%d\n", s.sleepTime) ||
+      !lines.Value(s.timeUnit) || !lines.Value(s.concentrationUnit) || !lines.Value(s.volumeUnit)) {
+    return false;
+  }
+  if (fileVersion >= kTimeElasticitiesSince) {
+    if (!lines.Scan("TimeElasticities=%d\n", flag)) return false;
+    s.timeElasticities = flag != 0;
+  }
+  if (!lines.Scan("Dynamics=%d\n", s.dynamics) || !lines.Scan("SteadyState=%d\n", s.steadyState) ||
+      !lines.Scan("Report=%d\n", s.report) || !lines.Scan("DynTitles=%d\n", s.dynTitles) ||
+      !lines.Scan("SSTitles=%d\n", s.ssTitles) || !lines.Scan("DynQuotes=%d\n", s.dynQuotes) ||
+      !lines.Scan("SSQuotes=%d\n", s.ssQuotes) || !lines.Scan("DynColWidth=%d\n", s.dynColWidth) ||
+      !lines.Scan("SSColWidth=%d\n", s.ssColWidth)) {
+    return false;
+  }
+  // Only the low 8 bits of a separator code are kept.
+  if (!lines.Scan("DynSeparator=%d\n", separator)) return false;
+  s.dynSeparator = static_cast<char>(separator & 0xff);
+  if (!lines.Scan("SSSeparator=%d\n", separator)) return false;
+  s.ssSeparator = static_cast<char>(separator & 0xff);
+  return true;
+}
+
+bool ReadAnalysisLines(RecordReader& lines, SimulationSettings& s, const RegistryDefaults& defaults,
+                       MessageSink& messages) {
+  if (!lines.Scan("SSMCAUnscaled=%d\n", s.ssMcaUnscaled) || !lines.Scan("SSStrategy=%d\n", s.ssStrategy) ||
+      !lines.Scan("SSBackIntegration=%d\n", s.ssBackIntegration) ||
+      !lines.Scan("RepStructuralAnalysis=%d\n", s.repStructuralAnalysis) ||
+      !lines.Scan("RepStabilityAnalysis=%d\n", s.repStabilityAnalysis) || !lines.Scan("RepMCA=%d\n", s.repMca) ||
+      !lines.Scan("NewtonLimit=%d\n", s.newtonLimit)) {
+    return false;
+  }
+  Correct(messages, s.newtonLimit, [](int32_t v) { return v >= 2; }, defaults.newtonLimit,
+          "WARNING:\nThe limit for Newton iterations was less than 2.\nSet to the default.");
+  if (!lines.Scan("SSResoltion=%lf\n", s.ssResolution)) return false;
+  Correct(messages, s.ssResolution, NotNegative, defaults.steadyStateResolution,
+          "WARNING:\nThe steady-state resolution was negative.\nSet to the default.");
+  return true;
+}
+
+bool ReadSolverLines(RecordReader& lines, SimulationSettings& s, const RegistryDefaults& defaults,
+                     MessageSink& messages) {
+  if (!lines.Scan("RelativeTolerance=%lf\n", s.relativeTolerance)) return false;
+  Correct(messages, s.relativeTolerance, NotNegative, defaults.relativeTolerance,
+          "WARNING:\nThe relative tolerance for integration was negative.\nSet to the default.");
+  if (!lines.Scan("AbsoluteTolerance=%lf\n", s.absoluteTolerance)) return false;
+  Correct(messages, s.absoluteTolerance, NotNegative, defaults.absoluteTolerance,
+          "WARNING:\nThe absolute tolerance for integration\nwas negative.\nSet to the default.");
+  if (!lines.Scan("AdamsMaxOrder=%d\n", s.adamsMaxOrder)) return false;
+  Correct(messages, s.adamsMaxOrder, [](int32_t v) { return v >= 1 && v <= 12; }, defaults.adamsMaxOrder,
+          "WARNING:\nThe maximum order for the Adams method\nwas outside the legal values.\nSet to the default.");
+  if (!lines.Scan("BDFMaxOrder=%d\n", s.bdfMaxOrder)) return false;
+  Correct(messages, s.bdfMaxOrder, [](int32_t v) { return v >= 1 && v <= 5; }, defaults.bdfMaxOrder,
+          "WARNING:\nThe maximum order for the BDF method\nwas outside the legal values.\nSet to the default.");
+  if (!lines.Scan("DerivationFactor=%lf\n", s.derivationFactor)) return false;
+  Correct(messages, s.derivationFactor, [](double v) { return v >= 0.00001 && v <= 0.25; }, defaults.derivationFactor,
+          "WARNING:\nThe derivation factor was outside the interval [0.00001,0.25].\nSet to the default.");
+  return lines.Value(s.reportFile) && lines.Value(s.dynamicsFile) && lines.Value(s.ssFile);
+}
 
 }  // namespace
 
@@ -53,65 +126,12 @@ void SimulationSettings::Reset(const RegistryDefaults& defaults) {
 }
 
 ReadResult SimulationSettings::Read(ReadCursor& cursor, int32_t fileVersion, const RegistryDefaults& defaults) {
+  MessageSink& messages = ContextOf(cursor).messages;
   RecordReader lines(cursor);
-  int32_t flag = 0;
-  int32_t separator = 0;
-
-  if (!lines.Scan("EndTime=%lf\n", endTime) || !lines.Scan("Points=%d\n", points)) return lines.FailedAt();
-  Correct(points, [](int32_t v) { return v >= 0; }, defaults.points,
-          "WARNING:\nThe number of points for the integration was negative.\nSet to the default.");
-  if (fileVersion >= kOutputTimeZeroSince) {
-    if (!lines.Scan("OutputTimeZero=%d\n", flag)) return lines.FailedAt();
-    outputTimeZero = flag != 0;
-  }
-  if (!lines.Scan("RealTime=%d\n", realTime) || !lines.Scan("SleepTime=%d\n", sleepTime) ||
-      !lines.Value(timeUnit) || !lines.Value(concentrationUnit) || !lines.Value(volumeUnit)) {
+  if (!ReadOutputLines(lines, *this, fileVersion, defaults, messages) ||
+      !ReadAnalysisLines(lines, *this, defaults, messages) || !ReadSolverLines(lines, *this, defaults, messages)) {
     return lines.FailedAt();
   }
-  if (fileVersion >= kTimeElasticitiesSince) {
-    if (!lines.Scan("TimeElasticities=%d\n", flag)) return lines.FailedAt();
-    timeElasticities = flag != 0;
-  }
-  if (!lines.Scan("Dynamics=%d\n", dynamics) || !lines.Scan("SteadyState=%d\n", steadyState) ||
-      !lines.Scan("Report=%d\n", report) || !lines.Scan("DynTitles=%d\n", dynTitles) ||
-      !lines.Scan("SSTitles=%d\n", ssTitles) || !lines.Scan("DynQuotes=%d\n", dynQuotes) ||
-      !lines.Scan("SSQuotes=%d\n", ssQuotes) || !lines.Scan("DynColWidth=%d\n", dynColWidth) ||
-      !lines.Scan("SSColWidth=%d\n", ssColWidth)) {
-    return lines.FailedAt();
-  }
-  // Only the low 8 bits of a separator code are kept.
-  if (!lines.Scan("DynSeparator=%d\n", separator)) return lines.FailedAt();
-  dynSeparator = static_cast<char>(separator & 0xff);
-  if (!lines.Scan("SSSeparator=%d\n", separator)) return lines.FailedAt();
-  ssSeparator = static_cast<char>(separator & 0xff);
-  if (!lines.Scan("SSMCAUnscaled=%d\n", ssMcaUnscaled) || !lines.Scan("SSStrategy=%d\n", ssStrategy) ||
-      !lines.Scan("SSBackIntegration=%d\n", ssBackIntegration) ||
-      !lines.Scan("RepStructuralAnalysis=%d\n", repStructuralAnalysis) ||
-      !lines.Scan("RepStabilityAnalysis=%d\n", repStabilityAnalysis) || !lines.Scan("RepMCA=%d\n", repMca) ||
-      !lines.Scan("NewtonLimit=%d\n", newtonLimit)) {
-    return lines.FailedAt();
-  }
-  Correct(newtonLimit, [](int32_t v) { return v >= 2; }, defaults.newtonLimit,
-          "WARNING:\nThe limit for Newton iterations was less than 2.\nSet to the default.");
-  if (!lines.Scan("SSResoltion=%lf\n", ssResolution)) return lines.FailedAt();
-  Correct(ssResolution, NotNegative, defaults.steadyStateResolution,
-          "WARNING:\nThe steady-state resolution was negative.\nSet to the default.");
-  if (!lines.Scan("RelativeTolerance=%lf\n", relativeTolerance)) return lines.FailedAt();
-  Correct(relativeTolerance, NotNegative, defaults.relativeTolerance,
-          "WARNING:\nThe relative tolerance for integration was negative.\nSet to the default.");
-  if (!lines.Scan("AbsoluteTolerance=%lf\n", absoluteTolerance)) return lines.FailedAt();
-  Correct(absoluteTolerance, NotNegative, defaults.absoluteTolerance,
-          "WARNING:\nThe absolute tolerance for integration\nwas negative.\nSet to the default.");
-  if (!lines.Scan("AdamsMaxOrder=%d\n", adamsMaxOrder)) return lines.FailedAt();
-  Correct(adamsMaxOrder, [](int32_t v) { return v >= 1 && v <= 12; }, defaults.adamsMaxOrder,
-          "WARNING:\nThe maximum order for the Adams method\nwas outside the legal values.\nSet to the default.");
-  if (!lines.Scan("BDFMaxOrder=%d\n", bdfMaxOrder)) return lines.FailedAt();
-  Correct(bdfMaxOrder, [](int32_t v) { return v >= 1 && v <= 5; }, defaults.bdfMaxOrder,
-          "WARNING:\nThe maximum order for the BDF method\nwas outside the legal values.\nSet to the default.");
-  if (!lines.Scan("DerivationFactor=%lf\n", derivationFactor)) return lines.FailedAt();
-  Correct(derivationFactor, [](double v) { return v >= 0.00001 && v <= 0.25; }, defaults.derivationFactor,
-          "WARNING:\nThe derivation factor was outside the interval [0.00001,0.25].\nSet to the default.");
-  if (!lines.Value(reportFile) || !lines.Value(dynamicsFile) || !lines.Value(ssFile)) return lines.FailedAt();
   return lines.Finish(cursor);
 }
 

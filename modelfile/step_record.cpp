@@ -35,7 +35,9 @@ void WriteIndices(OutputBuffer& out, const IndexList& list, std::span<const int3
   }
 }
 
-void Refuse(const std::string& message) { Messages().Show(Severity::Warning, message); }
+void Refuse(const RecordReader& lines, const std::string& message) {
+  lines.Messages().Show(Severity::Warning, message);
+}
 
 using IndexArray = SmallArray<int32_t, 2>;
 
@@ -47,12 +49,12 @@ bool ReadIndices(RecordReader& lines, const IndexList& list, int32_t count, int3
     int32_t index = 0;
     if (!lines.Scan(list.readPattern, index)) return false;
     if (index < 0) {
-      Refuse(fmt::format("Error: the file specifies a negative number for {} {} of {}.\nLoad aborted.", list.role, i,
+      Refuse(lines, fmt::format("Error: the file specifies a negative number for {} {} of {}.\nLoad aborted.", list.role, i,
                          stepName));
       return false;
     }
     if (index >= metaboliteTotal) {
-      Refuse(fmt::format("Error: the file specifies a non-existing metabolite for {} {} of {}.\nLoad aborted.",
+      Refuse(lines, fmt::format("Error: the file specifies a non-existing metabolite for {} {} of {}.\nLoad aborted.",
                          list.role, i, stepName));
       return false;
     }
@@ -66,7 +68,7 @@ bool ReadCount(RecordReader& lines, std::string_view pattern, const char* what, 
                int32_t& count) {
   if (!lines.Scan(pattern, count)) return false;
   if (count >= 0) return true;
-  Refuse(fmt::format("Error: the file specifies a negative number of {} for {}.\nLoad aborted.", what, stepName));
+  Refuse(lines, fmt::format("Error: the file specifies a negative number of {} for {}.\nLoad aborted.", what, stepName));
   return false;
 }
 
@@ -109,9 +111,9 @@ ReadResult ReadRecord(ReadCursor& cursor, Step& record, CompactString& equation,
   std::string_view typeName;
   if (!lines.Value(stepName) || !lines.Value(stepEquation) || !lines.Value(typeName)) return lines.FailedAt();
   if (last.type == nullptr || last.name != typeName) {
-    const KineticType* type = ProcessKineticTypes().Lookup(typeName);
+    const KineticType* type = ContextOf(cursor).kineticTypes.Lookup(typeName);
     if (type == nullptr) {
-      Refuse("Error: the file specifies a kinetic type that does not exist in the database\nLoad aborted.");
+      Refuse(lines, "Error: the file specifies a kinetic type that does not exist in the database\nLoad aborted.");
       return lines.FailedAt();
     }
     last = {InternedString(typeName), type};

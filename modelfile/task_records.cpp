@@ -39,7 +39,7 @@ ReadResult ScanItem::Read(ReadCursor& cursor) {
     return lines.FailedAt();
   }
   if (density < 2) {
-    Messages().Show(Severity::Note, "WARNING:\nThe density of a scanning element was less than 2. Reset to 2.");
+    lines.Messages().Show(Severity::Note, "WARNING:\nThe density of a scanning element was less than 2. Reset to 2.");
     density = 2;
   }
   if (!ScanFlag(lines, "Log=%d\n", log) || !ScanFlag(lines, "Independent=%d\n", independent) ||
@@ -49,7 +49,7 @@ ReadResult ScanItem::Read(ReadCursor& cursor) {
   if (grid < 0 || grid > 3) grid = -1;
   // A range that is empty, or not a range at all (NaN), cannot be scanned.
   if ((grid == 0 || grid == 1) && !(min < max || min > max)) {
-    Messages().Show(Severity::Note,
+    lines.Messages().Show(Severity::Note,
                     "WARNING:\nThe Min and Max values of a scanning element were equal.\nReset to default values.");
     min = 1.0;
     max = 2.0;

@@ -94,7 +94,7 @@ class SectionReader {
 
  private:
   bool Fail(ReadResult line) {
-    failed_ = ErrorInLine(line);
+    failed_ = ErrorInLine(line, lines_.Messages());
     return false;
   }
 

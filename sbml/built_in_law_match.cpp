@@ -55,7 +55,7 @@ bool Same(const ::ASTNode& pattern, const ::ASTNode& law, const Names& names) {
 
 }  // namespace
 
-BuiltInLawMatcher::BuiltInLawMatcher() = default;
+BuiltInLawMatcher::BuiltInLawMatcher(const KineticTypeDatabase& types) : types_(types) {}
 BuiltInLawMatcher::~BuiltInLawMatcher() = default;
 
 const ::ASTNode* BuiltInLawMatcher::Template(const KineticType& type, const StepOperands& operands) {
@@ -82,7 +82,7 @@ const KineticType* BuiltInLawMatcher::Match(const ::ASTNode& math, const StepOpe
                                             const std::vector<std::string>& parameterNames, bool reversible) {
   const Names names = StandInNames(operands);
   const KineticType* otherReversibility = nullptr;
-  for (const auto& [name, candidate] : ProcessKineticTypes()) {
+  for (const auto& [name, candidate] : types_) {
     if (candidate->userDefined != 0 || candidate->parameterNames != parameterNames) continue;
     const ::ASTNode* pattern = Template(*candidate, operands);
     if (pattern == nullptr || !Same(*pattern, math, names)) continue;

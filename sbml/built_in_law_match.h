@@ -13,6 +13,7 @@ class ASTNode;
 
 namespace plexa {
 class KineticType;
+class KineticTypeDatabase;
 }
 
 namespace plexa::sbml {
@@ -23,10 +24,11 @@ namespace plexa::sbml {
 // products and modifiers) with stand-in names, and a law is compared with
 // that tree node by node, the stand-ins read as the reaction's species,
 // compartments and local parameters: libSBML's MathML writer per law and
-// candidate made large imports slow.
+// candidate made large imports slow. The candidates are the built-in types
+// of the database given.
 class BuiltInLawMatcher {
  public:
-  BuiltInLawMatcher();
+  explicit BuiltInLawMatcher(const KineticTypeDatabase& types);
   ~BuiltInLawMatcher();
 
   // The built-in type whose parameter names are parameterNames and whose
@@ -41,6 +43,7 @@ class BuiltInLawMatcher {
   // law text for the shape.
   const ::ASTNode* Template(const KineticType& type, const StepOperands& operands);
 
+  const KineticTypeDatabase& types_;
   std::map<Shape, std::unique_ptr<::ASTNode>> templates_;
 };
 

@@ -130,7 +130,7 @@ double Multiplicity(const ::SimpleSpeciesReference& reference, const ::Model& mo
   return stoichiometric->getStoichiometry() * factor;
 }
 
-void NoteUnreadParameters(const ::Model& model) {
+void NoteUnreadParameters(const ::Model& model, MessageSink& messages) {
   std::unordered_set<std::string> read;
   for (unsigned i = 0; i < model.getNumReactions(); ++i) {
     const ::KineticLaw* law = model.getReaction(i)->getKineticLaw();
@@ -148,7 +148,7 @@ void NoteUnreadParameters(const ::Model& model) {
   if (unread.empty()) return;
   std::string list;
   for (const std::string& id : unread) list += (list.empty() ? "" : ", ") + id;
-  Messages().Show(Severity::Note, fmt::format("No kinetic law reads the parameter{} {}: the model file keeps global "
+  messages.Show(Severity::Note, fmt::format("No kinetic law reads the parameter{} {}: the model file keeps global "
                                               "parameters only in the laws that read them, so {} left out.",
                                               unread.size() == 1 ? "" : "s", list,
                                               unread.size() == 1 ? "it is" : "they are"));

@@ -3,6 +3,10 @@
 class Model;
 class SimpleSpeciesReference;
 
+namespace plexa {
+class MessageSink;
+}
+
 namespace plexa::sbml {
 
 class ImportBlockers;
@@ -29,6 +33,6 @@ void FindBlockers(const ::Model& model, const SbmlModelIndex& index, ImportBlock
 // The model file keeps a global parameter only as the step parameters of
 // the laws that read it; a note names those that no law reads, which are
 // left out.
-void NoteUnreadParameters(const ::Model& model);
+void NoteUnreadParameters(const ::Model& model, MessageSink& messages);
 
 }  // namespace plexa::sbml

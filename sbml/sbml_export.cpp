@@ -277,19 +277,18 @@ void WriteModelAttributes(const ::Model& model, ::XMLOutputStream& stream) {
 
 }  // namespace
 
-std::unique_ptr<::SBMLDocument> ExportSbml(const ModelDocument& document, std::string& failure) {
-  std::unique_ptr<::SBMLDocument> sbml = Skeleton(document);
+Status ExportSbml(const ModelDocument& document, std::unique_ptr<::SBMLDocument>& sbml) {
+  sbml = Skeleton(document);
   DocumentSink sink(*sbml->getModel());
-  if (!Exporter(document, sink).Put(failure)) return nullptr;
-  return sbml;
+  std::string failure;
+  if (Exporter(document, sink).Put(failure)) return {};
+  sbml.reset();
+  return Status::Failure(failure);
 }
 
-bool SaveSbml(const ModelDocument& document, const std::string& path, std::string& failure) {
+Status SaveSbml(const ModelDocument& document, const std::string& path) {
   const std::unique_ptr<FileWriter> file = MakeFileWriter(path);
-  if (!file->Open()) {
-    failure = std::strerror(file->ErrorNumber());
-    return false;
-  }
+  if (!file->Open()) return Status::Failure(std::strerror(file->ErrorNumber()), path);
   OutputBuffer out(file->File());
   OutputBufferStream buffer(out);
   {
@@ -303,19 +302,14 @@ bool SaveSbml(const ModelDocument& document, const std::string& path, std::strin
     WriteModelAttributes(*skeleton->getModel(), stream);
     if (skeleton->getModel()->getNumUnitDefinitions() > 0) skeleton->getModel()->getListOfUnitDefinitions()->write(stream);
     StreamSink sink(stream);
-    if (!Exporter(document, sink).Put(failure)) return false;
+    std::string failure;
+    if (!Exporter(document, sink).Put(failure)) return Status::Failure(failure, path);
     stream.endElement("model");
     stream.endElement("sbml");
   }
-  if (!out.Flush()) {
-    failure = std::strerror(out.ErrorNumber() != 0 ? out.ErrorNumber() : EIO);
-    return false;
-  }
-  if (!file->Commit()) {
-    failure = std::strerror(file->ErrorNumber());
-    return false;
-  }
-  return true;
+  if (!out.Flush()) return Status::Failure(std::strerror(out.ErrorNumber() != 0 ? out.ErrorNumber() : EIO), path);
+  if (!file->Commit()) return Status::Failure(std::strerror(file->ErrorNumber()), path);
+  return {};
 }
 
 }  // namespace plexa::sbml

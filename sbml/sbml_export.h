@@ -3,6 +3,8 @@
 #include <memory>
 #include <string>
 
+#include "model/status.h"
+
 // libSBML as Debian builds it: its classes in the global namespace.
 class SBMLDocument;
 
@@ -21,12 +23,12 @@ namespace plexa::sbml {
 // is the model's name; units of the settings that SBML can express become
 // the model's units. Moieties are left out: SBML tools derive them.
 // Identifiers are the record names made valid and unique; each element's
-// name is the record's own. On failure returns null and says why in failure.
-std::unique_ptr<::SBMLDocument> ExportSbml(const ModelDocument& document, std::string& failure);
+// name is the record's own. On failure sbml is null and the status says why.
+Status ExportSbml(const ModelDocument& document, std::unique_ptr<::SBMLDocument>& sbml);
 
 // ExportSbml written to path as the model file is saved (through a
 // temporary file beside a plain file, so a failed write leaves what was
-// there), element by element. Returns false with the reason in failure.
-bool SaveSbml(const ModelDocument& document, const std::string& path, std::string& failure);
+// there), element by element.
+Status SaveSbml(const ModelDocument& document, const std::string& path);
 
 }  // namespace plexa::sbml

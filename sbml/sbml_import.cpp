@@ -18,6 +18,7 @@
 #include "model/kinetic_type_database.h"
 #include "model/message_sink.h"
 #include "model/model.h"
+#include "model/registry_defaults.h"
 #include "modelfile/model_document.h"
 #include "sbml/kinetic_law_import.h"
 #include "sbml/built_in_law_match.h"
@@ -33,13 +34,13 @@ namespace {
 
 // The element's name, else its identifier, as the model file can hold it;
 // a name that had to change gets a note.
-std::string NameOf(const ::SBase& element) {
+std::string NameOf(const ::SBase& element, MessageSink& messages) {
   const std::string& name = element.isSetName() ? element.getName() : element.getId();
   std::string safe = FileSafeName(name);
   if (safe != name) {
-    Messages().Show(Severity::Note,
-                    fmt::format("The name of {} held control characters or invalid UTF-8; it is read as '{}'.",
-                                element.getId().empty() ? "the model" : element.getId(), safe));
+    messages.Show(Severity::Note,
+                  fmt::format("The name of {} held control characters or invalid UTF-8; it is read as '{}'.",
+                              element.getId().empty() ? "the model" : element.getId(), safe));
   }
   return safe;
 }
@@ -48,20 +49,21 @@ std::string NameOf(const ::SBase& element) {
 // suffix "_2", "_3", ... and a note.
 class NameBook {
  public:
-  explicit NameBook(const char* kind) : kind_(kind) {}
+  NameBook(const char* kind, MessageSink& messages) : kind_(kind), messages_(messages) {}
 
   std::string Take(const std::string& name) {
     std::string unique = name;
     for (int suffix = 2; taken_.contains(unique); ++suffix) unique = name + "_" + std::to_string(suffix);
     taken_.insert(unique);
     if (unique != name) {
-      Messages().Show(Severity::Note, fmt::format("The {} name '{}' is taken; it is called '{}'.", kind_, name, unique));
+      messages_.Show(Severity::Note, fmt::format("The {} name '{}' is taken; it is called '{}'.", kind_, name, unique));
     }
     return unique;
   }
 
  private:
   const char* kind_;
+  MessageSink& messages_;
   std::set<std::string> taken_;
 };
 
@@ -75,9 +77,12 @@ void ExpandInitialAssignments(::SBMLDocument& sbml) {
 
 class Importer {
  public:
-  Importer(const ::Model& sbml, const SbmlModelIndex& index, Model& model) : sbml_(sbml), index_(index), model_(model) {}
+  Importer(const ::Model& sbml, const SbmlModelIndex& index, const ModelContext& context, Model& model)
+      : sbml_(sbml), index_(index), context_(context), model_(model), stepNames_("step", context.messages),
+        builtInLaws_(context.kineticTypes) {}
 
-  // Fills the model; false with the reasons in blockers.
+  // Fills the model; false with the reasons in blockers. The user-defined
+  // types the laws need wait in the importer until AdoptUserTypes.
   bool Fill(ImportBlockers& blockers) {
     std::vector<Compartment> compartments = Compartments();
     std::vector<Metabolite> metabolites = Metabolites();
@@ -95,18 +100,18 @@ class Importer {
 
  private:
   std::string Title() const {
-    const std::string title = NameOf(sbml_);
+    const std::string title = NameOf(sbml_, context_.messages);
     return title.empty() ? "Untitled" : title;
   }
 
   std::vector<Compartment> Compartments() {
-    NameBook names("compartment");
+    NameBook names("compartment", context_.messages);
     std::vector<Compartment> compartments;
     for (unsigned i = 0; i < sbml_.getNumCompartments(); ++i) {
       const ::Compartment& source = *sbml_.getCompartment(i);
       compartmentIndex_[source.getId()] = static_cast<int32_t>(i);
       Compartment& compartment = compartments.emplace_back();
-      compartment.name = names.Take(NameOf(source));
+      compartment.name = names.Take(NameOf(source, context_.messages));
       compartment.volume = source.isSetSize() ? source.getSize() : 1.0;
     }
     if (compartments.empty()) compartments.emplace_back();
@@ -114,15 +119,16 @@ class Importer {
   }
 
   std::vector<Metabolite> Metabolites() {
-    NameBook names("metabolite");
+    NameBook names("metabolite", context_.messages);
     std::vector<Metabolite> metabolites;
     for (unsigned i = 0; i < sbml_.getNumSpecies(); ++i) {
       const ::Species& source = *sbml_.getSpecies(i);
       Metabolite& metabolite = metabolites.emplace_back();
-      metabolite.name = names.Take(NameOf(source));
+      metabolite.name = names.Take(NameOf(source, context_.messages));
       metabolite.compartment = compartmentIndex_[source.getCompartment()];
       const ::Compartment* compartment = index_.Compartment(source.getCompartment());
       const double size = compartment != nullptr && compartment->isSetSize() ? compartment->getSize() : 1.0;
+      metabolite.concentration = context_.defaults.concentration;
       if (source.isSetInitialConcentration()) {
         metabolite.concentration = source.getInitialConcentration();
       } else if (source.isSetInitialAmount()) {
@@ -188,9 +194,10 @@ class Importer {
       parameters = std::move(law.parameterValues);
     }
     Step step;
-    step.Setup(stepNames_.Take(NameOf(reaction)), type->name, static_cast<int32_t>(species.substrates.size()),
-               static_cast<int32_t>(species.products.size()), static_cast<int32_t>(species.modifiers.size()),
-               reaction.getReversible() ? 1 : 0);
+    // A user-defined type of this import is not in the database yet.
+    step.Setup(stepNames_.Take(NameOf(reaction, context_.messages)), *type,
+               static_cast<int32_t>(species.substrates.size()), static_cast<int32_t>(species.products.size()),
+               static_cast<int32_t>(species.modifiers.size()), reaction.getReversible() ? 1 : 0);
     step.SetModifierCount(static_cast<int32_t>(species.modifiers.size()));
     step.SetParameterCount(static_cast<int32_t>(parameters.size()));
     for (std::size_t i = 0; i < species.substrates.size(); ++i) step.substrates[i] = SpeciesIndex(species.substrates[i]);
@@ -213,7 +220,7 @@ class Importer {
       // A shadowing local is renamed by the translation instead.
       if (index_.Parameter(law.getLocalParameter(i)->getId()) != nullptr) return false;
       operands.parameters.push_back(law.getLocalParameter(i)->getId());
-      names.push_back(NameOf(*law.getLocalParameter(i)));
+      names.push_back(NameOf(*law.getLocalParameter(i), context_.messages));
     }
     type = builtInLaws_.Match(*law.getMath(), operands, names, reaction.getReversible());
     if (type == nullptr) return false;
@@ -236,11 +243,10 @@ class Importer {
     formula->description = law.description;
     formula->nodes = law.nodes;
     if (formula->Link() != 0) return nullptr;
-    KineticTypeDatabase& database = ProcessKineticTypes();
     std::string name;
     do {
       name = fmt::format("SBML law {}", ++userTypeCount_);
-    } while (database.Lookup(name) != nullptr);
+    } while (context_.kineticTypes.Lookup(name) != nullptr);
     formula->name = name;
     const auto modifiers = static_cast<int32_t>(species.modifiers.size());
     auto type = std::make_unique<KineticType>(name, static_cast<int32_t>(species.substrates.size()),
@@ -251,32 +257,46 @@ class Importer {
     type->parameterNames = law.parameterNames;
     for (int32_t m = 0; m < modifiers; ++m) type->modifierRoles.push_back(fmt::format("M{}", m + 1));
     type->formula = std::move(formula);
-    const KineticType* stored = database.Insert(std::move(type));
+    const KineticType* stored = pendingTypes_.emplace_back(std::move(type)).get();
     userTypes_.emplace(key, stored);
     return stored;
   }
 
+ public:
+  // Puts the user-defined types of a successful import into the database.
+  // The steps refer to the records, which move into the database unchanged.
+  void AdoptUserTypes() {
+    for (std::unique_ptr<KineticType>& type : pendingTypes_) context_.kineticTypes.Insert(std::move(type));
+    pendingTypes_.clear();
+  }
+
+ private:
+
   const ::Model& sbml_;
   const SbmlModelIndex& index_;
+  const ModelContext& context_;
   Model& model_;
   std::unordered_map<std::string, int32_t> compartmentIndex_;
-  NameBook stepNames_{"step"};
+  NameBook stepNames_;
   BuiltInLawMatcher builtInLaws_;
   std::map<std::tuple<std::string, std::size_t, std::size_t, std::size_t, bool>, const KineticType*> userTypes_;
+  // Until AdoptUserTypes: a failed import leaves the database as it was.
+  std::vector<std::unique_ptr<KineticType>> pendingTypes_;
   int userTypeCount_ = 0;
 };
 
 }  // namespace
 
-bool LoadSbml(const std::string& path, ModelDocument& document, std::string& failure) {
+Status LoadSbml(const std::string& path, ModelDocument& document) {
   document.Reset();
+  const ModelContext& context = document.Context();
   ImportBlockers blockers;
+  std::string failure;
   const std::unique_ptr<::SBMLDocument> sbml = ReadSbmlForImport(path, blockers, failure);
   if (sbml == nullptr) {
-    if (blockers.Empty()) return false;
+    if (blockers.Empty()) return Status::Failure(failure, path);
     const std::string blocked = "the model file cannot express " + blockers.Text();
-    failure = failure.empty() ? blocked : failure + "; " + blocked + " either";
-    return false;
+    return Status::Failure(failure.empty() ? blocked : failure + "; " + blocked + " either", path);
   }
   ExpandInitialAssignments(*sbml);
   const ::Model& model = *sbml->getModel();
@@ -284,14 +304,15 @@ bool LoadSbml(const std::string& path, ModelDocument& document, std::string& fai
   FindBlockers(model, index, blockers);
   // The laws are translated also when the structure blocks the import, so
   // that the refusal names every blocker at once.
-  Importer(model, index, document.model).Fill(blockers);
+  Importer importer(model, index, context, document.model);
+  importer.Fill(blockers);
   if (!blockers.Empty()) {
     document.Reset();
-    failure = "the model file cannot express " + blockers.Text();
-    return false;
+    return Status::Failure("the model file cannot express " + blockers.Text(), path);
   }
-  NoteUnreadParameters(model);
-  return true;
+  importer.AdoptUserTypes();
+  NoteUnreadParameters(model, context.messages);
+  return {};
 }
 
 }  // namespace plexa::sbml

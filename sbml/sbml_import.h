@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "model/status.h"
+
 namespace plexa {
 class ModelDocument;
 }
@@ -26,9 +28,12 @@ namespace plexa::sbml {
 // with an earlier one of its kind gets a suffix, with a note. The model then
 // runs the structural analysis like every loaded file.
 //
-// Returns false, with document reset, when the file cannot be read or uses
-// what the model file cannot express; failure then names the cause, or
-// lists every such element with its identifier.
-bool LoadSbml(const std::string& path, ModelDocument& document, std::string& failure);
+// The messages go to the document's sink, the new user-defined types into its
+// database, but only when the import succeeds.
+//
+// Fails, with document reset and its database as it was, when the file
+// cannot be read or uses what the model file cannot express; the status then
+// names the cause, or lists every such element with its identifier.
+Status LoadSbml(const std::string& path, ModelDocument& document);
 
 }  // namespace plexa::sbml

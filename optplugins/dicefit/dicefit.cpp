@@ -31,6 +31,8 @@ struct DicefitState {
   // 0 when the library is loaded; OptDLLInit leaves it alone.
   int iterations = 0;
   std::vector<OptParamRecord*> constraints;
+  // The library's own source: the plug-in's interface passes none in.
+  RandomVariates random;
 };
 
 DicefitState& Dicefit() {
@@ -53,9 +55,9 @@ void SampleParameter(const OptParamRecord& record) {
   double value = 0.0;
   if (upper > 0.0 && lower > 0.0 && std::log10(upper) - std::log10(lower) >= kLogUniformDecades) {
     const double decades = std::log10(upper) - std::log10(lower);
-    value = lower * std::pow(10.0, UniformDeviate() * decades);
+    value = lower * std::pow(10.0, Dicefit().random.UniformDeviate() * decades);
   } else {
-    value = lower + UniformDeviate() * (upper - lower);
+    value = lower + Dicefit().random.UniformDeviate() * (upper - lower);
   }
   *record.valueRef = value;
 }
@@ -103,7 +105,7 @@ int RunRandomSearch(ObjectiveFunction objective) {
 
 const MethodInfo kMethodInfo = {"Random search", 100301, kParameterNames, 1, 1};
 
-void ResetMethod() { SeedR250(ClockMilliseconds()); }
+void ResetMethod() { Dicefit().random.SeedR250(ClockMilliseconds()); }
 
 void SetMethodParameter(int index, double value) {
   if (index > 0) return;

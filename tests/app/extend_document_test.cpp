@@ -15,7 +15,7 @@ class ExtendDocumentTest : public testing::BuiltInTypesTest {
 };
 
 TEST_F(ExtendDocumentTest, ReplacesTheModelByItsExtension) {
-  ModelDocument document;
+  ModelDocument document(Context());
   ASSERT_TRUE(document.Load(PLEXA_SOURCE_DIR "/examples/exchange.zym"));
   ExtensionSettings settings = ExtensionSettings::StartValues();
   settings.baseFileName = "exchange.zym";
@@ -26,11 +26,14 @@ TEST_F(ExtendDocumentTest, ReplacesTheModelByItsExtension) {
 
 // A 1024 x 1024 grid of 2048 metabolites would need 2^31 of them.
 TEST_F(ExtendDocumentTest, AModelTooLargeLeavesTheDocumentAsItWas) {
-  ModelDocument document;
+  ModelDocument document(Context());
   document.model.Reset(0, 2048, 2048, 0, 1, "wide");
   ExtensionSettings settings = ExtensionSettings::StartValues();
   settings.gridRows = settings.gridColumns = 1024;
-  EXPECT_FALSE(ExtendDocument(document, settings, random_));
+  const Status built = ExtendDocument(document, settings, random_);
+  EXPECT_FALSE(built);
+  EXPECT_EQ(AsSentence(built.message()),
+            "The extended model would exceed 2147483647 metabolites, steps or compartments.");
   EXPECT_EQ(document.model.metaboliteCount, 2048);
   EXPECT_EQ(document.model.title, "wide");
 }

@@ -27,19 +27,23 @@ TEST(FileFormats, ChosenByExtensionOrName) {
 
 class FileFormatsTest : public testing::BuiltInTypesTest {};
 
-// A failed SBML load or save leaves its reason where a model file's does.
-TEST_F(FileFormatsTest, SbmlFailuresLeaveTheirReasonInTheDocument) {
+// A failed SBML load or save says why, as a model file's does.
+TEST_F(FileFormatsTest, SbmlFailuresSayWhy) {
   const testing::TemporaryFolder folder("plexa-formats-");
-  ModelDocument document;
+  ModelDocument document(Context());
   ASSERT_TRUE(LoadInFormat(document, PLEXA_SOURCE_DIR "/examples/exchange.zym", FileFormat::ModelFile));
-  EXPECT_FALSE(SaveInFormat(document, (folder / "no" / "x.xml").string(), FileFormat::Sbml));
-  EXPECT_EQ(document.failure, "No such file or directory");
+  const Status unsaved = SaveInFormat(document, (folder / "no" / "x.xml").string(), FileFormat::Sbml);
+  EXPECT_FALSE(unsaved);
+  EXPECT_EQ(unsaved.message(), "No such file or directory");
+  EXPECT_EQ(unsaved.file(), (folder / "no" / "x.xml").string());
   ASSERT_TRUE(SaveInFormat(document, (folder / "x.xml").string(), FileFormat::Sbml));
-  ModelDocument imported;
-  ASSERT_TRUE(LoadInFormat(imported, (folder / "x.xml").string(), FileFormat::Sbml)) << imported.failure;
+  ModelDocument imported(Context());
+  const Status loaded = LoadInFormat(imported, (folder / "x.xml").string(), FileFormat::Sbml);
+  ASSERT_TRUE(loaded) << loaded.message();
   EXPECT_EQ(imported.model.stepCount, document.model.stepCount);
-  EXPECT_FALSE(LoadInFormat(imported, PLEXA_SOURCE_DIR "/examples/exchange.zym", FileFormat::Sbml));
-  EXPECT_NE(imported.failure, "");
+  const Status notSbml = LoadInFormat(imported, PLEXA_SOURCE_DIR "/examples/exchange.zym", FileFormat::Sbml);
+  EXPECT_FALSE(notSbml);
+  EXPECT_NE(notSbml.message(), "");
 }
 
 }  // namespace

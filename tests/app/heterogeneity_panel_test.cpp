@@ -18,7 +18,7 @@ class HeterogeneityPanelTest : public testing::BuiltInTypesTest {
     panel_.Fill(document_.model);
   }
 
-  ModelDocument document_;
+  ModelDocument document_{Context()};
   HeterogeneityPanel panel_;
 };
 
@@ -35,7 +35,7 @@ TEST_F(HeterogeneityPanelTest, ListsVolumesConcentrationsAndParametersAndSelects
 // The index finds by position what the list holds in order, across its
 // marks, for steps with different numbers of parameters.
 TEST_F(HeterogeneityPanelTest, TheIndexFindsWhatTheListHolds) {
-  ModelDocument document;
+  ModelDocument document(Context());
   ASSERT_TRUE(document.Load(PLEXA_SOURCE_DIR "/examples/glycolysis.zym"));
   ExtensionSettings settings = ExtensionSettings::StartValues();
   settings.gridRows = 20;

@@ -12,6 +12,7 @@
 #include "app/fake_user_dialogs.h"
 #include "app/mobility_dialog.h"
 #include "support/kinetic_types_fixture.h"
+#include "support/recording_message_sink.h"
 
 namespace plexa {
 namespace {
@@ -60,8 +61,10 @@ class MainDialogTest : public testing::BuiltInTypesTest {
     return labels;
   }
 
+  testing::RecordingMessageSink& messages_ = Messages();
+  RunContext context_{messages_};
   FakeUserDialogs dialogs_;
-  MainDialog dialog_{dialogs_};
+  MainDialog dialog_{context_, dialogs_};
   fs::path folder_;
 };
 
@@ -94,7 +97,7 @@ TEST_F(MainDialogTest, OpeningOutcomesOfTheFilePrompt) {
   for (const auto& c : cases) {
     FakeUserDialogs dialogs;
     dialogs.baseFile = c.prompt;
-    MainDialog dialog(dialogs);
+    MainDialog dialog(context_, dialogs);
     EXPECT_EQ(dialog.Open(), c.opening);
     EXPECT_EQ(dialogs.MessageTexts(), c.messages);
     EXPECT_TRUE(dialogs.questions.empty()) << "nothing is asked on the way out";
@@ -132,7 +135,7 @@ TEST_F(MainDialogTest, ABaseThatDoesNotLoadIsNamedAndThePromptComesAgain) {
     FakeUserDialogs dialogs;
     dialogs.baseFile = Chosen(c.path);
     dialogs.laterBaseFiles = {Chosen(kExchange)};
-    MainDialog dialog(dialogs);
+    MainDialog dialog(context_, dialogs);
     EXPECT_EQ(dialog.Open(), MainDialog::Opening::Ready);
     EXPECT_EQ(dialogs.MessageTexts(), std::vector<std::string>{c.message});
     EXPECT_EQ(dialogs.basePrompts, 2);
@@ -143,7 +146,7 @@ TEST_F(MainDialogTest, ABaseThatDoesNotLoadIsNamedAndThePromptComesAgain) {
   // cancelling it ends the run.
   FakeUserDialogs dialogs;
   dialogs.baseFile = Cancelled();
-  MainDialog dialog(dialogs);
+  MainDialog dialog(context_, dialogs);
   EXPECT_EQ(dialog.Open(bad), MainDialog::Opening::Ended);
   EXPECT_EQ(dialogs.basePrompts, 1);
   EXPECT_EQ(dialogs.messages.size(), 1u);
@@ -351,7 +354,7 @@ TEST_F(MainDialogTest, AFailedSaveNamesTheCauseAndAsksAgain) {
   // Cancelling the second prompt and answering No keeps the window with the
   // model built once.
   FakeUserDialogs dialogs;
-  MainDialog dialog(dialogs);
+  MainDialog dialog(context_, dialogs);
   dialogs.baseFile = Chosen(kExchange);
   ASSERT_EQ(dialog.Open(), MainDialog::Opening::Ready);
   dialogs.outputFile = Chosen(missing);
@@ -367,7 +370,7 @@ TEST_F(MainDialogTest, CreateAsksBeforeABuildBeyondTheAvailableMemory) {
   for (const bool insist : {false, true}) {
     SCOPED_TRACE(insist);
     FakeUserDialogs dialogs;
-    MainDialog dialog(dialogs, [] { return std::optional<int64_t>(1000000); });
+    MainDialog dialog(context_, dialogs, [] { return std::optional<int64_t>(1000000); });
     dialogs.baseFile = Chosen(kExchange);
     ASSERT_EQ(dialog.Open(), MainDialog::Opening::Ready);
     dialogs.answers = {insist};

@@ -1,6 +1,9 @@
 #pragma once
 
-// Runs the built plexa program in a temporary folder of its own.
+// Runs plexa commands in a temporary folder of their own: in the test's
+// process (support/plexa_in_process.h), or as the built program through the
+// shell where a test needs the program itself (EndToEndTest, or a shell
+// prefix).
 
 #include <gtest/gtest.h>
 #include <sys/wait.h>
@@ -13,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "support/plexa_in_process.h"
 #include "support/temporary_folder.h"
 
 namespace plexa::testing {
@@ -45,9 +49,15 @@ class CommandsTest : public ::testing::Test {
     ::setenv("XDG_CONFIG_HOME", folder_.path().c_str(), 1);
   }
 
-  // Runs "plexa ARGUMENTS" through the shell in the folder; shellPrefix
-  // comes before the program ("ulimit -f 64;", "cat x |").
+  // Runs "plexa ARGUMENTS" in the folder: in-process, or through the shell
+  // when the test runs end to end or gives shellPrefix, which comes before
+  // the program ("ulimit -f 64;", "cat x |").
   CommandResult Run(const std::string& arguments, const std::string& shellPrefix = "") {
+    if (!endToEnd_ && shellPrefix.empty()) {
+      CommandResult result{};
+      result.exitCode = RunPlexaInProcess(folder_.path(), arguments, result.out, result.err);
+      return result;
+    }
     const std::string command = "cd " + Quoted(folder_.path()) + " && " + shellPrefix + " " + Quoted(ProgramPath("plexa")) +
                                 " " + arguments + " >stdout.txt 2>stderr.txt";
     const int status = std::system(command.c_str());
@@ -69,6 +79,14 @@ class CommandsTest : public ::testing::Test {
   }
 
   TemporaryFolder folder_{"plexa-cli-"};
+  bool endToEnd_ = false;
+};
+
+// Runs the program itself: its exit codes, standard streams, pipes and
+// signals are what the test is about.
+class EndToEndTest : public CommandsTest {
+ protected:
+  EndToEndTest() { endToEnd_ = true; }
 };
 
 }  // namespace plexa::testing

@@ -5,7 +5,7 @@
 namespace plexa::testing {
 namespace {
 
-TEST_F(CommandsTest, VersionAndHelp) {
+TEST_F(EndToEndTest, VersionAndHelp) {
   CommandResult result = Run("--version");
   EXPECT_EQ(result.exitCode, 0);
   EXPECT_EQ(result.out, "plexa 3.21.301\n");

@@ -19,7 +19,7 @@ namespace {
 
 const std::string kGlycolysis = Quoted(Example("glycolysis.zym"));
 
-TEST_F(CommandsTest, ModelsAreReadFromPipesAndStreamsToTheirEnd) {
+TEST_F(EndToEndTest, ModelsAreReadFromPipesAndStreamsToTheirEnd) {
   ASSERT_EQ(::mkfifo((folder_ / "fifo").c_str(), 0600), 0);
   struct Case {
     const char* name;
@@ -40,7 +40,7 @@ TEST_F(CommandsTest, ModelsAreReadFromPipesAndStreamsToTheirEnd) {
   }
 }
 
-TEST_F(CommandsTest, DashAsOutputWritesTheModelToStandardOutput) {
+TEST_F(EndToEndTest, DashAsOutputWritesTheModelToStandardOutput) {
   ASSERT_EQ(Run("convert " + kGlycolysis + " file.zym").exitCode, 0);
   CommandResult result = Run("convert " + kGlycolysis + " -");
   EXPECT_EQ(result.exitCode, 0) << result.err;
@@ -54,7 +54,7 @@ TEST_F(CommandsTest, DashAsOutputWritesTheModelToStandardOutput) {
   EXPECT_NE(result.err.find("extended model (grid):"), std::string::npos);
 }
 
-TEST_F(CommandsTest, WritesThatTheDeviceRefusesFail) {
+TEST_F(EndToEndTest, WritesThatTheDeviceRefusesFail) {
   // A full device of the test's own where the system allows creating one, so
   // that a save that wrongly replaced the device would not touch /dev/full.
   const std::string full = ::mknod((folder_ / "full").c_str(), S_IFCHR | 0666, ::makedev(1, 7)) == 0
@@ -145,7 +145,7 @@ class InterruptedSave {
   bool caughtMidway_ = false;
 };
 
-TEST_F(CommandsTest, InterruptedSavesRemoveTheirTemporaryFile) {
+TEST_F(EndToEndTest, InterruptedSavesRemoveTheirTemporaryFile) {
   struct Case {
     int signal;
     bool leavesTemporaryFile;
@@ -172,7 +172,7 @@ TEST_F(CommandsTest, InterruptedSavesRemoveTheirTemporaryFile) {
 }
 
 // The file-size limit is not a full disk, and the failed save cleans up.
-TEST_F(CommandsTest, TheFileSizeLimitFailsTheSaveWithItsOwnMessage) {
+TEST_F(EndToEndTest, TheFileSizeLimitFailsTheSaveWithItsOwnMessage) {
   std::ofstream(folder_ / "out.zym") << "the old model";
   const CommandResult result = Run("build " + kGlycolysis + " out.zym --grid 20x20", "ulimit -f 64;");
   EXPECT_EQ(result.exitCode, 1);
@@ -186,7 +186,7 @@ TEST_F(CommandsTest, TheFileSizeLimitFailsTheSaveWithItsOwnMessage) {
 // During a run the first Ctrl-C asks the run to stop; a second ends the
 // process at once, as Ctrl-C does, and takes the temporary files of the
 // outputs in progress with it (the files they replace stay).
-TEST_F(CommandsTest, ASecondInterruptEndsTheRunAndRemovesItsTemporaryFiles) {
+TEST_F(EndToEndTest, ASecondInterruptEndsTheRunAndRemovesItsTemporaryFiles) {
   const fs::path table = folder_ / "table.dyn";
   std::ofstream(table) << "the previous table\n";
   const pid_t child = ::fork();

@@ -11,8 +11,8 @@
 
 #include "cli/info_command.h"
 #include "cli/rates_command.h"
-#include "model/kinetic_type_database.h"
 #include "modelfile/model_document.h"
+#include "support/test_model_context.h"
 
 namespace plexa::cli {
 namespace {
@@ -77,8 +77,8 @@ std::string Printed(const std::function<void(std::FILE*)>& print, bool onTermina
 // Names from a file reach a terminal escaped, and a file or a pipe as they
 // are, from every command that prints them.
 TEST(TerminalTextTest, NamesAreEscapedOnlyOnATerminal) {
-  ProcessKineticTypes().FillBuiltIn();
-  ModelDocument document;
+  testing::TestModelContext test;
+  ModelDocument document(test.context);
   ASSERT_TRUE(document.Load(PLEXA_SOURCE_DIR "/examples/exchange.zym"));
   document.model.title = "evil\x1b[2Jtitle";
   document.model.steps[0].name = "R\x1b]0;owned\x07";
@@ -101,7 +101,6 @@ TEST(TerminalTextTest, NamesAreEscapedOnlyOnATerminal) {
     EXPECT_EQ(onTerminal.find('\x1b'), std::string::npos);
     EXPECT_NE(Printed(c.print, false).find(c.raw), std::string::npos);
   }
-  ProcessKineticTypes().Clear();
 }
 
 }  // namespace

@@ -24,7 +24,7 @@
 #include "desktop/mobility_window.h"
 #include "desktop/qt_message_sink.h"
 #include "desktop/qt_user_dialogs.h"
-#include "model/kinetic_type_database.h"
+#include "app/run_context.h"
 
 namespace plexa::desktop {
 namespace {
@@ -98,7 +98,6 @@ class DesktopEndToEndTest : public QObject {
 
  private slots:
   void initTestCase();
-  void cleanupTestCase();
   void init();
   void cleanup();
 
@@ -123,6 +122,7 @@ class DesktopEndToEndTest : public QObject {
   QByteArray CommandLineBuild(const QStringList& topology);
 
   QtMessageSink messages_;
+  RunContext context_{messages_};
   QTemporaryDir folder_;
   ScriptedFilePrompts* prompts_ = nullptr;
   MainWindow* window_ = nullptr;
@@ -133,18 +133,11 @@ void DesktopEndToEndTest::initTestCase() {
   // No defaults file: this process and plexa build start from the built-in
   // defaults.
   qputenv("XDG_CONFIG_HOME", folder_.path().toUtf8());
-  ProcessKineticTypes().FillBuiltIn();
-  SetMessageSink(&messages_);
-}
-
-void DesktopEndToEndTest::cleanupTestCase() {
-  SetMessageSink(nullptr);
-  ProcessKineticTypes().Clear();
 }
 
 void DesktopEndToEndTest::init() {
   prompts_ = new ScriptedFilePrompts;
-  window_ = new MainWindow(*prompts_);
+  window_ = new MainWindow(context_, *prompts_);
   messages_.SetParentWidget(window_);
   QVERIFY(window_->Start());
   window_->show();

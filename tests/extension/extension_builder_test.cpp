@@ -18,7 +18,7 @@ class ExtensionBuilderTest : public testing::BuiltInTypesTest {
  protected:
   // Compartment cell; metabolites A (mobile, transport rate 0.5) and B; step
   // R1: A -> B with mass action k = 2.
-  static Model SmallBase() {
+  Model SmallBase() {
     Model base;
     base.Reset(1, 2, 0, 0, 1, "base");
     base.compartments[0].name = "cell";
@@ -27,7 +27,7 @@ class ExtensionBuilderTest : public testing::BuiltInTypesTest {
     base.SetTransportRate(0, 0.5);
     base.metabolites[1].name = "B";
     Step& step = base.steps[0];
-    step.Setup("R1", "Mass action (irreversible)", 1, 1, 0, 0);
+    step.Setup(Types(), "R1", "Mass action (irreversible)", 1, 1, 0, 0);
     step.SetParameterCount(1);
     step.parameters[0] = 2;
     step.substrates[0] = 0;
@@ -49,7 +49,7 @@ class ExtensionBuilderTest : public testing::BuiltInTypesTest {
   // Builds with the test's own random source.
   Model Build(const Model& base, ExtensionSettings settings) {
     Model extended;
-    EXPECT_TRUE(BuildExtendedModel(base, settings, random_, extended));
+    EXPECT_TRUE(BuildExtendedModel(base, settings, Types(), random_, extended));
     return extended;
   }
 
@@ -287,11 +287,19 @@ TEST_F(ExtensionBuilderTest, ExtendingAnExtendedModelSizesForEveryMobileCopy) {
   ExtensionSettings settings = Settings(UnitTopology::Soup, 2);
   const Model once = Build(SmallBase(), settings);
   Model twice;
-  ASSERT_TRUE(BuildExtendedModel(once, settings, random_, twice));
+  ASSERT_TRUE(BuildExtendedModel(once, settings, Types(), random_, twice));
   EXPECT_EQ(settings.mobileCount, 3);
   EXPECT_EQ(twice.title, "base [multi-unit] [multi-unit]");
   EXPECT_EQ(twice.stepCount, 2 * once.stepCount + 2 * 3);
   EXPECT_EQ(twice.steps[twice.stepCount - 1].name, "ext<->2 A_2");
+}
+
+// Extending a model into itself would empty the base before it is read.
+TEST_F(ExtensionBuilderTest, AModelCannotBeExtendedIntoItself) {
+  Model model = SmallBase();
+  ExtensionSettings settings = Settings(UnitTopology::Soup, 2);
+  EXPECT_DEATH((void)BuildExtendedModel(model, settings, Types(), random_, model),
+               "internal error at .*: the extended model is another model than its base");
 }
 
 TEST_F(ExtensionBuilderTest, RefusesAModelBeyondThe32BitCounts) {
@@ -299,7 +307,7 @@ TEST_F(ExtensionBuilderTest, RefusesAModelBeyondThe32BitCounts) {
   base.Reset(0, 5000, 0, 0, 1, "big");
   Model extended;
   ExtensionSettings settings = Settings(UnitTopology::Grid, 1024, 1024);
-  EXPECT_FALSE(BuildExtendedModel(base, settings, random_, extended));
+  EXPECT_FALSE(BuildExtendedModel(base, settings, Types(), random_, extended));
   EXPECT_EQ(extended.metaboliteCount, 0);
 }
 

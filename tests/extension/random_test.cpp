@@ -188,17 +188,5 @@ TEST(ScatterValue, UniformCopiesSpreadOverTheWholeIntervalAroundTheBase) {
   EXPECT_GT(high, -9.1);
 }
 
-TEST(ScatterValue, ProcessWideOperationsShareOneSource) {
-  // Other tests of this program may have drawn already: compare with a copy
-  // of the process-wide source as it is now.
-  RandomVariates copy = ProcessRandomVariates();
-  EXPECT_EQ(UniformDeviate(), copy.UniformDeviate());
-  EXPECT_EQ(ScatterValue(4.0, Scatter{ScatterDistribution::Exact, 10.0}), 4.0);
-  EXPECT_EQ(GaussianDeviate(), copy.GaussianDeviate());
-  EXPECT_EQ(NormalDeviate(1.0, 2.0), copy.NormalDeviate(1.0, 2.0));
-  EXPECT_EQ(ScatterValue(4.0, Scatter{ScatterDistribution::Uniform, 10.0}), copy.ScatterValue(4.0, Scatter{ScatterDistribution::Uniform, 10.0}));
-  EXPECT_EQ(UniformDeviate(), copy.UniformDeviate());
-}
-
 }  // namespace
 }  // namespace plexa

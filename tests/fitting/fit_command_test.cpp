@@ -1,7 +1,5 @@
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
-#include <cstdlib>
 #include <nlohmann/json.hpp>
 
 #include "fitting_fixture.h"
@@ -13,27 +11,26 @@ namespace {
 class FitCommandTest : public testing::ExchangeFitTest {
  protected:
   testing::CommandResult Run(const std::string& arguments) {
-    const std::string program = std::string(PLEXA_BINARY_DIR) + "/bin/plexa";
-    const std::string command =
-        "cd '" + folder_.path().string() + "' && '" + program + "' " + arguments + " >stdout.txt 2>stderr.txt";
-    const int status = std::system(command.c_str());
-    return {WEXITSTATUS(status), testing::ReadWholeFile(folder_ / "stdout.txt"),
-            testing::ReadWholeFile(folder_ / "stderr.txt")};
+    testing::CommandResult result{};
+    result.exitCode = testing::RunPlexaInProcess(folder_.path(), arguments, result.out, result.err);
+    return result;
   }
 
   void SaveFitModel(bool setModel) {
-    ModelDocument document;
+    ModelDocument document(Context());
     SetUpExchangeFit(document);
     document.tasks.fitMethod = "Levenberg-Marquardt";
     document.tasks.methodParameters = {200, 1e-9, 1, 1, 1};
     document.tasks.fitSetModel = setModel;
-    ASSERT_EQ(document.Save((folder_ / "fit.zym").string()), 1) << document.failure;
+    const Status saved = document.SaveFile((folder_ / "fit.zym").string());
+    ASSERT_TRUE(saved) << saved.message();
   }
 
   // The forward constant R1.k1 of a model file.
   double FittedK1(const char* name) {
-    ModelDocument document;
-    EXPECT_EQ(document.Load((folder_ / name).string()), 1) << document.failure;
+    ModelDocument document(Context());
+    const Status loaded = document.LoadFile((folder_ / name).string());
+    EXPECT_TRUE(loaded) << loaded.message();
     return document.model.steps[0].parameters[0];
   }
 };

@@ -31,7 +31,7 @@ class FitTaskTest : public testing::ExchangeFitTest {
 };
 
 TEST_F(FitTaskTest, LevenbergMarquardtRecoversTheConstantsAndItsErrorsCoverThem) {
-  ModelDocument document;
+  ModelDocument document(Context());
   SetUpExchangeFit(document);
   const FitResult result = Fit(document, "dampfit", {200, 1e-9});
   ASSERT_TRUE(result.errors.empty()) << result.errors.front();
@@ -67,12 +67,12 @@ struct MethodCase {
 class OtherMethodsTest : public FitTaskTest, public ::testing::WithParamInterface<MethodCase> {};
 
 TEST_P(OtherMethodsTest, ReachTheSameMinimum) {
-  ModelDocument reference;
+  ModelDocument reference(Context());
   SetUpExchangeFit(reference);
   const FitResult best = Fit(reference, "dampfit", {200, 1e-9});
   ASSERT_TRUE(best.errors.empty());
 
-  ModelDocument document;
+  ModelDocument document(Context());
   SetUpExchangeFit(document);
   // The random search draws within the bounds, from a seed the clock
   // chooses: a box of half the truth on either side keeps its best of 5,000
@@ -107,7 +107,7 @@ TEST_F(FitTaskTest, BoundsHoldTheResultAwayFromTheTruth) {
   } cases[] = {{FitParameter::UpperNumber, 0.8, false, 0.8}, {FitParameter::UpperNumber, 0.8, true, 0.8},
                {FitParameter::RelativeRange, 0.25, false, 1.5}};
   for (const auto& c : cases) {
-    ModelDocument document;
+    ModelDocument document(Context());
     SetUpExchangeFit(document);
     FitParameter& k1 = document.tasks.fitParameters[0];
     k1.maxType = c.maxType;
@@ -130,7 +130,7 @@ TEST_F(FitTaskTest, BoundsHoldTheResultAwayFromTheTruth) {
 }
 
 TEST_F(FitTaskTest, ABoundThatIsAnotherQuantityFollowsItsValue) {
-  ModelDocument document;
+  ModelDocument document(Context());
   SetUpExchangeFit(document);
   // k2 alone is fitted, bounded above by the volume of the compartment,
   // 0.3 in place of its 1: the fit ends on that bound, below k2's truth 0.5.
@@ -147,7 +147,7 @@ TEST_F(FitTaskTest, ABoundThatIsAnotherQuantityFollowsItsValue) {
 }
 
 TEST_F(FitTaskTest, AdjustableConcentrationAndMissingValues) {
-  ModelDocument document;
+  ModelDocument document(Context());
   SetUpExchangeFit(document);
   // Only A is measured, every other point left out, and the fit also finds
   // A's initial concentration from a start of 0.6.
@@ -175,7 +175,7 @@ TEST_F(FitTaskTest, AdjustableConcentrationAndMissingValues) {
 }
 
 TEST_F(FitTaskTest, EveryUnusableItemIsNamedAtOnce) {
-  ModelDocument document;
+  ModelDocument document(Context());
   SetUpExchangeFit(document);
   TaskSections& tasks = document.tasks;
   tasks.fitDyn = false;
@@ -196,7 +196,7 @@ TEST_F(FitTaskTest, EveryUnusableItemIsNamedAtOnce) {
 }
 
 TEST_F(FitTaskTest, DataFileProblemsAreReported) {
-  ModelDocument document;
+  ModelDocument document(Context());
   SetUpExchangeFit(document);
   std::ofstream(folder_ / "negative.txt") << "-1 0.5 0.5\n1 0.4 0.6\n";
   document.tasks.fitDataFile = "negative.txt";
@@ -212,7 +212,7 @@ TEST_F(FitTaskTest, DataFileProblemsAreReported) {
 // A <-> B settles at A = k2 / (k1 + k2) x (A + B): rows that set the
 // initial A to four values and give A at the steady state determine k2.
 TEST_F(FitTaskTest, SteadyStateFitSetsEachRowsConditions) {
-  ModelDocument document;
+  ModelDocument document(Context());
   SetUpExchangeFit(document);
   std::ofstream conditions(folder_ / "steady.txt");
   conditions.precision(12);
@@ -237,7 +237,7 @@ TEST_F(FitTaskTest, SteadyStateFitSetsEachRowsConditions) {
 // follow unit 1's through parameter links: fitting unit 2's time course
 // finds the one shared constant.
 TEST_F(FitTaskTest, LinkedParameterOfAMultiUnitModel) {
-  ModelDocument document;
+  ModelDocument document(Context());
   LoadExchange(document);
   std::ofstream data(folder_ / "unit.txt");
   data.precision(12);
@@ -283,7 +283,7 @@ class OptimiseTaskTest : public FitTaskTest {
 // bound, maximising (Sign=-1) on the upper one, each with A's own value.
 TEST_F(OptimiseTaskTest, SignChoosesMinimumOrMaximum) {
   for (const auto& [sign, bound] : {std::pair{1.0, 0.1}, std::pair{-1.0, 5.0}}) {
-    ModelDocument document;
+    ModelDocument document(Context());
     LoadExchange(document);
     const TaskResult result = Optimise(document, sign);
     ASSERT_TRUE(result.errors.empty()) << result.errors.front();
@@ -294,7 +294,7 @@ TEST_F(OptimiseTaskTest, SignChoosesMinimumOrMaximum) {
 
 // At the steady state A = k2 / (k1 + k2) grows with k2 too.
 TEST_F(OptimiseTaskTest, SteadyStateObjective) {
-  ModelDocument document;
+  ModelDocument document(Context());
   LoadExchange(document);
   document.tasks.optimiseDyn = false;
   const TaskResult result = Optimise(document, -1.0);
@@ -304,7 +304,7 @@ TEST_F(OptimiseTaskTest, SteadyStateObjective) {
 }
 
 TEST_F(OptimiseTaskTest, ConstraintsNeedAMethodThatKeepsThem) {
-  ModelDocument document;
+  ModelDocument document(Context());
   LoadExchange(document);
   FitParameter constraint = Bounded(Item("[B]", 1, "B"), 0, 0.5);
   constraint.isParameter = false;

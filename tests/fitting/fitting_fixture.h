@@ -54,7 +54,7 @@ inline bool BuildGridForTest(ModelDocument& document, uint32_t rows, uint32_t co
   settings.gridRows = rows;
   settings.gridColumns = columns;
   RandomVariates random;
-  return ExtendDocument(document, settings, random);
+  return ExtendDocument(document, settings, random).ok();
 }
 
 // The exchange example A <-> B (mass action, k1 forward and k2 back, A = 1
@@ -71,7 +71,8 @@ class ExchangeFitTest : public BuiltInTypesTest {
 
   void LoadExchange(ModelDocument& document) {
     const std::string path = std::string(PLEXA_SOURCE_DIR) + "/examples/exchange.zym";
-    ASSERT_EQ(document.Load(path), 1) << document.failure;
+    const Status loaded = document.LoadFile(path);
+    ASSERT_TRUE(loaded) << loaded.message();
     document.directory = folder_.path().string() + "/";
   }
 

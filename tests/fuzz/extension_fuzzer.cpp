@@ -20,7 +20,7 @@
 #include "extension/duplicate_names.h"
 #include "extension/extension_builder.h"
 #include "extension/random.h"
-#include "model/kinetic_type_database.h"
+#include "fuzz_context.h"
 #include "modelfile/line_reader.h"
 #include "modelfile/model_document.h"
 #include "modelfile/model_records.h"
@@ -68,12 +68,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   const uint16_t textLength = choices.ConsumeIntegral<uint16_t>();
   const std::string text = MakeTextBuffer(choices.ConsumeBytesAsString(textLength));
 
-  // A fresh kinetic type database per input, so that types defined by one
-  // input do not decide the next.
-  ProcessKineticTypes().Clear();
-  ProcessKineticTypes().FillBuiltIn();
-  ModelDocument document;
-  if (document.ParseText(text.c_str()) != 0) return 0;
+  FuzzContext fresh;
+  ModelDocument document(fresh.context);
+  if (!document.ParseText(text.c_str())) return 0;
   Model& base = document.model;
   ChooseMobility(choices, base);
   ChooseScatters(choices, base);
@@ -83,13 +80,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   EstimateBuild(statistics);
   RandomVariates random;
   Model extended;
-  if (!BuildExtendedModel(base, settings, random, extended)) return 0;
+  if (!BuildExtendedModel(base, settings, fresh.types, random, extended)) return 0;
   CountDrawnValuesOutOfRange(base, settings, extended);
 
   OutputBuffer out;
   WriteModelSection(out, extended);
   const std::string written = MakeTextBuffer(out.Contents());
-  ReadCursor cursor{written.c_str(), 1};
+  ReadCursor cursor{written.c_str(), 1, &fresh.context};
   Model reread;
   if (ReadModelSection(cursor, reread, false) != 0) std::abort();
   if (reread.metaboliteCount != extended.metaboliteCount || reread.stepCount != extended.stepCount) std::abort();

@@ -13,7 +13,7 @@
 #include <string>
 #include <string_view>
 
-#include "model/kinetic_type_database.h"
+#include "fuzz_context.h"
 #include "modelfile/line_reader.h"
 #include "modelfile/model_document.h"
 #include "modelfile/output_buffer.h"
@@ -25,11 +25,10 @@ namespace {
 // when the text does not parse.
 std::optional<std::string> ParseAndWrite(std::string_view text) {
   using namespace plexa;
-  ProcessKineticTypes().Clear();
-  ProcessKineticTypes().FillBuiltIn();
+  FuzzContext fresh;
   const std::string buffer = MakeTextBuffer(text);
-  ModelDocument document;
-  if (document.ParseText(buffer.c_str()) != 0) return std::nullopt;
+  ModelDocument document(fresh.context);
+  if (!document.ParseText(buffer.c_str())) return std::nullopt;
   OutputBuffer out;
   document.Write(out);
   return std::string(out.Contents());

@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <string_view>
 
-#include "model/kinetic_type_database.h"
+#include "fuzz_context.h"
 #include "model/model.h"
 #include "modelfile/model_records.h"
 #include "modelfile/line_reader.h"
@@ -13,19 +13,16 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   using namespace plexa;
-  // A fresh database per input, so types defined by one input do not
-  // decide the next.
-  ProcessKineticTypes().Clear();
-  ProcessKineticTypes().FillBuiltIn();
+  FuzzContext fresh;
   const bool oldLayout = size > 0 && (data[0] & 1) != 0;
   const std::string buffer = MakeTextBuffer(std::string_view(reinterpret_cast<const char*>(data), size));
-  ReadCursor cursor{buffer.c_str(), 1};
+  ReadCursor cursor{buffer.c_str(), 1, &fresh.context};
   Model model;
   if (ReadModelSection(cursor, model, oldLayout) != 0) return 0;
   OutputBuffer out;
   WriteModelSection(out, model);
   const std::string again = MakeTextBuffer(out.Contents());
-  ReadCursor againCursor{again.c_str(), 1};
+  ReadCursor againCursor{again.c_str(), 1, &fresh.context};
   Model reread;
   if (ReadModelSection(againCursor, reread, false) != 0) std::abort();
   return 0;

@@ -10,7 +10,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "model/kinetic_type_database.h"
+#include "fuzz_context.h"
 #include "modelfile/line_reader.h"
 #include "modelfile/model_document.h"
 #include "modelfile/output_buffer.h"
@@ -32,22 +32,20 @@ const std::string& InputPath() {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   using namespace plexa;
   // Types made by one input must not decide the next, nor pile up.
-  ProcessKineticTypes().Clear();
-  ProcessKineticTypes().FillBuiltIn();
+  FuzzContext fresh;
   std::FILE* file = std::fopen(InputPath().c_str(), "wb");
   if (file == nullptr) std::abort();
   if (std::fwrite(data, 1, size, file) != size || std::fclose(file) != 0) std::abort();
-  ModelDocument document;
-  std::string failure;
-  if (!sbml::LoadSbml(InputPath(), document, failure)) {
-    if (failure.empty()) std::abort();
+  ModelDocument document(fresh.context);
+  if (const Status imported = sbml::LoadSbml(InputPath(), document); !imported) {
+    if (imported.message().empty()) std::abort();
     return 0;
   }
   OutputBuffer out;
   document.Write(out);
   const std::string buffer = MakeTextBuffer(std::string(out.Contents()));
-  ModelDocument reread;
-  if (reread.ParseText(buffer.c_str()) != 0) std::abort();
+  ModelDocument reread(fresh.context);
+  if (!reread.ParseText(buffer.c_str())) std::abort();
   if (reread.model.metaboliteCount != document.model.metaboliteCount ||
       reread.model.stepCount != document.model.stepCount) {
     std::abort();

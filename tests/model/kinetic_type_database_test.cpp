@@ -10,8 +10,8 @@ namespace {
 using KineticTypeDatabaseTest = testing::BuiltInTypesTest;
 
 TEST_F(KineticTypeDatabaseTest, HoldsTheBuiltInTypes) {
-  EXPECT_EQ(ProcessKineticTypes().Size(), 37u);
-  const KineticType* massAction = ProcessKineticTypes().Lookup("Mass action (reversible)");
+  EXPECT_EQ(Types().Size(), 37u);
+  const KineticType* massAction = Types().Lookup("Mass action (reversible)");
   ASSERT_NE(massAction, nullptr);
   EXPECT_EQ(massAction->reversible, 1);
   EXPECT_EQ(massAction->substrateCount, AnyNumber);
@@ -23,8 +23,8 @@ TEST_F(KineticTypeDatabaseTest, HoldsTheBuiltInTypes) {
 }
 
 TEST_F(KineticTypeDatabaseTest, LookupIsCaseSensitive) {
-  EXPECT_EQ(ProcessKineticTypes().Lookup("mass action (reversible)"), nullptr);
-  EXPECT_EQ(ProcessKineticTypes().Lookup("Uni Uni "), nullptr);
+  EXPECT_EQ(Types().Lookup("mass action (reversible)"), nullptr);
+  EXPECT_EQ(Types().Lookup("Uni Uni "), nullptr);
 }
 
 TEST_F(KineticTypeDatabaseTest, BuiltInShapesAndNamesMatchTheirLaws) {
@@ -52,7 +52,7 @@ TEST_F(KineticTypeDatabaseTest, BuiltInShapesAndNamesMatchTheirLaws) {
   };
   for (const Expected& expected : cases) {
     SCOPED_TRACE(expected.name);
-    const KineticType* type = ProcessKineticTypes().Lookup(expected.name);
+    const KineticType* type = Types().Lookup(expected.name);
     ASSERT_NE(type, nullptr);
     EXPECT_EQ(type->reversible, expected.reversible);
     EXPECT_EQ(type->substrateCount, expected.substrates);
@@ -62,25 +62,25 @@ TEST_F(KineticTypeDatabaseTest, BuiltInShapesAndNamesMatchTheirLaws) {
     EXPECT_EQ(type->modifierCount, static_cast<int32_t>(expected.roles.size()));
     EXPECT_EQ(type->modifierRoles, expected.roles);
   }
-  EXPECT_EQ(ProcessKineticTypes().Lookup("Constant flux (irreversible)")->rate,
-            ProcessKineticTypes().Lookup("Constant flux (reversible)")->rate);
+  EXPECT_EQ(Types().Lookup("Constant flux (irreversible)")->rate,
+            Types().Lookup("Constant flux (reversible)")->rate);
 }
 
 TEST_F(KineticTypeDatabaseTest, InsertKeepsTheRecordAlreadyStoredUnderTheName) {
-  KineticType* builtIn = ProcessKineticTypes().Lookup("Uni Uni");
+  KineticType* builtIn = Types().Lookup("Uni Uni");
   auto clash = std::make_unique<KineticType>("Uni Uni", 1, 1, 0, 0, nullptr, 0);
-  EXPECT_EQ(ProcessKineticTypes().Insert(std::move(clash)), builtIn);
+  EXPECT_EQ(Types().Insert(std::move(clash)), builtIn);
 
   auto userType = std::make_unique<KineticType>();
   userType->name = "my law";
   userType->userDefined = 1;
-  KineticType* stored = ProcessKineticTypes().Insert(std::move(userType));
-  EXPECT_EQ(ProcessKineticTypes().Lookup("my law"), stored);
-  EXPECT_EQ(ProcessKineticTypes().Size(), 38u);
+  KineticType* stored = Types().Insert(std::move(userType));
+  EXPECT_EQ(Types().Lookup("my law"), stored);
+  EXPECT_EQ(Types().Size(), 38u);
 
-  ProcessKineticTypes().Clear();
-  EXPECT_EQ(ProcessKineticTypes().Size(), 0u);
-  EXPECT_EQ(ProcessKineticTypes().Lookup("my law"), nullptr);
+  Types().Clear();
+  EXPECT_EQ(Types().Size(), 0u);
+  EXPECT_EQ(Types().Lookup("my law"), nullptr);
 }
 
 TEST(KineticTypeTest, NameSettersIgnoreIndicesOutsideTheArrays) {

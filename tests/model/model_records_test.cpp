@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include "model/registry_defaults.h"
 #include "model/kinetic_type_database.h"
 #include "model/model.h"
 #include "support/kinetic_types_fixture.h"
@@ -44,20 +43,20 @@ TEST_F(ModelRecordsTest, ResetDiscardsRecordsButKeepsTheAnalysisCounts) {
 TEST_F(ModelRecordsTest, StepSetupSizesArraysAndFindsItsType) {
   Step step;
   step.SetParameterCount(3);
-  EXPECT_TRUE(step.Setup("R1", "Competitive inhibition (rev)", 1, 1, 1, 1));
-  EXPECT_EQ(step.kineticType, ProcessKineticTypes().Lookup("Competitive inhibition (rev)"));
+  EXPECT_TRUE(step.Setup(Types(), "R1", "Competitive inhibition (rev)", 1, 1, 1, 1));
+  EXPECT_EQ(step.kineticType, Types().Lookup("Competitive inhibition (rev)"));
   EXPECT_EQ(step.ParameterCount(), 0);
   EXPECT_EQ(step.parameterScatter.size(), 0u);
   EXPECT_EQ(step.ModifierCount(), 1);
 
-  EXPECT_TRUE(step.Setup("R2", "Reversible Hill 2 modifiers", 3, 0, 2, 1));
+  EXPECT_TRUE(step.Setup(Types(), "R2", "Reversible Hill 2 modifiers", 3, 0, 2, 1));
   EXPECT_EQ(step.substrates, std::vector<int32_t>({0, 0, 0}));
   EXPECT_TRUE(step.products.empty());
   EXPECT_EQ(step.modifiers, std::vector<int32_t>({0, 0}));
   step.SetModifierCount(3);
   EXPECT_EQ(step.ModifierCount(), 3);
 
-  EXPECT_FALSE(step.Setup("R3", "no such law", 1, 1, 0, 1));
+  EXPECT_FALSE(step.Setup(Types(), "R3", "no such law", 1, 1, 0, 1));
   EXPECT_EQ(step.kineticType, nullptr);
   EXPECT_EQ(step.kineticTypeName, "no such law");
 }
@@ -82,7 +81,7 @@ TEST_F(ModelRecordsTest, CopiedModelIsIndependentButSharesKineticTypes) {
   source.Reset(1, 2, 0, 0, 1, "source");
   source.metabolites[0].name = "A";
   Step& step = source.steps[0];
-  ASSERT_TRUE(step.Setup("R", "Mass action (irreversible)", 1, 1, 0, 0));
+  ASSERT_TRUE(step.Setup(Types(), "R", "Mass action (irreversible)", 1, 1, 0, 0));
   step.SetParameterCount(1);
   step.parameters[0] = 2;
   step.parameterScatter[0] = {ScatterDistribution::Uniform, 5};
@@ -96,18 +95,6 @@ TEST_F(ModelRecordsTest, CopiedModelIsIndependentButSharesKineticTypes) {
   EXPECT_EQ(copy.steps[0].kineticType, source.steps[0].kineticType);
   EXPECT_EQ(copy.steps[0].parameterScatter[0], (Scatter{ScatterDistribution::Uniform, 5}));
   EXPECT_EQ(copy.title, "source");
-}
-
-TEST_F(ModelRecordsTest, NewMetaboliteTakesTheDefaultConcentrationOfItsTime) {
-  const double saved = ProcessDefaults().concentration;
-  ProcessDefaults().concentration = 0.125;
-  Metabolite early;
-  ProcessDefaults().concentration = 3;
-  Metabolite late;
-  ProcessDefaults().concentration = saved;
-  EXPECT_EQ(early.concentration, 0.125);
-  EXPECT_EQ(late.concentration, 3);
-  EXPECT_EQ(late.type, MetaboliteType::Internal);
 }
 
 // An extended model keeps its base's rates, which repeat over the units;
@@ -145,7 +132,7 @@ TEST_F(ModelRecordsTest, EquationsAreTheTextReadOrFollowNamesAndTheReversibleFla
   model.metabolites[2].name = "C";
   for (std::size_t i = 0; i < std::size(cases); ++i) {
     Step& step = model.steps[i];
-    step.Setup("R", "Mass action (irreversible)", static_cast<int32_t>(cases[i].substrates.size()),
+    step.Setup(Types(), "R", "Mass action (irreversible)", static_cast<int32_t>(cases[i].substrates.size()),
                static_cast<int32_t>(cases[i].products.size()), 1, cases[i].reversible);
     std::copy(cases[i].substrates.begin(), cases[i].substrates.end(), step.substrates.begin());
     std::copy(cases[i].products.begin(), cases[i].products.end(), step.products.begin());

@@ -49,7 +49,7 @@ class RateLawTest : public testing::BuiltInTypesTest {
       model.rowPosition[i] = 5 - i;
     }
     Step& step = model.steps[0];
-    EXPECT_TRUE(step.Setup("R", law.type, law.substrates, law.products, law.modifiers, 1));
+    EXPECT_TRUE(step.Setup(Types(), "R", law.type, law.substrates, law.products, law.modifiers, 1));
     step.SetModifierCount(law.modifiers);
     step.SetParameterCount(static_cast<int32_t>(law.parameters.size()));
     for (int i = 0; i < law.substrates; ++i) step.substrates[i] = kS1 + i;
@@ -285,7 +285,7 @@ TEST_F(RateLawTest, EveryLawMatchesItsFormula) {
 }
 
 TEST_F(RateLawTest, EveryBuiltInTypeHasALawCase) {
-  for (const auto& [name, type] : ProcessKineticTypes()) {
+  for (const auto& [name, type] : Types()) {
     bool covered = false;
     for (const LawCase& law : Laws()) covered = covered || name == law.type;
     EXPECT_TRUE(covered) << name;
@@ -309,7 +309,7 @@ TEST_F(RateLawTest, MichaelisMentenWorksOnConcentrations) {
   model.Reset(1, 1, 0, 0, 1, "m");
   model.compartments[0].volume = 2;
   Step& step = model.steps[0];
-  ASSERT_TRUE(step.Setup("R", "Henri-Michaelis-Menten (irreversible)", 1, 0, 0, 0));
+  ASSERT_TRUE(step.Setup(Types(), "R", "Henri-Michaelis-Menten (irreversible)", 1, 0, 0, 0));
   step.SetParameterCount(2);
   step.parameters[0] = 1;   // Km
   step.parameters[1] = 10;  // V
@@ -323,7 +323,7 @@ TEST_F(RateLawTest, OrderedBiUniWithUnitVolumes) {
   model.Reset(1, 3, 0, 0, 1, "m");
   for (int i = 0; i < 3; ++i) model.rowPosition[i] = i;
   Step& step = model.steps[0];
-  ASSERT_TRUE(step.Setup("R", "Ordered Bi Uni", 2, 1, 0, 1));
+  ASSERT_TRUE(step.Setup(Types(), "R", "Ordered Bi Uni", 2, 1, 0, 1));
   step.SetParameterCount(7);
   const double kma = 0.9, kmb = 1.4, kmp = 3.0, kia = 1.2, keq = 0.7, vf = 2.2, vr = 0.4;
   step.parameters = {kma, kmb, kmp, kia, keq, vf, vr};
@@ -344,7 +344,7 @@ TEST_F(RateLawTest, ActivationLawsVanishWithoutActivator) {
     model.Reset(1, 3, 0, 0, 1, "m");
     for (int i = 0; i < 3; ++i) model.rowPosition[i] = i;
     Step& step = model.steps[0];
-    ASSERT_TRUE(step.Setup("R", type, 1, 1, 1, 1));
+    ASSERT_TRUE(step.Setup(Types(), "R", type, 1, 1, 1, 1));
     step.SetModifierCount(1);
     step.SetParameterCount(6);
     step.parameters = {0.9, 1.4, 3.0, 1.2, 0.7, 2.2};

@@ -209,7 +209,7 @@ TEST_F(MetaboliteTypesInFiles, TypesWithoutMeaningSurviveLoadAndSave) {
     model.metabolites[m].name = "M" + std::to_string(m);
     model.metabolites[m].type = types[m];
   }
-  model.steps[0].Setup("R", "Mass action (irreversible)", 2, 1, 0, 0);
+  model.steps[0].Setup(Types(), "R", "Mass action (irreversible)", 2, 1, 0, 0);
   model.steps[0].substrates = {0, 1};
   model.steps[0].products = {3};
   model.steps[0].SetParameterCount(1);
@@ -221,7 +221,7 @@ TEST_F(MetaboliteTypesInFiles, TypesWithoutMeaningSurviveLoadAndSave) {
   }
   for (int round = 0; round < 2; ++round) {
     const std::string buffer = MakeTextBuffer(text);
-    ReadCursor cursor{buffer.c_str(), 1};
+    ReadCursor cursor{buffer.c_str(), 1, &Context()};
     Model read;
     ASSERT_EQ(ReadModelSection(cursor, read, false), 0);
     EXPECT_EQ(read.metabolites[1].type, MetaboliteType{3});

@@ -134,10 +134,10 @@ TEST(FieldScanTest, UnsignedNegationWrapsLikeStrtoul) {
   EXPECT_EQ(value, 4294967295u);
 }
 
-TEST(FieldScanTest, MismatchedTargetIsAProgrammingError) {
+TEST(FieldScanDeathTest, MismatchedTargetIsABrokenPrecondition) {
   double value = 0;
-  EXPECT_THROW(ScanLine("Points=1\n", "Points=%d\n", value), std::logic_error);
-  EXPECT_THROW(ScanLine("Points=1\n", "Points=%s\n", value), std::logic_error);
+  EXPECT_DEATH(ScanLine("Points=1\n", "Points=%d\n", value), "each conversion of a scan pattern has a target of its type");
+  EXPECT_DEATH(ScanLine("Points=1\n", "Points=%s\n", value), "internal error at .*: a scan pattern uses only the");
 }
 
 }  // namespace

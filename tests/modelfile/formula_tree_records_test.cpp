@@ -9,7 +9,7 @@
 #include "modelfile/line_reader.h"
 #include "modelfile/output_buffer.h"
 #include "support/formula_tokens.h"
-#include "support/recording_message_sink.h"
+#include "support/test_model_context.h"
 
 namespace plexa {
 namespace {
@@ -21,7 +21,7 @@ using testing::Tokens;
 template <typename Record>
 ReadResult ReadFrom(Record& record, const std::string& text, ReadCursor& cursor, std::string& buffer) {
   buffer = MakeTextBuffer(text + "After=1");
-  cursor = {buffer.c_str(), 1};
+  cursor = {buffer.c_str(), 1, cursor.context};
   return ReadRecord(cursor, record);
 }
 
@@ -46,7 +46,8 @@ TEST(OutputItemRecordTest, ReferenceLinesDependOnTheType) {
     EXPECT_EQ(out.Contents(), c.text);
 
     OutputItem read;
-    ReadCursor cursor;
+    testing::TestModelContext test;
+    ReadCursor cursor{nullptr, 1, &test.context};
     std::string buffer;
     EXPECT_EQ(ReadFrom(read, c.text, cursor, buffer), 0) << c.text;
     EXPECT_EQ(read, item);
@@ -71,7 +72,8 @@ TEST(FormulaRecordTest, WritesEachKindWithItsLinesAndReadsItBack) {
   EXPECT_EQ(out.Contents(), text);
 
   UserFormula read;
-  ReadCursor cursor;
+  testing::TestModelContext test;
+  ReadCursor cursor{nullptr, 1, &test.context};
   std::string buffer;
   ASSERT_EQ(ReadFrom(read, text, cursor, buffer), 0);
   EXPECT_EQ(cursor.line, 11);
@@ -90,7 +92,8 @@ TEST(FormulaRecordTest, WritesEachKindWithItsLinesAndReadsItBack) {
 
 TEST(FormulaRecordTest, CodesAbove127RoundTripAsNegativeNumbers) {
   UserFormula read;
-  ReadCursor cursor;
+  testing::TestModelContext test;
+  ReadCursor cursor{nullptr, 1, &test.context};
   std::string buffer;
   ASSERT_EQ(ReadFrom(read, "FunctionName=f\nDescription=d\nNodes=2\nNode=37,-23\nNode=78,553\nValue=1\n", cursor,
                      buffer),
@@ -127,9 +130,10 @@ TEST(FormulaRecordTest, RefusedLists) {
        "Failed to read one or more fields at line 5"},
   };
   for (const Case& c : cases) {
-    testing::RecordingMessageSink sink;
+    testing::TestModelContext test;
+    testing::RecordingMessageSink& sink = test.messages;
     UserFormula formula;
-    ReadCursor cursor;
+    ReadCursor cursor{nullptr, 1, &test.context};
     std::string buffer;
     EXPECT_EQ(ReadFrom(formula, c.text, cursor, buffer), c.result) << c.text;
     EXPECT_EQ(cursor.text != buffer.c_str(), c.cursorMoved) << c.text;
@@ -149,7 +153,8 @@ TEST(FunctionRecordTest, IdentifiersOfOneSubtypeShareOneItem) {
       "Node=79,42\n"
       "Node=73,121\nTitle=Y\nType=7\nI=B\nJ=C\n";
   UserFunction function;
-  ReadCursor cursor;
+  testing::TestModelContext test;
+  ReadCursor cursor{nullptr, 1, &test.context};
   std::string buffer;
   ASSERT_EQ(ReadFrom(function, text, cursor, buffer), 0);
   ASSERT_EQ(function.nodes.size(), 6u);
@@ -184,7 +189,8 @@ TEST(FunctionRecordTest, FirstTokenDecidesWhetherToLink) {
   };
   for (const Case& c : cases) {
     UserFunction function;
-    ReadCursor cursor;
+    testing::TestModelContext test;
+    ReadCursor cursor{nullptr, 1, &test.context};
     std::string buffer;
     EXPECT_EQ(ReadFrom(function, c.text, cursor, buffer) == 0, c.accepted) << c.text;
     EXPECT_EQ(LineView(cursor.text), "After=1") << c.text;

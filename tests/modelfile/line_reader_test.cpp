@@ -5,7 +5,7 @@
 #include <string>
 
 #include "modelfile/record_reader.h"
-#include "support/recording_message_sink.h"
+#include "support/test_model_context.h"
 
 namespace plexa {
 namespace {
@@ -65,11 +65,12 @@ TEST(LineReaderTest, LineTextStopsAtCarriageReturnOrLineFeed) {
 }
 
 TEST(LineReaderTest, CheckFieldsReportsEndOfTextAndMissingFields) {
-  testing::RecordingMessageSink sink;
-  EXPECT_EQ(CheckFields(2, 2, 7), 0);
-  EXPECT_EQ(CheckFields(-1, 1, 12), 1);
-  EXPECT_EQ(CheckFields(0, 1, 13), 2);
-  EXPECT_EQ(CheckFields(1, 2, 14), 2);
+  testing::TestModelContext test;
+  testing::RecordingMessageSink& sink = test.messages;
+  EXPECT_EQ(CheckFields(2, 2, 7, sink), 0);
+  EXPECT_EQ(CheckFields(-1, 1, 12, sink), 1);
+  EXPECT_EQ(CheckFields(0, 1, 13, sink), 2);
+  EXPECT_EQ(CheckFields(1, 2, 14, sink), 2);
   ASSERT_EQ(sink.messages.size(), 3u);
   for (const auto& message : sink.messages) EXPECT_EQ(message.severity, Severity::Warning);
   EXPECT_EQ(sink.Texts(), (std::vector<std::string>{"Unexpected end of file at line 12",
@@ -87,9 +88,10 @@ ReadResult ReadSample(ReadCursor& cursor, std::string& name, int32_t& points, do
 }
 
 TEST(RecordReaderTest, ReadsARecordAndMovesTheCursorPastIt) {
-  testing::RecordingMessageSink sink;
+  testing::TestModelContext test;
+  testing::RecordingMessageSink& sink = test.messages;
   const std::string buffer = MakeTextBuffer("Version=3.21301\nName=x\r\nPoints=50 extra\nVolume=2.5\nNext=1");
-  ReadCursor cursor{NextLine(buffer.c_str()), 2};
+  ReadCursor cursor{NextLine(buffer.c_str()), 2, &test.context};
   std::string name;
   int32_t points = 0;
   double volume = 0;
@@ -118,9 +120,10 @@ TEST(RecordReaderTest, FailureNamesTheLineAndKeepsTheCursor) {
       {"Name=x\nPoints=1\nVolume=", 5, "Unexpected end of file at line 5"},
   };
   for (const Case& c : cases) {
-    testing::RecordingMessageSink sink;
+    testing::TestModelContext test;
+    testing::RecordingMessageSink& sink = test.messages;
     const std::string buffer = MakeTextBuffer(c.text);
-    const ReadCursor start{buffer.c_str(), 3};
+    const ReadCursor start{buffer.c_str(), 3, &test.context};
     ReadCursor cursor = start;
     std::string name;
     int32_t points = 0;

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "model/user_formula.h"
 #include "modelfile/output_buffer.h"
 #include "support/kinetic_types_fixture.h"
 #include "support/recording_message_sink.h"
@@ -112,7 +113,7 @@ class ModelDocumentTest : public testing::BuiltInTypesTest {
  protected:
   ReadResult Parse(ModelDocument& document, std::string text) {
     text.push_back('\n');
-    return document.ParseText(text.c_str());
+    return document.ParseText(text.c_str()).line();
   }
 
   // A document with something in every section, whose fields that older
@@ -122,11 +123,11 @@ class ModelDocumentTest : public testing::BuiltInTypesTest {
     document.tasks.fitSeparator = ' ';
   }
 
-  testing::RecordingMessageSink messages_;
+  testing::RecordingMessageSink& messages_ = Messages();
 };
 
 TEST_F(ModelDocumentTest, ReadsEveryVersionLayout) {
-  ModelDocument rich;
+  ModelDocument rich(Context());
   LoadRichDocument(rich);
   const std::string newest = Written(rich);
   ASSERT_EQ(newest.rfind("Version=3.21301\n", 0), 0u);
@@ -144,7 +145,7 @@ TEST_F(ModelDocumentTest, ReadsEveryVersionLayout) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.version);
-    ModelDocument document;
+    ModelDocument document(Context());
     ASSERT_EQ(Parse(document, Downgrade(newest, c.version, rich.model.metaboliteCount)), 0)
         << ::testing::PrintToString(messages_.Texts());
     EXPECT_EQ(document.fileVersion, c.version);
@@ -169,7 +170,7 @@ TEST_F(ModelDocumentTest, ReadsEveryVersionLayout) {
 }
 
 TEST_F(ModelDocumentTest, NewerFilesWarnOnceAndRead) {
-  ModelDocument document;
+  ModelDocument document(Context());
   LoadRichDocument(document);
   std::string text = Written(document);
   text.replace(0, 15, "Version=3.21302");
@@ -183,7 +184,7 @@ TEST_F(ModelDocumentTest, NewerFilesWarnOnceAndRead) {
 // Which messages a failed parse shows depends on where it failed: the
 // document's own lines name their line, a record only shows its own.
 TEST_F(ModelDocumentTest, FailureProtocol) {
-  ModelDocument rich;
+  ModelDocument rich(Context());
   LoadRichDocument(rich);
   const std::string newest = Written(rich);
   struct Case {
@@ -220,7 +221,7 @@ TEST_F(ModelDocumentTest, FailureProtocol) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     messages_.messages.clear();
-    ModelDocument document;
+    ModelDocument document(Context());
     EXPECT_NE(Parse(document, c.text), 0);
     EXPECT_EQ(messages_.Texts(), c.messages);
   }
@@ -228,7 +229,7 @@ TEST_F(ModelDocumentTest, FailureProtocol) {
 
 TEST_F(ModelDocumentTest, FailedLoadLeavesTheDocumentReset) {
   const testing::TemporaryFolder folder("plexa-document-");
-  ModelDocument document;
+  ModelDocument document(Context());
   LoadRichDocument(document);
   std::ofstream(folder / "broken.zym") << Written(document).substr(0, 2000);
 
@@ -242,6 +243,37 @@ TEST_F(ModelDocumentTest, FailedLoadLeavesTheDocumentReset) {
   EXPECT_EQ(document.Load((folder / "missing.zym").string()), 0);
   EXPECT_TRUE(messages_.messages.empty());
   EXPECT_EQ(document.model.stepCount, 0);
+}
+
+// The user-defined types a file stores go again when its load fails after
+// them: else a corrected file that defines them differently would be
+// refused for a clash with what the failed one left.
+TEST_F(ModelDocumentTest, AFailedLoadTakesBackTheTypesItStored) {
+  const auto withType = [this](const std::string& description) {
+    std::string text = Written(ModelDocument(Context()));
+    const std::string none = "TotalUDKinetics=0\n";
+    text.replace(text.find(none), none.size(),
+                 "TotalUDKinetics=1\nUDKType=Mine\nUser-defined=1\nReversible=0\nSubstrates=1\nProducts=1\n"
+                 "Modifiers=0\nConstants=1\nConstant0=k\nFunctionName=Mine\nDescription=" +
+                     description +
+                     "\nNodes=4\nNode=37,64\nNode=107,64\nIndex=0\nName=k\nNode=79,42\nNode=115,64\nIndex=0\n"
+                     "Name=S\n");
+    return text;
+  };
+  const testing::TemporaryFolder folder("plexa-document-");
+  const std::string first = withType("k*S");
+  // Cut inside the plot block, after the model section stored the type.
+  std::ofstream(folder / "broken.zym", std::ios::binary) << first.substr(0, first.find("EndComments\n") + 20);
+  std::ofstream(folder / "fixed.zym", std::ios::binary) << withType("k*S*1");
+  const std::size_t builtIn = Types().Size();
+
+  ModelDocument document(Context());
+  EXPECT_FALSE(document.LoadFile((folder / "broken.zym").string()));
+  EXPECT_EQ(Types().Size(), builtIn);
+  const Status fixed = document.LoadFile((folder / "fixed.zym").string());
+  ASSERT_TRUE(fixed) << fixed.message();
+  ASSERT_NE(Types().Lookup("Mine"), nullptr);
+  EXPECT_EQ(Types().Lookup("Mine")->formula->description, "k*S*1");
 }
 
 // A load gives back the lines of a large file as it passes them; it must
@@ -276,18 +308,21 @@ TEST_F(ModelDocumentTest, LargeFilesLoadAsTheirTextParses) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     messages_.messages.clear();
-    ModelDocument parsed;
+    ModelDocument parsed(Context());
     const ReadResult stopped = Parse(parsed, c.text);
     EXPECT_EQ(stopped != 0, c.fails);
     const std::vector<std::string> parseMessages = messages_.Texts();
 
     messages_.messages.clear();
     std::ofstream(folder / "large.zym", std::ios::binary) << c.text;
-    ModelDocument loaded;
-    EXPECT_EQ(loaded.Load((folder / "large.zym").string()), stopped == 0 ? 1 : 0);
+    ModelDocument loaded(Context());
+    const Status status = loaded.LoadFile((folder / "large.zym").string());
+    EXPECT_EQ(status.ok(), stopped == 0);
     EXPECT_EQ(messages_.Texts(), parseMessages);
     if (stopped != 0) {
-      EXPECT_EQ(loaded.failure, "reading stopped at line " + std::to_string(stopped));
+      EXPECT_EQ(status.message(), "reading stopped at line " + std::to_string(stopped));
+      EXPECT_EQ(status.line(), stopped);
+      EXPECT_EQ(status.file(), (folder / "large.zym").string());
     } else {
       EXPECT_EQ(Written(loaded), Written(parsed));
     }
@@ -296,7 +331,7 @@ TEST_F(ModelDocumentTest, LargeFilesLoadAsTheirTextParses) {
 
 TEST_F(ModelDocumentTest, SaveWritesTheFileAndNamesItsDirectory) {
   const testing::TemporaryFolder folder("plexa-save-");
-  ModelDocument document;
+  ModelDocument document(Context());
   LoadRichDocument(document);
   const std::string target = (folder / "out.zym").string();
   std::ofstream(target) << "old content";
@@ -311,7 +346,7 @@ TEST_F(ModelDocumentTest, SaveWritesTheFileAndNamesItsDirectory) {
 }
 
 TEST_F(ModelDocumentTest, ResetKeepsTheMethodsAndConstrainedFlags) {
-  ModelDocument document;
+  ModelDocument document(Context());
   LoadRichDocument(document);
   document.Reset();
   EXPECT_EQ(document.tasks.optMethod, "Levenberg-Marquardt");

@@ -89,21 +89,21 @@ class ModelSectionMutationTest : public testing::BuiltInTypesTest {};
 // No damaged section may crash or hang the reader, and whatever it accepts
 // must write out as a section it accepts again.
 TEST_F(ModelSectionMutationTest, DamagedSectionsFailCleanlyOrReadBack) {
-  testing::RecordingMessageSink sink;
+  testing::RecordingMessageSink& sink = Messages();
   const std::vector<std::string> samples = testing::ModelSectionSamples();
   Mutator mutator(20261215);
   int accepted = 0;
   for (int i = 0; i < 4000; ++i) {
     const std::string text = mutator.Mutate(samples[i % samples.size()]);
     const std::string buffer = MakeTextBuffer(text);
-    ReadCursor cursor{buffer.c_str(), 1};
+    ReadCursor cursor{buffer.c_str(), 1, &Context()};
     Model model;
     if (ReadModelSection(cursor, model, i % 7 == 0) != 0) continue;
     ++accepted;
     OutputBuffer out;
     WriteModelSection(out, model);
     const std::string again = MakeTextBuffer(out.Contents());
-    ReadCursor againCursor{again.c_str(), 1};
+    ReadCursor againCursor{again.c_str(), 1, &Context()};
     Model reread;
     ASSERT_EQ(ReadModelSection(againCursor, reread, false), 0) << "accepted:\n" << text << "\nwritten:\n" << out.Contents();
     sink.messages.clear();

@@ -63,7 +63,7 @@ class ModelSectionTest : public testing::BuiltInTypesTest {
   // Reads text (from line 1) into model and returns the result.
   ReadResult Read(const std::string& text, bool oldLayout = false) {
     buffer_ = MakeTextBuffer(text);
-    cursor = {buffer_.c_str(), 1};
+    cursor = {buffer_.c_str(), 1, &Context()};
     return ReadModelSection(cursor, model, oldLayout);
   }
 
@@ -74,8 +74,8 @@ class ModelSectionTest : public testing::BuiltInTypesTest {
   }
 
   Model model;
-  ReadCursor cursor;
-  testing::RecordingMessageSink sink;
+  ReadCursor cursor{nullptr, 1, &Context()};
+  testing::RecordingMessageSink& sink = Messages();
 
  private:
   std::string buffer_;
@@ -91,7 +91,7 @@ TEST_F(ModelSectionTest, WriteReadRoundTrip) {
   type->formula->name = "Mine";
   type->formula->description = "k*S";
   type->formula->nodes = testing::Tokens<FormulaNode>("% k0 * s0");
-  ProcessKineticTypes().Insert(std::move(type));
+  Types().Insert(std::move(type));
 
   Model& m = model;
   m.Reset(3, 3, 0, 1, 2, "Round trip");
@@ -111,7 +111,7 @@ TEST_F(ModelSectionTest, WriteReadRoundTrip) {
   for (int i = 0; i < 3; ++i) {
     Step& step = m.steps[i];
     const bool user = i < 2;
-    step.Setup("R" + std::to_string(i), user ? "Mine" : MassAction, 1, user ? 1 : 0, 0, 0);
+    step.Setup(Types(), "R" + std::to_string(i), user ? "Mine" : MassAction, 1, user ? 1 : 0, 0, 0);
     step.substrates[0] = 0;
     step.products[0] = 1;
     step.SetParameterCount(1);
@@ -125,11 +125,11 @@ TEST_F(ModelSectionTest, WriteReadRoundTrip) {
   EXPECT_NE(written.find("Concentration=123456.789\n"), std::string::npos);
   EXPECT_TRUE(written.ends_with("Comments\nfirst\r\nsecond\nEndComments\n"));
 
-  const std::size_t typesBefore = ProcessKineticTypes().Size();
+  const std::size_t typesBefore = Types().Size();
   model = Model();
   ASSERT_EQ(Read(written + "PlotType=1\n"), 0);
   EXPECT_EQ(LineView(cursor.text), "PlotType=1");
-  EXPECT_EQ(ProcessKineticTypes().Size(), typesBefore);
+  EXPECT_EQ(Types().Size(), typesBefore);
   EXPECT_TRUE(sink.messages.empty());
   EXPECT_EQ(model.title, "Round trip");
   EXPECT_EQ(model.comments, "first\r\nsecond");
@@ -205,7 +205,9 @@ TEST_F(ModelSectionTest, MoietiesUpToTheMetaboliteCountAndOneCompartmentAreAccep
 }
 
 TEST_F(ModelSectionTest, MetaboliteAndCompartmentCorrections) {
-  const double fallback = ProcessDefaults().concentration;
+  // The context's defaults, not the built-in ones, replace what is refused.
+  const double fallback = 0.125;
+  Defaults().concentration = fallback;
   const std::string compartmentWarning =
       "Warning: the file specifies a non-existing compartment for A.\nReset to the default compartment.";
   const std::string typeWarning =
@@ -307,7 +309,7 @@ TEST_F(ModelSectionTest, StepFieldsAreReadInTheirOrder) {
                            CompartmentText("1") + Ending;
   ASSERT_EQ(Read(text), 0);
   const Step& step = model.steps[0];
-  EXPECT_EQ(step.kineticType, ProcessKineticTypes().Lookup(MassAction));
+  EXPECT_EQ(step.kineticType, Types().Lookup(MassAction));
   EXPECT_EQ(step.reversible, 0);
   EXPECT_EQ(step.substrates, (std::vector<int32_t>{1, 0}));
   EXPECT_EQ(step.products, (std::vector<int32_t>{1}));
@@ -325,7 +327,7 @@ TEST_F(ModelSectionTest, EquationsThatFollowTheNamesAreComposedAsTheyAreWritten)
   const int16_t reversible[] = {1, 0};
   for (int s = 0; s < 2; ++s) {
     Step& step = model.steps[s];
-    step.Setup("R" + std::to_string(s), MassAction, 2, 1, 0, reversible[s]);
+    step.Setup(Types(), "R" + std::to_string(s), MassAction, 2, 1, 0, reversible[s]);
     step.substrates[0] = s;
     step.substrates[1] = 1;
     step.products[0] = 0;
@@ -360,10 +362,10 @@ TEST_F(ModelSectionTest, UserDefinedTypesAndNameClashes) {
     return Header(0, 0, 0, 1) + "TotalUDKinetics=" + std::to_string(count) + "\n" + types + CompartmentText("1") +
            Ending;
   };
-  const std::size_t builtIn = ProcessKineticTypes().Size();
+  const std::size_t builtIn = Types().Size();
   ASSERT_EQ(Read(fileWith(UserTypeText("Mine"), 1)), 0);
-  ASSERT_EQ(ProcessKineticTypes().Size(), builtIn + 1);
-  const KineticType* stored = ProcessKineticTypes().Lookup("Mine");
+  ASSERT_EQ(Types().Size(), builtIn + 1);
+  const KineticType* stored = Types().Lookup("Mine");
   ASSERT_NE(stored, nullptr);
   EXPECT_EQ(stored->userDefined, 1);
   EXPECT_EQ(stored->rate, &UserFormulaRate);
@@ -371,8 +373,8 @@ TEST_F(ModelSectionTest, UserDefinedTypesAndNameClashes) {
 
   // The same name and formula text again: the stored type serves.
   ASSERT_EQ(Read(fileWith(UserTypeText("Mine") + UserTypeText("Mine"), 2)), 0);
-  EXPECT_EQ(ProcessKineticTypes().Size(), builtIn + 1);
-  EXPECT_EQ(ProcessKineticTypes().Lookup("Mine"), stored);
+  EXPECT_EQ(Types().Size(), builtIn + 1);
+  EXPECT_EQ(Types().Lookup("Mine"), stored);
   EXPECT_TRUE(sink.messages.empty());
 
   for (const std::string& type : {UserTypeText("Mine", "k*S*1"), UserTypeText(MassAction)}) {
@@ -384,7 +386,7 @@ TEST_F(ModelSectionTest, UserDefinedTypesAndNameClashes) {
     EXPECT_EQ(sink.messages[0].severity, Severity::Warning);
     EXPECT_EQ(sink.messages[1].severity, Severity::Note);
   }
-  EXPECT_EQ(ProcessKineticTypes().Size(), builtIn + 1);
+  EXPECT_EQ(Types().Size(), builtIn + 1);
 }
 
 TEST_F(ModelSectionTest, RefusedKineticTypeRecords) {
@@ -401,14 +403,14 @@ TEST_F(ModelSectionTest, RefusedKineticTypeRecords) {
       {UserTypeText("Other", "d", 0, -1),
        "Error: the file specifies a negative number of constants for the kinetic type Other.\nLoad aborted."},
   };
-  const std::size_t before = ProcessKineticTypes().Size();
+  const std::size_t before = Types().Size();
   for (const Case& c : cases) {
     sink.messages.clear();
     EXPECT_NE(Read(Header(0, 0, 0, 1) + "TotalUDKinetics=1\n" + c.type + CompartmentText("1") + Ending), 0);
     const auto expected = c.message.empty() ? std::vector<std::string>{} : std::vector<std::string>{c.message};
     EXPECT_EQ(sink.Texts(), expected);
   }
-  EXPECT_EQ(ProcessKineticTypes().Size(), before);
+  EXPECT_EQ(Types().Size(), before);
 }
 
 TEST_F(ModelSectionTest, Comments) {

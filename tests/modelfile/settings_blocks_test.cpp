@@ -6,7 +6,7 @@
 #include "modelfile/output_buffer.h"
 #include "modelfile/plot_settings.h"
 #include "modelfile/simulation_settings.h"
-#include "support/recording_message_sink.h"
+#include "support/test_model_context.h"
 
 namespace plexa {
 namespace {
@@ -46,11 +46,12 @@ struct Parsed {
 };
 
 Parsed ReadSettings(const std::string& text, int32_t version = 321301) {
-  testing::RecordingMessageSink sink;
+  testing::TestModelContext test;
+  testing::RecordingMessageSink& sink = test.messages;
   Parsed parsed;
   parsed.settings.Reset(kDefaults);
   const std::string buffer = text + "NEXT\n";
-  ReadCursor cursor{buffer.c_str(), 1};
+  ReadCursor cursor{buffer.c_str(), 1, &test.context};
   parsed.result = parsed.settings.Read(cursor, version, kDefaults);
   parsed.messages = sink.Texts();
   parsed.linesRead = cursor.line - 1;
@@ -172,7 +173,8 @@ struct ParsedPlot {
 ParsedPlot ReadPlot(const std::string& text) {
   ParsedPlot parsed;
   const std::string buffer = text + "NEXT\n";
-  ReadCursor cursor{buffer.c_str(), 1};
+  testing::TestModelContext test;
+  ReadCursor cursor{buffer.c_str(), 1, &test.context};
   parsed.result = parsed.plot.Read(cursor);
   return parsed;
 }
@@ -200,7 +202,6 @@ TEST(PlotSettingsTest, NegativeOrOverlongTotalsFail) {
   const std::string text = Written(PlotSettings{});
   EXPECT_EQ(ReadPlot(WithLine(text, "PlotYTotal=", "PlotYTotal=-1")).result, 14);
   // A total that promises more lines than the text holds fails at its end.
-  testing::RecordingMessageSink sink;
   EXPECT_EQ(ReadPlot(WithLine(text, "PlotZTotal=", "PlotZTotal=2000000000")).result, 16);
 }
 

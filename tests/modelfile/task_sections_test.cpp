@@ -7,7 +7,7 @@
 
 #include "modelfile/output_buffer.h"
 #include "modelfile/task_records.h"
-#include "support/recording_message_sink.h"
+#include "support/test_model_context.h"
 
 namespace plexa {
 namespace {
@@ -22,10 +22,16 @@ std::string ScanRecord(const std::string& title, const std::string& min, const s
 }
 
 template <typename Record>
-ReadResult ReadRecord(Record& record, std::string text) {
+ReadResult ReadRecord(Record& record, std::string text, testing::TestModelContext& test) {
   text += "NEXT\n";
-  ReadCursor cursor{text.c_str(), 1};
+  ReadCursor cursor{text.c_str(), 1, &test.context};
   return record.Read(cursor);
+}
+
+template <typename Record>
+ReadResult ReadRecord(Record& record, std::string text) {
+  testing::TestModelContext test;
+  return ReadRecord(record, std::move(text), test);
 }
 
 TEST(ScanItemTest, CorrectsDensityAndEmptyRanges) {
@@ -49,9 +55,10 @@ TEST(ScanItemTest, CorrectsDensityAndEmptyRanges) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.min + " " + c.max + " " + std::to_string(c.density) + " " + std::to_string(c.grid));
-    testing::RecordingMessageSink sink;
+    testing::TestModelContext test;
+    testing::RecordingMessageSink& sink = test.messages;
     ScanItem item;
-    ASSERT_EQ(ReadRecord(item, ScanRecord("k1", c.min, c.max, c.density, 1, c.grid)), 0);
+    ASSERT_EQ(ReadRecord(item, ScanRecord("k1", c.min, c.max, c.density, 1, c.grid), test), 0);
     EXPECT_EQ(item.min, c.expectedMin);
     EXPECT_EQ(item.max, c.expectedMax);
     EXPECT_EQ(item.density, c.expectedDensity);
@@ -97,7 +104,8 @@ TEST(FitParameterTest, OldLayoutTargetKeepsTheDefaultRange) {
   const std::string bounds = "MinType=1\nMaxType=3\nMinIneq=0\nMaxIneq=1\nMinD=0.5\nMaxD=0\nIsParameter=1\n";
   FitParameter parameter;
   std::string text = bounds + Item("k1") + Item("") + Item("") + "NEXT\n";
-  ReadCursor cursor{text.c_str(), 1};
+  testing::TestModelContext test;
+  ReadCursor cursor{text.c_str(), 1, &test.context};
   ASSERT_EQ(parameter.Read(cursor, true), 0);
   EXPECT_EQ(parameter.target.item.title, "k1");
   EXPECT_EQ(parameter.target.min, 1.0);
@@ -137,7 +145,8 @@ TEST(TaskSectionsTest, ScanPointsSignAndSharedMethodParameters) {
     SCOPED_TRACE(c.sign);
     TaskSections tasks;
     std::string text = Sections(scan, MethodLines(1), c.sign, MethodLines(6)) + "NEXT\n";
-    ReadCursor cursor{text.c_str(), 1};
+    testing::TestModelContext test;
+    ReadCursor cursor{text.c_str(), 1, &test.context};
     ASSERT_EQ(tasks.Read(cursor, 321301), 0);
     EXPECT_EQ(tasks.scanPointCount, 15);
     EXPECT_EQ(tasks.sign, c.read);
@@ -154,13 +163,14 @@ TEST(TaskSectionsTest, ScanPointsSignAndSharedMethodParameters) {
 
 TEST(TaskSectionsTest, InteractiveItemsAreLimitedToFour) {
   for (int count : {4, 5}) {
-    testing::RecordingMessageSink sink;
+    testing::TestModelContext test;
+    testing::RecordingMessageSink& sink = test.messages;
     std::string items;
     for (int i = 0; i < count; ++i) items += "Title=x\nType=0\n";
     std::string text = "User-defined functions\nItems=0\nInteractive time course\nItems=" + std::to_string(count) +
                        "\n" + items + "NEXT\n";
     TaskSections tasks;
-    ReadCursor cursor{text.c_str(), 1};
+    ReadCursor cursor{text.c_str(), 1, &test.context};
     const ReadResult result = tasks.Read(cursor, 310103);
     if (count == 4) {
       EXPECT_EQ(tasks.interactiveItems.size(), 4u);

@@ -14,6 +14,7 @@
 #include "modelfile/model_document.h"
 #include "sbml/sbml_ids.h"
 #include "support/kinetic_types_fixture.h"
+#include "support/sbml_calls.h"
 #include "support/temporary_folder.h"
 #include "sbml/sbml_math_evaluator.h"
 
@@ -24,7 +25,7 @@ class SbmlExportTest : public testing::BuiltInTypesTest {
  protected:
   static std::unique_ptr<::SBMLDocument> Export(const ModelDocument& document) {
     std::string failure;
-    std::unique_ptr<::SBMLDocument> sbml = sbml::ExportSbml(document, failure);
+    std::unique_ptr<::SBMLDocument> sbml = testing::ExportSbml(document, failure);
     EXPECT_NE(sbml, nullptr) << failure;
     return sbml;
   }
@@ -41,7 +42,7 @@ class SbmlExportTest : public testing::BuiltInTypesTest {
   }
 
   // A grid of side x side units of the exchange example, A mobile.
-  static void ExpectValidGrid(uint32_t side, bool checkConsistency);
+  void ExpectValidGrid(uint32_t side, bool checkConsistency);
 
   // Every reaction's kinetic law, evaluated from the SBML at the initial
   // state, against the model's own rate law at the same state.
@@ -66,7 +67,7 @@ class SbmlExportTest : public testing::BuiltInTypesTest {
 TEST_F(SbmlExportTest, ExamplesKeepTheirRatesAndPassTheConsistencyCheck) {
   for (const char* example : {"glycolysis.zym", "branched_pathway.zym", "exchange.zym", "feedback_loop.zym"}) {
     SCOPED_TRACE(example);
-    ModelDocument document;
+    ModelDocument document(Context());
     ASSERT_EQ(document.Load(std::string(PLEXA_SOURCE_DIR) + "/examples/" + example), 1);
     std::unique_ptr<::SBMLDocument> sbml = Export(document);
     ASSERT_NE(sbml, nullptr);
@@ -83,8 +84,8 @@ TEST_F(SbmlExportTest, ExamplesKeepTheirRatesAndPassTheConsistencyCheck) {
 // counts.
 TEST_F(SbmlExportTest, EveryBuiltInLawKeepsItsRate) {
   std::vector<const KineticType*> types;
-  for (const auto& [name, type] : ProcessKineticTypes()) types.push_back(type.get());
-  ModelDocument document;
+  for (const auto& [name, type] : Types()) types.push_back(type.get());
+  ModelDocument document(Context());
   Model& model = document.model;
   model.Reset(static_cast<int32_t>(types.size()), 6, 0, 0, 2, "every law");
   model.compartments[0] = {"cytosol", 1.7, {}};
@@ -101,7 +102,7 @@ TEST_F(SbmlExportTest, EveryBuiltInLawKeepsItsRate) {
     const int32_t substrates = type.substrateCount == AnyNumber ? 2 : type.substrateCount;
     const int32_t products = type.productCount == AnyNumber ? 2 : type.productCount;
     Step& step = model.steps[t];
-    ASSERT_TRUE(step.Setup("R" + std::to_string(t), type.name, substrates, products, type.modifierCount,
+    ASSERT_TRUE(step.Setup(Types(), "R" + std::to_string(t), type.name, substrates, products, type.modifierCount,
                            type.reversible));
     step.SetModifierCount(type.modifierCount);
     step.SetParameterCount(type.parameterCount);
@@ -119,9 +120,9 @@ TEST_F(SbmlExportTest, EveryBuiltInLawKeepsItsRate) {
   const testing::TemporaryFolder folder("plexa-sbml-");
   const std::string path = (folder / "every-law.xml").string();
   ASSERT_TRUE(::writeSBMLToFile(sbml.get(), path.c_str()));
-  ModelDocument imported;
+  ModelDocument imported(Context());
   std::string failure;
-  ASSERT_TRUE(sbml::LoadSbml(path, imported, failure)) << failure;
+  ASSERT_TRUE(testing::ImportSbml(path, imported, failure)) << failure;
   ASSERT_EQ(imported.model.stepCount, model.stepCount);
   for (int32_t s = 0; s < model.stepCount; ++s) {
     EXPECT_EQ(imported.model.steps[s].kineticType->name, model.steps[s].kineticType->name);
@@ -139,7 +140,7 @@ TEST_F(SbmlExportTest, GridsExportToValidSbml) {
 }
 
 void SbmlExportTest::ExpectValidGrid(uint32_t side, bool checkConsistency) {
-  ModelDocument document;
+  ModelDocument document(Context());
   ASSERT_EQ(document.Load(PLEXA_SOURCE_DIR "/examples/exchange.zym"), 1);
   document.model.metabolites[0].mobile = 1;
   ExtensionSettings settings = ExtensionSettings::StartValues();
@@ -147,11 +148,11 @@ void SbmlExportTest::ExpectValidGrid(uint32_t side, bool checkConsistency) {
   settings.gridColumns = side;
   RandomVariates random;
   Model extended;
-  ASSERT_TRUE(BuildExtendedModel(document.model, settings, random, extended));
+  ASSERT_TRUE(BuildExtendedModel(document.model, settings, Types(), random, extended));
   document.model = std::move(extended);
   const testing::TemporaryFolder folder("plexa-sbml-grid-");
   std::string failure;
-  ASSERT_TRUE(sbml::SaveSbml(document, (folder / "grid.xml").string(), failure)) << failure;
+  ASSERT_TRUE(testing::SaveSbml(document, (folder / "grid.xml").string(), failure)) << failure;
   std::unique_ptr<::SBMLDocument> read(::readSBMLFromFile((folder / "grid.xml").c_str()));
   EXPECT_EQ(read->getNumErrors(LIBSBML_SEV_ERROR) + read->getNumErrors(LIBSBML_SEV_FATAL), 0u);
   if (checkConsistency) {
@@ -179,25 +180,25 @@ TEST(SbmlIdentifiers, ValidAndUniqueWithTheNamesKept) {
 
 // The file is written element by element, never as one document.
 TEST_F(SbmlExportTest, SaveWritesAFileThatReadsBack) {
-  ModelDocument document;
+  ModelDocument document(Context());
   ASSERT_EQ(document.Load(PLEXA_SOURCE_DIR "/examples/glycolysis.zym"), 1);
   const testing::TemporaryFolder folder("plexa-sbml-");
   std::string failure;
-  ASSERT_TRUE(sbml::SaveSbml(document, (folder / "glycolysis.xml").string(), failure)) << failure;
+  ASSERT_TRUE(testing::SaveSbml(document, (folder / "glycolysis.xml").string(), failure)) << failure;
   std::unique_ptr<::SBMLDocument> read(::readSBMLFromFile((folder / "glycolysis.xml").c_str()));
   EXPECT_EQ(ConsistencyErrors(*read), std::vector<std::string>{});
   EXPECT_EQ(read->getLevel(), 3u);
   EXPECT_EQ(read->getVersion(), 2u);
   EXPECT_EQ(read->getModel()->getNumReactions(), static_cast<unsigned>(document.model.stepCount));
 
-  EXPECT_FALSE(sbml::SaveSbml(document, (folder / "no" / "such.xml").string(), failure));
+  EXPECT_FALSE(testing::SaveSbml(document, (folder / "no" / "such.xml").string(), failure));
   EXPECT_EQ(failure, "No such file or directory");
 }
 
 // Names with control bytes and invalid UTF-8 (a model file may hold them)
 // still give well-formed XML, with the names made one line of valid UTF-8.
 TEST_F(SbmlExportTest, NamesOutsideXmlStillGiveWellFormedXml) {
-  ModelDocument document;
+  ModelDocument document(Context());
   ASSERT_EQ(document.Load(PLEXA_SOURCE_DIR "/examples/exchange.zym"), 1);
   document.model.title = "title\x01";
   document.model.metabolites[0].name = "A\x02\xff";
@@ -206,7 +207,7 @@ TEST_F(SbmlExportTest, NamesOutsideXmlStillGiveWellFormedXml) {
   const testing::TemporaryFolder folder("plexa-sbml-");
   const std::string path = (folder / "names.xml").string();
   std::string failure;
-  ASSERT_TRUE(sbml::SaveSbml(document, path, failure)) << failure;
+  ASSERT_TRUE(testing::SaveSbml(document, path, failure)) << failure;
   std::unique_ptr<::SBMLDocument> read(::readSBMLFromFile(path.c_str()));
   EXPECT_EQ(read->getNumErrors(LIBSBML_SEV_ERROR) + read->getNumErrors(LIBSBML_SEV_FATAL), 0u);
   ASSERT_NE(read->getModel(), nullptr);

@@ -9,6 +9,7 @@
 #include "modelfile/model_document.h"
 #include "sbml/sbml_import.h"
 #include "support/kinetic_types_fixture.h"
+#include "support/sbml_calls.h"
 #include "support/temporary_folder.h"
 
 namespace plexa {
@@ -54,7 +55,7 @@ class SbmlImportLimitsTest : public testing::BuiltInTypesTest {
   bool Load(const std::string& text, ModelDocument& document, std::string& failure) {
     const std::string path = (folder_ / "model.xml").string();
     std::ofstream(path, std::ios::binary) << text;
-    return sbml::LoadSbml(path, document, failure);
+    return testing::ImportSbml(path, document, failure);
   }
 
   testing::TemporaryFolder folder_{"plexa-sbml-limits-"};
@@ -140,7 +141,7 @@ TEST_F(SbmlImportLimitsTest, RefusalsNameTheElementAndItsCause) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    ModelDocument document;
+    ModelDocument document(Context());
     std::string failure;
     EXPECT_FALSE(Load(c.document, document, failure));
     for (const std::string& reason : c.reasons) EXPECT_NE(failure.find(reason), std::string::npos) << failure;
@@ -152,7 +153,7 @@ TEST_F(SbmlImportLimitsTest, RefusalsNameTheElementAndItsCause) {
 TEST_F(SbmlImportLimitsTest, SpeciesOfNoCompartmentIsRefused) {
   std::string text = Document(Reaction("R1", "<apply><times/><ci>k</ci><ci>A</ci><ci>Z</ci></apply>"));
   text.replace(text.find("</listOfSpecies>"), 0, Species("Z", "nowhere"));
-  ModelDocument document;
+  ModelDocument document(Context());
   std::string failure;
   EXPECT_FALSE(Load(text, document, failure));
   EXPECT_NE(failure.find("species Z in the compartment nowhere, which does not exist"), std::string::npos) << failure;
@@ -190,7 +191,7 @@ TEST_F(SbmlImportLimitsTest, ConstructsReadAsSbmlDefinesThem) {
   factor.replace(factor.find(Species("B")), Species("B").size(), Species("B", "c", "conversionFactor=\"two\""));
   factor.replace(factor.find("</listOfParameters>"), 0, "<parameter id=\"two\" value=\"2\" constant=\"true\"/>");
 
-  ModelDocument document;
+  ModelDocument document(Context());
   std::string failure;
   ASSERT_TRUE(Load(level2, document, failure)) << failure;
   const Model& model = document.model;
@@ -226,15 +227,17 @@ TEST_F(SbmlImportLimitsTest, NamesCannotInjectRecords) {
   std::string text = Document(Reaction("R1", kMassAction));
   text.replace(text.find("<compartment id=\"c\""), 19, "<compartment id=\"c\" name=\"c&#10;Volume=1e300\"");
   text.replace(text.find("<species id=\"A\""), 15, "<species id=\"A\" name=\"A&#9;x&#13;y\"");
-  ModelDocument document;
+  ModelDocument document(Context());
   std::string failure;
   ASSERT_TRUE(Load(text, document, failure)) << failure;
   EXPECT_EQ(std::string(document.model.compartments[0].name.view()), "c Volume=1e300");
   EXPECT_EQ(std::string(document.model.metabolites[0].name.view()), "A x y");
   const std::string saved = (folder_ / "saved.zym").string();
-  ASSERT_NE(document.Save(saved), 0) << document.failure;
-  ModelDocument reloaded;
-  ASSERT_NE(reloaded.Load(saved), 0) << reloaded.failure;
+  const Status written = document.SaveFile(saved);
+  ASSERT_TRUE(written) << written.message();
+  ModelDocument reloaded(Context());
+  const Status read = reloaded.LoadFile(saved);
+  ASSERT_TRUE(read) << read.message();
   EXPECT_EQ(reloaded.model.compartments[0].volume, 1);
   EXPECT_EQ(std::string(reloaded.model.compartments[0].name.view()), "c Volume=1e300");
 }

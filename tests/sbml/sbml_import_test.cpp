@@ -12,6 +12,7 @@
 #include "modelfile/model_document.h"
 #include "sbml/sbml_export.h"
 #include "support/kinetic_types_fixture.h"
+#include "support/sbml_calls.h"
 #include "support/recording_message_sink.h"
 #include "support/temporary_folder.h"
 
@@ -65,13 +66,13 @@ class SbmlImportTest : public testing::BuiltInTypesTest {
 TEST_F(SbmlImportTest, ExamplesRoundTrip) {
   for (const char* example : {"glycolysis.zym", "branched_pathway.zym", "exchange.zym", "feedback_loop.zym"}) {
     SCOPED_TRACE(example);
-    ModelDocument original;
+    ModelDocument original(Context());
     ASSERT_EQ(original.Load(std::string(PLEXA_SOURCE_DIR) + "/examples/" + example), 1);
     std::string failure;
     const std::string path = (folder_ / "model.xml").string();
-    ASSERT_TRUE(sbml::SaveSbml(original, path, failure)) << failure;
-    ModelDocument imported;
-    ASSERT_TRUE(sbml::LoadSbml(path, imported, failure)) << failure;
+    ASSERT_TRUE(testing::SaveSbml(original, path, failure)) << failure;
+    ModelDocument imported(Context());
+    ASSERT_TRUE(testing::ImportSbml(path, imported, failure)) << failure;
 
     const Model& a = original.model;
     const Model& b = imported.model;
@@ -134,9 +135,9 @@ TEST_F(SbmlImportTest, LibsbmlLevel3Samples) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.file);
-    ModelDocument document;
+    ModelDocument document(Context());
     std::string failure;
-    const bool imported = sbml::LoadSbml((samples / c.file).string(), document, failure);
+    const bool imported = testing::ImportSbml((samples / c.file).string(), document, failure);
     EXPECT_EQ(imported, c.refusedFor.empty()) << failure;
     for (const std::string& reason : c.refusedFor) EXPECT_NE(failure.find(reason), std::string::npos) << failure;
     if (!imported) {
@@ -180,9 +181,9 @@ TEST_F(SbmlImportTest, UserDefinedLawReadsAsTheSbmlMeansIt) {
     </listOfReactions>
   </model>
 </sbml>)");
-  ModelDocument document;
+  ModelDocument document(Context());
   std::string failure;
-  ASSERT_TRUE(sbml::LoadSbml(path, document, failure)) << failure;
+  ASSERT_TRUE(testing::ImportSbml(path, document, failure)) << failure;
   const Model& model = document.model;
   ASSERT_EQ(model.stepCount, 1);
   const Step& step = model.steps[0];
@@ -193,6 +194,68 @@ TEST_F(SbmlImportTest, UserDefinedLawReadsAsTheSbmlMeansIt) {
   EXPECT_EQ(step.kineticType->parameterNames, (std::vector<std::string>{"kcat", "V(1)"}));
   const double expected = 1.234567891 * 0.1 * 2 * 0.8 * std::log2(3.0);
   EXPECT_NEAR(InitialRates(model)[0], expected, 1e-14 * expected);
+}
+
+// A law that is no built-in one becomes a user-defined type, which only a
+// successful import may leave in the database: a refused file used to leave
+// its types behind, where they decided the names and the clashes of later
+// loads.
+TEST_F(SbmlImportTest, ARefusedImportLeavesTheDatabaseAsItWas) {
+  const auto model = [](const std::string& secondReaction) {
+    return R"(<?xml version="1.0" encoding="UTF-8"?>
+<sbml xmlns="http://www.sbml.org/sbml/level3/version2/core" level="3" version="2">
+  <model id="m">
+    <listOfCompartments><compartment id="c" size="1" constant="true"/></listOfCompartments>
+    <listOfSpecies>
+      <species id="A" compartment="c" initialConcentration="1" hasOnlySubstanceUnits="false" boundaryCondition="false" constant="false"/>
+    </listOfSpecies>
+    <listOfReactions>
+      <reaction id="R1" reversible="false">
+        <listOfReactants><speciesReference species="A" stoichiometry="1" constant="true"/></listOfReactants>
+        <kineticLaw><math xmlns="http://www.w3.org/1998/Math/MathML"><apply><power/><ci>A</ci><cn>3</cn></apply></math></kineticLaw>
+      </reaction>)" + secondReaction + R"(
+    </listOfReactions>
+  </model>
+</sbml>)";
+  };
+  const std::string withoutLaw = R"(
+      <reaction id="R2" reversible="false">
+        <listOfReactants><speciesReference species="A" stoichiometry="1" constant="true"/></listOfReactants>
+      </reaction>)";
+  const std::size_t builtIn = Types().Size();
+  ModelDocument document(Context());
+  std::string failure;
+  EXPECT_FALSE(testing::ImportSbml(Write("refused.xml", model(withoutLaw)), document, failure));
+  EXPECT_NE(failure.find("reaction R2 without a kinetic law"), std::string::npos) << failure;
+  EXPECT_EQ(Types().Size(), builtIn);
+  EXPECT_EQ(Types().Lookup("SBML law 1"), nullptr);
+
+  ASSERT_TRUE(testing::ImportSbml(Write("imported.xml", model("")), document, failure)) << failure;
+  EXPECT_EQ(Types().Size(), builtIn + 1);
+  const KineticType* stored = Types().Lookup("SBML law 1");
+  ASSERT_NE(stored, nullptr);
+  EXPECT_EQ(document.model.steps[0].kineticType, stored);
+}
+
+// Neither an initial concentration nor an amount: the concentration of a new
+// metabolite from the defaults the import is given.
+TEST_F(SbmlImportTest, ASpeciesWithoutAnInitialValueTakesTheDefaultConcentration) {
+  Defaults().concentration = 0.25;
+  const std::string path = Write("bare.xml", R"(<?xml version="1.0" encoding="UTF-8"?>
+<sbml xmlns="http://www.sbml.org/sbml/level3/version2/core" level="3" version="2">
+  <model id="m">
+    <listOfCompartments><compartment id="c" size="1" constant="true"/></listOfCompartments>
+    <listOfSpecies>
+      <species id="A" compartment="c" hasOnlySubstanceUnits="false" boundaryCondition="false" constant="false"/>
+      <species id="B" compartment="c" initialConcentration="2" hasOnlySubstanceUnits="false" boundaryCondition="false" constant="false"/>
+    </listOfSpecies>
+  </model>
+</sbml>)");
+  ModelDocument document(Context());
+  std::string failure;
+  ASSERT_TRUE(testing::ImportSbml(path, document, failure)) << failure;
+  EXPECT_EQ(document.model.metabolites[0].concentration, 0.25);
+  EXPECT_EQ(document.model.metabolites[1].concentration, 2);
 }
 
 TEST_F(SbmlImportTest, RefusalsListEveryElementAndReadingErrorsNameTheLine) {
@@ -214,17 +277,17 @@ TEST_F(SbmlImportTest, RefusalsListEveryElementAndReadingErrorsNameTheLine) {
     </listOfReactions>
   </model>
 </sbml>)");
-  ModelDocument document;
+  ModelDocument document(Context());
   std::string failure;
-  EXPECT_FALSE(sbml::LoadSbml(path, document, failure));
+  EXPECT_FALSE(testing::ImportSbml(path, document, failure));
   for (const char* part : {"compartment c of changing size", "reaction R1 with stoichiometry 1.5 of A",
                            "reaction R2 without a kinetic law"}) {
     EXPECT_NE(failure.find(part), std::string::npos) << failure;
   }
 
-  EXPECT_FALSE(sbml::LoadSbml(Write("broken.xml", "<sbml><model>"), document, failure));
+  EXPECT_FALSE(testing::ImportSbml(Write("broken.xml", "<sbml><model>"), document, failure));
   EXPECT_NE(failure.find("line "), std::string::npos) << failure;
-  EXPECT_FALSE(sbml::LoadSbml((folder_ / "missing.xml").string(), document, failure));
+  EXPECT_FALSE(testing::ImportSbml((folder_ / "missing.xml").string(), document, failure));
   EXPECT_EQ(failure, "No such file or directory");
 }
 
@@ -239,10 +302,10 @@ TEST_F(SbmlImportTest, ClashingNamesGetSuffixesWithNotes) {
     </listOfSpecies>
   </model>
 </sbml>)");
-  testing::RecordingMessageSink sink;
-  ModelDocument document;
+  testing::RecordingMessageSink& sink = Messages();
+  ModelDocument document(Context());
   std::string failure;
-  ASSERT_TRUE(sbml::LoadSbml(path, document, failure)) << failure;
+  ASSERT_TRUE(testing::ImportSbml(path, document, failure)) << failure;
   EXPECT_EQ(document.model.metabolites[1].name, "ATP_2");
   EXPECT_EQ(sink.Texts(), std::vector<std::string>{"The metabolite name 'ATP' is taken; it is called 'ATP_2'."});
   EXPECT_EQ(sink.messages[0].severity, Severity::Note);

@@ -73,7 +73,7 @@ class IntegrationAccuracyTest : public testing::BuiltInTypesTest {
  protected:
   void Load(const std::string& section) {
     const std::string text = testing::ModelFileWith(section) + "\n";
-    ASSERT_EQ(document_.ParseText(text.c_str()), 0);
+    ASSERT_TRUE(document_.ParseText(text.c_str()));
   }
 
   // The exchange example A <-> B over a grid, A mobile at 0.5 and k1
@@ -87,7 +87,7 @@ class IntegrationAccuracyTest : public testing::BuiltInTypesTest {
     ExtensionSettings settings = ExtensionSettings::StartValues();
     settings.gridRows = settings.gridColumns = size;
     RandomVariates random;
-    ASSERT_TRUE(BuildExtendedModel(base, settings, random, grid_));
+    ASSERT_TRUE(BuildExtendedModel(base, settings, Types(), random, grid_));
   }
 
   std::vector<std::vector<double>> Run(const Model& model, double end, const IntegrationSettings& settings) {
@@ -99,7 +99,7 @@ class IntegrationAccuracyTest : public testing::BuiltInTypesTest {
     return observer.states;
   }
 
-  ModelDocument document_;
+  ModelDocument document_{Context()};
   Model grid_;
 };
 

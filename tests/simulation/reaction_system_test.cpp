@@ -25,7 +25,7 @@ class ReactionSystemTest : public testing::BuiltInTypesTest {
   // volumes, so that rates read volumes other than 1 and transport steps
   // join the units.
   void BuildGlycolysisGrid() {
-    ModelDocument document;
+    ModelDocument document(Context());
     ASSERT_EQ(document.Load(PLEXA_SOURCE_DIR "/examples/glycolysis.zym"), 1);
     for (Metabolite& metabolite : document.model.metabolites) metabolite.mobile = metabolite.name == "Glc";
     for (Compartment& compartment : document.model.compartments) {
@@ -34,7 +34,7 @@ class ReactionSystemTest : public testing::BuiltInTypesTest {
     ExtensionSettings settings = ExtensionSettings::StartValues();
     settings.gridRows = settings.gridColumns = 2;
     RandomVariates random;
-    ASSERT_TRUE(BuildExtendedModel(document.model, settings, random, model_));
+    ASSERT_TRUE(BuildExtendedModel(document.model, settings, Types(), random, model_));
   }
 
   Model model_;

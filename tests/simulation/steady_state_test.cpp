@@ -75,7 +75,7 @@ class SteadyStateTest : public testing::BuiltInTypesTest {
  protected:
   void Load(const std::string& section) {
     const std::string text = testing::ModelFileWith(section) + "\n";
-    ASSERT_EQ(document_.ParseText(text.c_str()), 0);
+    ASSERT_TRUE(document_.ParseText(text.c_str()));
   }
   void LoadExample(const char* name) {
     ASSERT_EQ(document_.Load(std::string(PLEXA_SOURCE_DIR) + "/examples/" + name), 1);
@@ -99,7 +99,7 @@ class SteadyStateTest : public testing::BuiltInTypesTest {
     return Linearise(document_.model, outcome.amounts, 1e-4);
   }
 
-  ModelDocument document_;
+  ModelDocument document_{Context()};
   SteadyStateSettings settings_;
 };
 
@@ -280,7 +280,7 @@ TEST_F(SteadyStateTest, KrylovSolverAgreesWithTheDirectOne) {
   extension.gridColumns = 5;
   RandomVariates random;
   Model grid;
-  ASSERT_TRUE(BuildExtendedModel(document_.model, extension, random, grid));
+  ASSERT_TRUE(BuildExtendedModel(document_.model, extension, Types(), random, grid));
   settings_.strategy = SteadyStateStrategy::Newton;
   settings_.integration.solver = LinearSolverKind::Direct;
   const SteadyStateOutcome direct = FindSteadyState(grid, settings_);

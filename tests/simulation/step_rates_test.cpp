@@ -36,7 +36,7 @@ TEST_F(StepRatesTest, AStepShortOfWhatItsLawReadsHasNoRate) {
     model.Reset(1, 3, 3, 0, 1, "t");
     for (int32_t m = 0; m < 3; ++m) model.rowPosition[m] = m;
     Step& step = model.steps[0];
-    ASSERT_TRUE(step.Setup("R", c.type, c.substrates, c.products, c.modifiers, 1));
+    ASSERT_TRUE(step.Setup(Types(), "R", c.type, c.substrates, c.products, c.modifiers, 1));
     step.SetParameterCount(c.parameters);
     for (double& parameter : step.parameters) parameter = 1.5;
     const double amounts[] = {1, 2, 3};

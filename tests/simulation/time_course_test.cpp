@@ -42,7 +42,7 @@ class TimeCourseTest : public testing::BuiltInTypesTest {
  protected:
   void Load(std::string_view section) {
     const std::string text = testing::ModelFileWith(section) + "\n";
-    ASSERT_EQ(document_.ParseText(text.c_str()), 0);
+    ASSERT_TRUE(document_.ParseText(text.c_str()));
   }
   void LoadExample(const char* name) {
     ASSERT_EQ(document_.Load(std::string(PLEXA_SOURCE_DIR) + "/examples/" + name), 1);
@@ -65,7 +65,7 @@ class TimeCourseTest : public testing::BuiltInTypesTest {
     return times;
   }
 
-  ModelDocument document_;
+  ModelDocument document_{Context()};
 };
 
 struct ClosedForm {
@@ -268,7 +268,7 @@ TEST_F(TimeCourseTest, KrylovSolverNeedsFewRelationsAcrossUnits) {
   extension.gridColumns = 2;
   RandomVariates random;
   Model grid;
-  ASSERT_TRUE(BuildExtendedModel(document_.model, extension, random, grid));
+  ASSERT_TRUE(BuildExtendedModel(document_.model, extension, Types(), random, grid));
   IntegrationSettings settings;
   settings.solver = LinearSolverKind::Krylov;
   RecordingObserver observer;

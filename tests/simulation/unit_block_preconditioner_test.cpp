@@ -112,16 +112,16 @@ class UnitBlockPreconditionerTest : public testing::BuiltInTypesTest {};
 // Solve gives the solution of (I - gamma J_B) z = r, where J_B keeps the
 // Jacobian's entries between metabolites of the same grid cell.
 TEST_F(UnitBlockPreconditionerTest, SolvesWithTheUnitsBlocks) {
-  ModelDocument document;
+  ModelDocument document(Context());
   const std::string text = testing::ModelFileWith(kOpenExchange) + "\n";
-  ASSERT_EQ(document.ParseText(text.c_str()), 0);
+  ASSERT_TRUE(document.ParseText(text.c_str()));
   document.model.metabolites[1].mobile = 1;
   ExtensionSettings settings = ExtensionSettings::StartValues();
   settings.gridRows = 2;
   settings.gridColumns = 3;
   RandomVariates random;
   Model model;
-  ASSERT_TRUE(BuildExtendedModel(document.model, settings, random, model));
+  ASSERT_TRUE(BuildExtendedModel(document.model, settings, Types(), random, model));
 
   ThreadPool pool(2);
   ReactionSystem system(model, pool);
@@ -171,7 +171,7 @@ TEST_F(UnitBlockPreconditionerTest, SolvesWithTheUnitsBlocks) {
 // transport between cells): the preconditioned vector keeps the total the
 // residual has, whatever the weights, so GMRES cannot move it.
 TEST_F(UnitBlockPreconditionerTest, KeepsTheTotalOfARelationAcrossUnits) {
-  ModelDocument document;
+  ModelDocument document(Context());
   ASSERT_EQ(document.Load(PLEXA_SOURCE_DIR "/examples/exchange.zym"), 1);
   for (Metabolite& metabolite : document.model.metabolites) metabolite.mobile = metabolite.name == "A";
   ExtensionSettings settings = ExtensionSettings::StartValues();
@@ -179,7 +179,7 @@ TEST_F(UnitBlockPreconditionerTest, KeepsTheTotalOfARelationAcrossUnits) {
   settings.gridColumns = 4;
   RandomVariates random;
   Model model;
-  ASSERT_TRUE(BuildExtendedModel(document.model, settings, random, model));
+  ASSERT_TRUE(BuildExtendedModel(document.model, settings, Types(), random, model));
   ThreadPool pool(2);
   ReactionSystem system(model, pool);
   const int32_t n = system.InternalCount();

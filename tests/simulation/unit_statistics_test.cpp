@@ -50,14 +50,14 @@ TEST(UnitStatisticsTest, SummariesOfSamples) {
 class UnitGroupsTest : public testing::BuiltInTypesTest {};
 
 TEST_F(UnitGroupsTest, GroupsTheCopiesOfEachBaseMetaboliteOverTheUnits) {
-  ModelDocument document;
+  ModelDocument document(Context());
   ASSERT_EQ(document.Load(std::string(PLEXA_SOURCE_DIR) + "/examples/exchange.zym"), 1);
   ExtensionSettings settings = ExtensionSettings::StartValues();
   settings.topology = UnitTopology::Soup;
   settings.soupUnits = 5;
   RandomVariates random;
   Model soup;
-  ASSERT_TRUE(BuildExtendedModel(document.model, settings, random, soup));
+  ASSERT_TRUE(BuildExtendedModel(document.model, settings, Types(), random, soup));
   const UnitGroups groups = GroupUnits(soup);
   ASSERT_EQ(groups.names, (std::vector<std::string>{"A", "B"}));
   // The external unit is no unit of the population.
@@ -67,7 +67,7 @@ TEST_F(UnitGroupsTest, GroupsTheCopiesOfEachBaseMetaboliteOverTheUnits) {
 
   document.model.compartments[0].volumeScatter = Scatter{ScatterDistribution::Uniform, 20};
   Model scattered;
-  ASSERT_TRUE(BuildExtendedModel(document.model, settings, random, scattered));
+  ASSERT_TRUE(BuildExtendedModel(document.model, settings, Types(), random, scattered));
   EXPECT_TRUE(GroupUnits(scattered).volumesDiffer);
 }
 

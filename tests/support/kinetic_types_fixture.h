@@ -3,18 +3,23 @@
 #include <gtest/gtest.h>
 
 #include "model/kinetic_type_database.h"
+#include "model/model_context.h"
+#include "support/test_model_context.h"
 
 namespace plexa::testing {
 
-// Fills the process-wide kinetic type database with the built-in types for
-// the duration of a test, as start-up does, and empties it afterwards.
+// A test with a context of its own (test_model_context.h): the built-in
+// kinetic types, the built-in defaults and a recording sink, made for each
+// test as start-up makes them for a run.
 class BuiltInTypesTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    ProcessKineticTypes().Clear();
-    ProcessKineticTypes().FillBuiltIn();
-  }
-  void TearDown() override { ProcessKineticTypes().Clear(); }
+  KineticTypeDatabase& Types() { return test_.types; }
+  const ModelContext& Context() { return test_.context; }
+  RecordingMessageSink& Messages() { return test_.messages; }
+  RegistryDefaults& Defaults() { return test_.defaults; }
+
+ private:
+  TestModelContext test_;
 };
 
 }  // namespace plexa::testing

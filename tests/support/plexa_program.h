@@ -9,6 +9,7 @@
 #include <sstream>
 #include <string>
 
+#include "support/plexa_in_process.h"
 #include "support/temporary_folder.h"
 
 namespace plexa::testing {
@@ -26,8 +27,8 @@ inline std::string ReadWholeFile(const std::filesystem::path& path) {
   return text.str();
 }
 
-// Runs the built plexa program in a temporary folder of its own, without a
-// defaults file.
+// Runs plexa commands in a temporary folder of their own, without a
+// defaults file, in the test's process (plexa_in_process.h).
 class PlexaProgramTest : public ::testing::Test {
  protected:
   void SetUp() override { ::setenv("XDG_CONFIG_HOME", folder_.path().c_str(), 1); }
@@ -37,11 +38,9 @@ class PlexaProgramTest : public ::testing::Test {
   }
 
   CommandResult Run(const std::string& arguments) {
-    const std::filesystem::path program = std::filesystem::path(PLEXA_BINARY_DIR) / "bin" / "plexa";
-    const std::string command = "cd '" + folder_.path().string() + "' && '" + program.string() + "' " + arguments +
-                                " >stdout.txt 2>stderr.txt";
-    const int status = std::system(command.c_str());
-    return {WEXITSTATUS(status), ReadWholeFile(folder_ / "stdout.txt"), ReadWholeFile(folder_ / "stderr.txt")};
+    CommandResult result{};
+    result.exitCode = RunPlexaInProcess(folder_.path(), arguments, result.out, result.err);
+    return result;
   }
 
   void WriteFile(const char* name, const std::string& text) {

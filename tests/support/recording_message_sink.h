@@ -7,8 +7,8 @@
 
 namespace plexa::testing {
 
-// Records every message the core shows, and installs itself for its
-// lifetime, so a test can check which messages appeared and in what order.
+// Records every message the core shows to it, so a test can check which
+// messages appeared and in what order.
 class RecordingMessageSink final : public MessageSink {
  public:
   struct Message {
@@ -17,9 +17,6 @@ class RecordingMessageSink final : public MessageSink {
     // Whether it was a question rather than a message.
     bool question = false;
   };
-
-  RecordingMessageSink() : previous_(SetMessageSink(this)) {}
-  ~RecordingMessageSink() override { SetMessageSink(previous_); }
 
   void Show(Severity severity, std::string_view text) override {
     messages.push_back({severity, std::string(text)});
@@ -39,9 +36,6 @@ class RecordingMessageSink final : public MessageSink {
   std::vector<Message> messages;
   // What AskYesNo answers.
   bool answer = true;
-
- private:
-  MessageSink* previous_;
 };
 
 }  // namespace plexa::testing
