@@ -304,7 +304,7 @@ TEST_F(SteadyStateTest, KrylovSolvesOfTheJacobianAgreeWithTheFactors) {
   extension.gridColumns = 7;
   RandomVariates random;
   Model grid;
-  ASSERT_TRUE(BuildExtendedModel(document_.model, extension, random, grid));
+  ASSERT_TRUE(BuildExtendedModel(document_.model, extension, Types(), random, grid));
   const SteadyStateOutcome outcome = FindSteadyState(grid, settings_);
   ASSERT_TRUE(outcome.found);
   const SparseLinearisation linear = LineariseSparse(grid, outcome.amounts, 1e-6);
