@@ -21,16 +21,16 @@ PackedRates::PackedRates(const Model& model) : recordOfStep_(model.stepCount, -1
     if (type == nullptr) continue;
     Record record{};
     int32_t parameters = 0;
-    if (type->rate == &rate_laws::MassActionIrreversible) {
+    if (type->rate == &rate_laws::Evaluate<rate_laws::formulas::MassActionIrreversible>) {
       record.law = Law::MassActionIrreversible;
       parameters = 1;
-    } else if (type->rate == &rate_laws::MassActionReversible) {
+    } else if (type->rate == &rate_laws::Evaluate<rate_laws::formulas::MassActionReversible>) {
       record.law = Law::MassActionReversible;
       parameters = 2;
-    } else if (type->rate == &rate_laws::HenriMichaelisMenten) {
+    } else if (type->rate == &rate_laws::Evaluate<rate_laws::formulas::HenriMichaelisMenten>) {
       record.law = Law::HenriMichaelisMenten;
       parameters = 2;
-    } else if (type->rate == &rate_laws::ReversibleMichaelisMenten) {
+    } else if (type->rate == &rate_laws::Evaluate<rate_laws::formulas::ReversibleMichaelisMenten>) {
       record.law = Law::ReversibleMichaelisMenten;
       parameters = 4;
     } else {
@@ -72,35 +72,36 @@ long double PackedRates::PerturbedRate(int32_t r, const double* amounts, int32_t
 }
 
 template <typename Amount>
+struct PackedRates::RecordView {
+  using Value = long double;
+
+  int32_t s(int i) const { return record.substrates[i]; }
+  int32_t pr(int i) const { return record.products[i]; }
+  int SubstrateCount() const { return record.substrateCount; }
+  int ProductCount() const { return record.productCount; }
+  Value x(int32_t position) const { return amountAt(position); }
+  Value vol(int32_t position) const { return volumes[position]; }
+  Value Concentration(int32_t position) const { return x(position) / vol(position); }
+  Value p(int i) const { return parameters[i]; }
+
+  const Record& record;
+  const double* parameters;
+  const double* volumes;
+  Amount amountAt;
+};
+
+template <typename Amount>
 long double PackedRates::Evaluate(const Record& record, Amount amountAt) const {
-  using Real = long double;
-  const double* p = parameters_.data() + record.firstParameter;
-  auto amount = [&](int32_t position) { return Real(amountAt(position)); };
-  auto volume = [&](int32_t position) { return Real(volumes_[position]); };
+  const RecordView<Amount> view{record, parameters_.data() + record.firstParameter, volumes_.data(), amountAt};
   switch (record.law) {
     case Law::MassActionIrreversible:
-    case Law::MassActionReversible: {
-      Real forward = p[0];
-      for (int i = 0; i < record.substrateCount; ++i) {
-        forward *= amount(record.substrates[i]) / volume(record.substrates[i]);
-      }
-      if (record.law == Law::MassActionIrreversible) return forward;
-      Real backward = p[1];
-      for (int i = 0; i < record.productCount; ++i) backward *= amount(record.products[i]) / volume(record.products[i]);
-      return forward - backward;
-    }
-    case Law::HenriMichaelisMenten: {
-      const int32_t s = record.substrates[0];
-      const Real Km = p[0], V = p[1];
-      return V * amount(s) / (volume(s) * Km + amount(s));
-    }
-    case Law::ReversibleMichaelisMenten: {
-      const int32_t s = record.substrates[0], pr = record.products[0];
-      const Real S = amount(s) / (volume(s) * Real(p[0]));
-      const Real P = amount(pr) / (volume(pr) * Real(p[1]));
-      const Real forward = Real(p[2]) * S - Real(p[3]) * P;
-      return forward / (1 + S + P);
-    }
+      return rate_laws::formulas::MassActionIrreversible::Rate(view);
+    case Law::MassActionReversible:
+      return rate_laws::formulas::MassActionReversible::Rate(view);
+    case Law::HenriMichaelisMenten:
+      return rate_laws::formulas::HenriMichaelisMenten::Rate(view);
+    case Law::ReversibleMichaelisMenten:
+      return rate_laws::formulas::ReversibleMichaelisMenten::Rate(view);
   }
   return 0;
 }

@@ -43,6 +43,11 @@ class PackedRates {
     int64_t firstParameter;
   };
 
+  // A record as the rate laws' formulas read a step, its amounts from
+  // Amount (a position's amount).
+  template <typename Amount>
+  struct RecordView;
+
   template <typename Amount>
   long double Evaluate(const Record& record, Amount amount) const;
 
