@@ -36,6 +36,17 @@ class StepView {
   const Step& step_;
 };
 
+// Whether the step holds every entry the type's rate law reads. A model
+// file's counts are not checked against the type, and a built-in law reads
+// its substrates, products, modifiers and parameters by position; a user
+// formula checks each position it reads.
+inline bool HoldsWhatTheLawReads(const Step& step, const KineticType& type) {
+  if (type.userDefined) return true;
+  auto holds = [](int32_t entries, int32_t needed) { return needed == AnyNumber || entries >= needed; };
+  return holds(step.SubstrateCount(), type.substrateCount) && holds(step.ProductCount(), type.productCount) &&
+         holds(step.ModifierCount(), type.modifierCount) && holds(step.ParameterCount(), type.parameterCount);
+}
+
 // The rate function of a built-in kinetic type whose law is Law, one of
 // formulas::BuiltInLaws: the rate of step stepIndex at the amounts.
 template <typename Law>

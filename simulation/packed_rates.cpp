@@ -1,5 +1,7 @@
 #include "simulation/packed_rates.h"
 
+#include <optional>
+
 #include "model/kinetic_type.h"
 #include "model/model.h"
 #include "model/rate_laws.h"
@@ -8,8 +10,21 @@ namespace plexa {
 namespace {
 
 constexpr int kMostReactants = 3;
+// A record count that stands for as many entries as the step holds.
+constexpr int32_t kAll = -1;
 
 }  // namespace
+
+std::optional<PackedRates::PackedLaw> PackedRates::PackedLawOf(RateFunction rate) {
+  using namespace rate_laws::formulas;
+  if (rate == &rate_laws::Evaluate<MassActionIrreversible>) return PackedLaw{Law::MassActionIrreversible, 1, kAll, 0};
+  if (rate == &rate_laws::Evaluate<MassActionReversible>) return PackedLaw{Law::MassActionReversible, 2, kAll, kAll};
+  if (rate == &rate_laws::Evaluate<HenriMichaelisMenten>) return PackedLaw{Law::HenriMichaelisMenten, 2, 1, 0};
+  if (rate == &rate_laws::Evaluate<ReversibleMichaelisMenten>) {
+    return PackedLaw{Law::ReversibleMichaelisMenten, 4, 1, 1};
+  }
+  return std::nullopt;
+}
 
 PackedRates::PackedRates(const Model& model) : recordOfStep_(model.stepCount, -1), volumes_(model.metaboliteCount) {
   for (int32_t m = 0; m < model.metaboliteCount; ++m) {
@@ -18,49 +33,32 @@ PackedRates::PackedRates(const Model& model) : recordOfStep_(model.stepCount, -1
   for (int32_t j = 0; j < model.stepCount; ++j) {
     const Step& step = model.steps[j];
     const KineticType* type = step.kineticType;
-    if (type == nullptr) continue;
-    Record record{};
-    int32_t parameters = 0;
-    if (type->rate == &rate_laws::Evaluate<rate_laws::formulas::MassActionIrreversible>) {
-      record.law = Law::MassActionIrreversible;
-      parameters = 1;
-    } else if (type->rate == &rate_laws::Evaluate<rate_laws::formulas::MassActionReversible>) {
-      record.law = Law::MassActionReversible;
-      parameters = 2;
-    } else if (type->rate == &rate_laws::Evaluate<rate_laws::formulas::HenriMichaelisMenten>) {
-      record.law = Law::HenriMichaelisMenten;
-      parameters = 2;
-    } else if (type->rate == &rate_laws::Evaluate<rate_laws::formulas::ReversibleMichaelisMenten>) {
-      record.law = Law::ReversibleMichaelisMenten;
-      parameters = 4;
-    } else {
-      continue;
-    }
     // A step short of what its type reads keeps the general path, which
     // gives NaN.
-    auto holds = [](int32_t entries, int32_t needed) { return needed == AnyNumber || entries >= needed; };
-    if (!holds(step.SubstrateCount(), type->substrateCount) || !holds(step.ProductCount(), type->productCount) ||
-        !holds(step.ModifierCount(), type->modifierCount) || !holds(step.ParameterCount(), type->parameterCount)) {
-      continue;
-    }
-    const bool massAction = record.law == Law::MassActionIrreversible || record.law == Law::MassActionReversible;
-    const int32_t substrates = massAction ? step.SubstrateCount() : 1;
-    const int32_t products = record.law == Law::MassActionReversible ? step.ProductCount()
-                             : record.law == Law::ReversibleMichaelisMenten ? 1
-                                                                           : 0;
-    if (substrates > kMostReactants || products > kMostReactants || step.SubstrateCount() < substrates ||
-        step.ProductCount() < products || step.ParameterCount() < parameters) {
-      continue;
-    }
-    record.substrateCount = static_cast<int8_t>(substrates);
-    record.productCount = static_cast<int8_t>(products);
-    for (int i = 0; i < substrates; ++i) record.substrates[i] = model.rowPosition[step.substrates[i]];
-    for (int i = 0; i < products; ++i) record.products[i] = model.rowPosition[step.products[i]];
-    record.firstParameter = static_cast<int64_t>(parameters_.size());
-    for (int i = 0; i < parameters; ++i) parameters_.push_back(step.parameters[i]);
-    recordOfStep_[j] = static_cast<int32_t>(records_.size());
-    records_.push_back(record);
+    if (type == nullptr || !rate_laws::HoldsWhatTheLawReads(step, *type)) continue;
+    const std::optional<PackedLaw> law = PackedLawOf(type->rate);
+    if (law) AddRecord(model, j, *law);
   }
+}
+
+void PackedRates::AddRecord(const Model& model, int32_t j, const PackedLaw& law) {
+  const Step& step = model.steps[j];
+  const int32_t substrates = law.substrates == kAll ? step.SubstrateCount() : law.substrates;
+  const int32_t products = law.products == kAll ? step.ProductCount() : law.products;
+  if (substrates > kMostReactants || products > kMostReactants || step.SubstrateCount() < substrates ||
+      step.ProductCount() < products || step.ParameterCount() < law.parameters) {
+    return;
+  }
+  Record record{};
+  record.law = law.law;
+  record.substrateCount = static_cast<int8_t>(substrates);
+  record.productCount = static_cast<int8_t>(products);
+  for (int i = 0; i < substrates; ++i) record.substrates[i] = model.rowPosition[step.substrates[i]];
+  for (int i = 0; i < products; ++i) record.products[i] = model.rowPosition[step.products[i]];
+  record.firstParameter = static_cast<int64_t>(parameters_.size());
+  for (int i = 0; i < law.parameters; ++i) parameters_.push_back(step.parameters[i]);
+  recordOfStep_[j] = static_cast<int32_t>(records_.size());
+  records_.push_back(record);
 }
 
 long double PackedRates::Rate(int32_t r, const double* amounts) const {
