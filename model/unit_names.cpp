@@ -64,10 +64,6 @@ UnitOfName UnitOfMetabolite(const Model& model, int32_t metabolite) {
   return ParseUnitName(model.metabolites[metabolite].name.view());
 }
 
-UnitOfName UnitOfCompartment(const Model& model, int32_t compartment) {
-  return ParseUnitName(model.compartments[compartment].name.view());
-}
-
 UnitOfName UnitOfStep(const Model& model, int32_t step) { return ParseUnitName(model.steps[step].name.view()); }
 
 }  // namespace plexa

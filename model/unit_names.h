@@ -43,9 +43,8 @@ struct UnitOfName {
 
 UnitOfName ParseUnitName(std::string_view name);
 
-// The unit of a model's metabolite, compartment or step, by its name.
+// The unit of a model's metabolite or step, by its name.
 UnitOfName UnitOfMetabolite(const Model& model, int32_t metabolite);
-UnitOfName UnitOfCompartment(const Model& model, int32_t compartment);
 UnitOfName UnitOfStep(const Model& model, int32_t step);
 
 }  // namespace plexa
