@@ -22,8 +22,9 @@ struct Text {
   enum Precedence { kSum, kProduct, kPower, kAtom };
 
   Text(std::string text, Precedence precedence) : text(std::move(text)), precedence(precedence) {}
-  // A constant of the formulas ("1 + S").
-  Text(int constant) : Text(std::to_string(constant), kAtom) {}  // NOLINT: the formulas mix numbers in
+  // Implicit, as the formulas mix constants in ("1 + S") as they do with
+  // numbers.
+  Text(int constant) : Text(std::to_string(constant), kAtom) {}
 
   std::string text;
   Precedence precedence;
