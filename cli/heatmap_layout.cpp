@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "model/model.h"
-#include "simulation/unit_names.h"
+#include "model/unit_names.h"
 
 namespace plexa::cli {
 namespace {
@@ -21,7 +21,7 @@ std::optional<std::string> LayOutHeatmap(const Model& model, const std::string& 
   };
   std::vector<Copy> cells, soupUnits;
   for (int32_t m = 0; m < model.metaboliteCount; ++m) {
-    const UnitOfName unit = ParseUnitName(model.metabolites[m].name);
+    const UnitOfName unit = UnitOfMetabolite(model, m);
     if (unit.baseName != name) continue;
     if (unit.kind == UnitOfName::Kind::Cell) cells.push_back({m, unit});
     if (unit.kind == UnitOfName::Kind::Soup) soupUnits.push_back({m, unit});

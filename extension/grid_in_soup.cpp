@@ -2,6 +2,7 @@
 #include "extension/grid_links.h"
 #include "extension/topologies.h"
 #include "extension/unit_replicator.h"
+#include "model/unit_names.h"
 
 namespace plexa {
 
@@ -11,11 +12,12 @@ namespace plexa {
 // reverse of the soup's links.
 void BuildGridInSoup(const ExtensionSettings& settings, UnitReplicator& units) {
   const GridLayout grid{settings.rows, settings.columns, 1};
-  units.CopyCompartments("_ext");
+  const std::string external = SoupSuffix(0);
+  units.CopyCompartments(external);
   CopyCellCompartments(grid, units);
-  units.CopyMetabolites(0, "_ext", false);
+  units.CopyMetabolites(0, external, false);
   CopyCellMetabolites(grid, units);
-  if (settings.gridInSoupReactionsInExternal) units.CopySteps(0, "_ext");
+  if (settings.gridInSoupReactionsInExternal) units.CopySteps(0, external);
   CopyCellSteps(grid, units);
   AddExternalLinks(grid, units);
   AddGridLinks(grid, units);

@@ -24,8 +24,6 @@ void Link(UnitReplicator& units, int64_t fromUnit, int64_t toUnit, int64_t r1, i
 
 }  // namespace
 
-std::string CellSuffix(int64_t row, int64_t column) { return fmt::format(FMT_COMPILE("_{},{}"), row + 1, column + 1); }
-
 void AddGridLinks(const GridLayout& grid, UnitReplicator& units) {
   const auto mobile = static_cast<int64_t>(units.MobileMetabolites().size());
   // Every row but the last links each cell downwards and all but its last

@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <string>
 
+#include "model/unit_names.h"
+
 namespace plexa {
 
 class UnitReplicator;
@@ -16,9 +18,6 @@ struct GridLayout {
 
   int64_t Unit(int64_t row, int64_t column) const { return firstUnit + row * columns + column; }
 };
-
-// "_r,c" with rows and columns counted from 1.
-std::string CellSuffix(int64_t row, int64_t column);
 
 // Calls visit(unit, suffix) for every cell of rows firstRow to endRow-1,
 // row by row.

@@ -5,15 +5,11 @@
 
 #include "extension/topologies.h"
 #include "extension/unit_replicator.h"
+#include "model/unit_names.h"
 
 namespace plexa {
-namespace {
 
-// Unit 0 is the external medium ("_ext"), units 1 ... n the peripheral ones.
-std::string SoupSuffix(int64_t unit) { return unit == 0 ? std::string("_ext") : fmt::format("_{}", unit); }
-
-}  // namespace
-
+// Unit 0 is the external medium, units 1 ... n the peripheral ones.
 void BuildSoup(const ExtensionSettings& settings, UnitReplicator& units) {
   const int64_t peripheral = settings.soupUnits;
   if (settings.singleUnit) {

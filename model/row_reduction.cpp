@@ -1,7 +1,5 @@
 #include "model/row_reduction.h"
 
-#include <sys/mman.h>
-
 #include <algorithm>
 #include <cmath>
 #include <deque>
@@ -12,32 +10,16 @@
 #include <utility>
 
 #include "model/column_lists.h"
-#include "model/fenwick_tree.h"
 #include "model/hub_columns.h"
+#include "model/large_pages.h"
+#include "model/row_keys.h"
+#include "model/row_slots.h"
 #include "model/row_splice.h"
-#include "model/zero_row_shuffle.h"
 
 namespace plexa {
 namespace {
 
 bool AboveTolerance(float value) { return std::fabs(value) > kZeroTolerance; }
-
-// Sizes a working array on 2 MB pages where the kernel offers them: the
-// reduction reads its per-row and per-column arrays in no order that a cache
-// could follow, and a large model's arrays span far more 4 KB pages than
-// the processor's address cache holds.
-template <typename T>
-void SizeOnLargePages(std::vector<T>& array, std::size_t size, const T& value) {
-  array.reserve(size);
-#ifdef MADV_HUGEPAGE
-  constexpr std::uintptr_t kLargePage = std::uintptr_t{2} << 20;
-  const auto start = reinterpret_cast<std::uintptr_t>(array.data());
-  const std::uintptr_t first = (start + kLargePage - 1) / kLargePage * kLargePage;
-  const std::uintptr_t end = (start + size * sizeof(T)) / kLargePage * kLargePage;
-  if (end > first) madvise(reinterpret_cast<void*>(first), end - first, MADV_HUGEPAGE);
-#endif
-  array.assign(size, value);
-}
 
 // The column searched for is most often the row's first: the columns
 // before it are eliminated and hold no entries.
@@ -69,11 +51,26 @@ std::size_t SeekColumn(std::span<const SparseEntry> row, std::size_t from, int32
   return static_cast<std::size_t>(found - row.begin());
 }
 
-// The row update of the elimination, rounded to float and cleaned of values
-// within the tolerance.
-float Updated(float value, double factor, float pivotValue) {
-  const auto updated = static_cast<float>(static_cast<double>(value) - factor * static_cast<double>(pivotValue));
-  return AboveTolerance(updated) ? updated : 0.0f;
+// The rule of every update, for one column: the row's value there (own)
+// less factor times the pivot row's, formed in double precision, rounded to
+// float once and exactly 0 within the tolerance. It is stored only where it
+// differs from implicit, what the row reads there without an entry of its
+// own: its new default in a live hub column other than the pivot column,
+// else 0.
+struct UpdatedEntry {
+  float value;
+  bool stored;
+};
+inline UpdatedEntry UpdateEntry(float own, double factor, float pivotValue, float implicit) {
+  const auto updated = static_cast<float>(static_cast<double>(own) - factor * static_cast<double>(pivotValue));
+  const float value = AboveTolerance(updated) ? updated : 0.0f;
+  return {value, value != implicit};
+}
+
+// The implicit value of UpdateEntry in a column of hub `hub` (or -1) for a
+// row with these defaults.
+float ImplicitValue(const std::vector<float>& defaults, int32_t hub, bool pivotColumn) {
+  return hub >= 0 && !pivotColumn ? defaults[hub] : 0.0f;
 }
 
 // One count per column and a last element for ColumnLists.
@@ -88,10 +85,8 @@ std::vector<int64_t> CountColumns(const SparseMatrix& matrix, const std::vector<
   return counts;
 }
 
-// The order of the rows is kept as position keys: a row exchange swaps the
-// keys of two rows, and the position of a row is the rank of its key among
-// the keys still in use. Rows that the zero-row search sends behind every
-// nonzero row give up their keys and join the zero blocks at the end.
+// The order of the rows is kept as position keys (row_keys.h), and the
+// rows an update has written own their entries in slots (row_slots.h).
 //
 // Rows with hub defaults (hub_columns.h): an update computes the new default
 // once, by the same operation on the same operands as each entry it stands
@@ -112,7 +107,7 @@ class RowReduction {
 
   std::span<const SparseEntry> Entries(int32_t row) const {
     const RowState& state = state_[row];
-    if (state.slotOrHeir >= 0) return std::as_const(slots_[state.slotOrHeir]).Entries();
+    if (state.slotOrHeir >= 0) return std::as_const(slots_)[state.slotOrHeir].Entries();
     return state.owned == kInput ? matrix_.Row(inputRows_[row]) : std::span<const SparseEntry>();
   }
   void FindHubs(int32_t threshold);
@@ -120,7 +115,6 @@ class RowReduction {
   const std::vector<float>* DefaultsOf(int32_t row) const { return hubs_.DefaultsOf(row); }
   float ValueAt(int32_t row, int32_t column) const;
   void CloseColumn(int32_t r, bool eliminated);
-  int32_t RowAtCursor();
   void CollectColumn(int32_t column);
   int32_t FirstRowInColumn() const;
   int32_t FirstColumnInRow(int32_t row, int32_t r) const;
@@ -141,7 +135,6 @@ class RowReduction {
   void ReleaseRow(int32_t row);
   void StoreRow(int32_t row, bool nonzero, uint8_t ownership);
   void NoteIfZero(int32_t row, bool nonzero);
-  void SwapKeys(int32_t a, int32_t b);
   void SwapColumns(int32_t positionA, int32_t positionB);
   void ReleaseWorkingMemory();
   RowReductionResult Finish(int32_t rank);
@@ -191,21 +184,7 @@ class RowReduction {
   // down its line, or a pivot row without one. The line is shortened on the
   // way, as the next entries of the same line are near.
   int32_t ListedRow(int32_t listed);
-  // A slot's entries start at its front; the room before it lets an update
-  // drop or add entries at the head without moving the rest.
-  struct Slot {
-    SparseRow buffer;
-    int32_t front = 0;
-
-    // The row's entries: the buffer from front on.
-    std::span<SparseEntry> Entries() { return std::span<SparseEntry>(buffer).subspan(front); }
-    std::span<const SparseEntry> Entries() const { return std::span<const SparseEntry>(buffer).subspan(front); }
-  };
-  std::vector<Slot> slots_;
-  std::vector<int32_t> freeSlots_;
-  // A slot keeps up to this many entries' room for its next row: rows come
-  // and go by the million, and most are short.
-  static constexpr std::size_t kKeptCapacity = 64;
+  RowSlots slots_;
   // A step passed without a pivot leaves its column uneliminated: from then
   // on any row may hold entries in earlier columns.
   bool passedWithoutPivot_ = false;
@@ -223,16 +202,9 @@ class RowReduction {
   std::vector<int32_t> collectedRows_;
   std::vector<int32_t> columnAt_;
   std::vector<int32_t> columnPosition_;
-  std::vector<int32_t> keyOf_;
-  std::vector<int32_t> rowAtKey_;
-  FenwickTree liveKeys_;
+  RowKeys keys_;
   // Zero rows that still hold their keys.
   std::vector<int32_t> pendingZeros_;
-  // Zero rows sent to the end, one block per zero-row search; each block
-  // goes in front of the earlier ones.
-  std::vector<std::vector<int32_t>> zeroBlocks_;
-  // Key of position r: every smaller key in use belongs to a pivot.
-  int32_t cursor_ = 0;
   uint32_t visit_ = 0;
   std::vector<ColumnEntry> columnEntries_;
   // The pivot row of the step and its entries from the step's column on.
@@ -255,13 +227,11 @@ RowReduction::RowReduction(const SparseMatrix& matrix, const std::vector<int32_t
       columnCount_(columnCount),
       pivotBits_((rows.size() + 63) / 64, 0),
       columnRows_(CountColumns(matrix, rows, columnCount)),
-      liveKeys_(static_cast<int64_t>(rows.size()), 1),
+      keys_(static_cast<int32_t>(rows.size())),
       hubs_(columnCount) {
   SizeOnLargePages(state_, rows.size(), RowState{});
   SizeOnLargePages(columnAt_, static_cast<std::size_t>(columnCount), 0);
   SizeOnLargePages(columnPosition_, static_cast<std::size_t>(columnCount), 0);
-  SizeOnLargePages(keyOf_, rows.size(), 0);
-  SizeOnLargePages(rowAtKey_, rows.size(), 0);
   for (int32_t column = 0; column < columnCount_; ++column) {
     columnAt_[column] = column;
     columnPosition_[column] = column;
@@ -269,8 +239,6 @@ RowReduction::RowReduction(const SparseMatrix& matrix, const std::vector<int32_t
   FindHubs(hubThreshold);
   // A hub row no longer holds its hub columns: its default stands for them.
   for (int32_t row = 0; row < rowCount_; ++row) {
-    keyOf_[row] = row;
-    rowAtKey_[row] = row;
     for (const SparseEntry& entry : Entries(row)) {
       if (entry.column < columnCount_) columnRows_.Place(entry.column, row);
     }
@@ -324,19 +292,19 @@ void RowReduction::CloseColumn(int32_t r, bool eliminated) {
 RowReductionResult RowReduction::Run() {
   int32_t r = 0;
   while (r < columnCount_ && r < rowCount_) {
-    int32_t row = RowAtCursor();
+    int32_t row = keys_.RowAtCursor();
     if (row < 0) break;
     CollectColumn(columnAt_[r]);
     bool pivoted = true;
     const int32_t found = FirstRowInColumn();
     if (found >= 0) {
-      if (found != row) SwapKeys(row, found);
+      if (found != row) keys_.Swap(row, found);
       row = found;
     } else {
       int32_t column = FirstColumnInRow(row, r);
       if (column < 0) {
         if (!SearchZeroRows()) break;
-        row = RowAtCursor();
+        row = keys_.RowAtCursor();
         if (row < 0) break;
         column = FirstColumnInRow(row, r);
       }
@@ -357,14 +325,9 @@ RowReductionResult RowReduction::Run() {
     // Only the column at the cursor is ever collected.
     columnRows_.Release(columnAt_[r]);
     ++r;
-    ++cursor_;
+    keys_.AdvanceCursor();
   }
   return Finish(r);
-}
-
-int32_t RowReduction::RowAtCursor() {
-  while (cursor_ < rowCount_ && rowAtKey_[cursor_] < 0) ++cursor_;
-  return cursor_ < rowCount_ ? rowAtKey_[cursor_] : -1;
 }
 
 void RowReduction::CollectColumn(int32_t column) {
@@ -411,7 +374,7 @@ int32_t RowReduction::FirstRowInColumn() const {
   int32_t best = -1;
   for (const ColumnEntry& entry : columnEntries_) {
     if (!AboveTolerance(entry.value)) continue;
-    if (best < 0 || keyOf_[entry.row] < keyOf_[best]) best = entry.row;
+    if (best < 0 || keys_.KeyOf(entry.row) < keys_.KeyOf(best)) best = entry.row;
   }
   return best;
 }
@@ -444,27 +407,7 @@ int32_t RowReduction::FirstColumnInRow(int32_t row, int32_t r) const {
 }
 
 bool RowReduction::SearchZeroRows() {
-  if (pendingZeros_.empty()) return false;
-  std::sort(pendingZeros_.begin(), pendingZeros_.end(), [this](int32_t a, int32_t b) { return keyOf_[a] < keyOf_[b]; });
-  std::vector<int64_t> positions;
-  positions.reserve(pendingZeros_.size());
-  for (const int32_t row : pendingZeros_) positions.push_back(liveKeys_.PrefixSum(keyOf_[row]));
-  const int64_t liveRows = liveKeys_.Total();
-  const int64_t nonzeroRows = liveRows - static_cast<int64_t>(positions.size());
-  // No zero row before the last nonzero one: the search exchanges nothing.
-  if (positions.front() >= nonzeroRows) return false;
-
-  const std::vector<int32_t> arrangement = ZeroRowsAfterSearch(positions, liveRows);
-  std::vector<int32_t> block;
-  block.reserve(arrangement.size());
-  for (const int32_t index : arrangement) block.push_back(pendingZeros_[index]);
-  for (const int32_t row : pendingZeros_) {
-    const int32_t key = keyOf_[row];
-    liveKeys_.Add(key, -1);
-    rowAtKey_[key] = -1;
-    keyOf_[row] = -1;
-  }
-  zeroBlocks_.push_back(std::move(block));
+  if (!keys_.SendZeroRowsToEnd(pendingZeros_)) return false;
   pendingZeros_.clear();
   return true;
 }
@@ -510,13 +453,7 @@ void RowReduction::Eliminate(int32_t pivotRow, int32_t r) {
 
 SparseRow& RowReduction::OwnRow(int32_t row) {
   int32_t& slot = state_[row].slotOrHeir;
-  if (slot < 0 && freeSlots_.empty()) {
-    slot = static_cast<int32_t>(slots_.size());
-    slots_.emplace_back();
-  } else if (slot < 0) {
-    slot = freeSlots_.back();
-    freeSlots_.pop_back();
-  }
+  if (slot < 0) slot = slots_.Take();
   slots_[slot].front = 0;
   return slots_[slot].buffer;
 }
@@ -525,19 +462,13 @@ void RowReduction::ReleaseRow(int32_t row) {
   state_[row].owned = kOwned;
   int32_t& slot = state_[row].slotOrHeir;
   if (slot < 0) return;
-  SparseRow& entries = slots_[slot].buffer;
-  if (entries.capacity() > kKeptCapacity) {
-    SparseRow().swap(entries);
-  } else {
-    entries.clear();
-  }
-  freeSlots_.push_back(slot);
+  slots_.Give(slot);
   slot = -1;
 }
 
 void RowReduction::StoreRow(int32_t row, bool nonzero, uint8_t ownership) {
   SparseRow& stored = OwnRow(row);
-  if (merged_.size() * 2 < stored.capacity() && stored.capacity() > kKeptCapacity) SparseRow().swap(stored);
+  if (merged_.size() * 2 < stored.capacity() && stored.capacity() > RowSlots::kKeptCapacity) SparseRow().swap(stored);
   stored.assign(merged_.begin(), merged_.end());
   state_[row].owned = ownership;
   NoteIfZero(row, nonzero);
@@ -590,9 +521,9 @@ void RowReduction::UpdateRow(int32_t row, double factor, int32_t r, bool heir) {
     const int32_t next = a < aEnd ? entries[a].column : std::numeric_limits<int32_t>::max();
     const std::size_t runStart = written;
     for (; b < tail.size() && tail[b].column < next; ++b) {
-      const float value = Updated(0.0f, factor, tail[b].value);
-      out[written] = SparseEntry{tail[b].column, value};
-      written += value != 0.0f ? 1 : 0;
+      const UpdatedEntry updated = UpdateEntry(0.0f, factor, tail[b].value, 0.0f);
+      out[written] = SparseEntry{tail[b].column, updated.value};
+      written += updated.stored ? 1 : 0;
     }
     if (written > runStart) nonzero = true;
     if (!heir) {
@@ -603,9 +534,9 @@ void RowReduction::UpdateRow(int32_t row, double factor, int32_t r, bool heir) {
       keepUntouched(entries[a++]);
       continue;
     }
-    const float value = Updated(entries[a++].value, factor, tail[b++].value);
-    if (value == 0.0f) continue;
-    out[written++] = SparseEntry{next, value};
+    const UpdatedEntry updated = UpdateEntry(entries[a++].value, factor, tail[b++].value, 0.0f);
+    if (!updated.stored) continue;
+    out[written++] = SparseEntry{next, updated.value};
     nonzero = true;
   }
   for (; a < aEnd && entries[a].column < columnCount_; ++a) keepUntouched(entries[a]);
@@ -626,7 +557,7 @@ void RowReduction::UpdateRow(int32_t row, double factor, int32_t r, bool heir) {
 // updated by many short pivot rows (the elimination front of a grid) thus
 // costs about the pivot tail's length per update, not its own.
 void RowReduction::UpdateRowInPlace(int32_t row, double factor, int32_t r, bool heir) {
-  Slot& slot = slots_[state_[row].slotOrHeir];
+  RowSlots::Slot& slot = slots_[state_[row].slotOrHeir];
   const std::span<SparseEntry> entries = slot.Entries();
   const int32_t pivotColumn = columnAt_[r];
   edits_.clear();
@@ -636,17 +567,17 @@ void RowReduction::UpdateRowInPlace(int32_t row, double factor, int32_t r, bool 
     const int32_t column = pivotEntry.column;
     a = SeekColumn(entries, a, column);
     if (a == entries.size() || column < entries[a].column) {
-      const float value = Updated(0.0f, factor, pivotEntry.value);
-      if (value == 0.0f) continue;
+      const UpdatedEntry updated = UpdateEntry(0.0f, factor, pivotEntry.value, 0.0f);
+      if (!updated.stored) continue;
       if (!heir) columnRows_.Add(column, row);
-      edits_.push_back(RowEdit{a, true, SparseEntry{column, value}});
+      edits_.push_back(RowEdit{a, true, SparseEntry{column, updated.value}});
     } else {
-      const float value = Updated(entries[a].value, factor, pivotEntry.value);
-      if (value == 0.0f) {
+      const UpdatedEntry updated = UpdateEntry(entries[a].value, factor, pivotEntry.value, 0.0f);
+      if (!updated.stored) {
         edits_.push_back(RowEdit{a++, false, SparseEntry{}});
         continue;
       }
-      entries[a++].value = value;
+      entries[a++].value = updated.value;
     }
     if (column == pivotColumn) state_[row].mayHoldResidue = 1;
     nonzero = true;
@@ -673,7 +604,7 @@ void RowReduction::UpdateRowWithHubs(int32_t row, double factor, int32_t r) {
   for (std::size_t h = 0; h < hubs; ++h) {
     const float pivotDefault = pivotDefaults_.empty() ? 0.0f : pivotDefaults_[h];
     const float rowDefault = found != nullptr ? (*found)[h] : 0.0f;
-    newDefaults_[h] = Updated(rowDefault, factor, pivotDefault);
+    newDefaults_[h] = UpdateEntry(rowDefault, factor, pivotDefault, rowDefault).value;
     exceptions_[h] = 0;
     defaultsKept = defaultsKept && newDefaults_[h] == rowDefault;
   }
@@ -692,11 +623,13 @@ void RowReduction::UpdateRowWithHubs(int32_t row, double factor, int32_t r) {
   bool nonzero = false;
   bool pivotColumnSeen = false;
   // Stores the result for a column that one of the rows holds explicitly.
-  auto store = [&](int32_t column, int32_t hub, float value, bool newInRow) {
+  auto store = [&](int32_t column, int32_t hub, float own, float pivotValue, bool newInRow) {
     if (column == pivotColumn) pivotColumnSeen = true;
-    const bool asDefault = hub >= 0 && column != pivotColumn;
-    if (asDefault ? value == newDefaults_[hub] : value == 0.0f) return;
-    if (asDefault) ++exceptions_[hub];
+    const UpdatedEntry updated =
+        UpdateEntry(own, factor, pivotValue, ImplicitValue(newDefaults_, hub, column == pivotColumn));
+    if (!updated.stored) return;
+    const float value = updated.value;
+    if (hub >= 0 && column != pivotColumn) ++exceptions_[hub];
     if (column == pivotColumn) state_[row].mayHoldResidue = 1;
     if (newInRow) columnRows_.Add(column, row);
     merged_.push_back(SparseEntry{column, value});
@@ -712,7 +645,7 @@ void RowReduction::UpdateRowWithHubs(int32_t row, double factor, int32_t r) {
       if (entry.column >= columnCount_) continue;
       const int32_t hub = LiveHub(entry.column);
       if (hub >= 0) {
-        store(entry.column, hub, Updated(entry.value, factor, pivotDefault(hub)), false);
+        store(entry.column, hub, entry.value, pivotDefault(hub), false);
         continue;
       }
       const bool above = AboveTolerance(entry.value);
@@ -725,9 +658,9 @@ void RowReduction::UpdateRowWithHubs(int32_t row, double factor, int32_t r) {
     const int32_t hub = LiveHub(column);
     if (a == aEnd || column < entries[a].column) {
       const float own = hub >= 0 ? rowDefaults[hub] : 0.0f;
-      store(column, hub, Updated(own, factor, pivotTail_[b].value), true);
+      store(column, hub, own, pivotTail_[b].value, true);
     } else {
-      store(column, hub, Updated(entries[a].value, factor, pivotTail_[b].value), false);
+      store(column, hub, entries[a].value, pivotTail_[b].value, false);
       ++a;
     }
     ++b;
@@ -759,7 +692,7 @@ void RowReduction::UpdateRowWithHubs(int32_t row, double factor, int32_t r) {
 // hub along the elimination front of a grid in a soup is met by a short
 // pivot row at every step and would otherwise be copied whole each time.
 void RowReduction::UpdateHubRowInPlace(int32_t row, double factor, int32_t r, const std::vector<float>& defaults) {
-  Slot& slot = slots_[state_[row].slotOrHeir];
+  RowSlots::Slot& slot = slots_[state_[row].slotOrHeir];
   const std::span<SparseEntry> entries = slot.Entries();
   const int32_t pivotColumn = columnAt_[r];
   edits_.clear();
@@ -771,12 +704,13 @@ void RowReduction::UpdateHubRowInPlace(int32_t row, double factor, int32_t r, co
     a = SeekColumn(entries, a, column);
     const bool held = a < entries.size() && entries[a].column == column;
     const float own = held ? entries[a].value : (hub >= 0 ? defaults[hub] : 0.0f);
-    const float value = Updated(own, factor, pivotEntry.value);
-    const bool asDefault = hub >= 0 && column != pivotColumn;
-    if (asDefault ? value == defaults[hub] : value == 0.0f) {
+    const UpdatedEntry updated =
+        UpdateEntry(own, factor, pivotEntry.value, ImplicitValue(defaults, hub, column == pivotColumn));
+    if (!updated.stored) {
       if (held) edits_.push_back(RowEdit{a++, false, SparseEntry{}});
       continue;
     }
+    const float value = updated.value;
     if (column == pivotColumn) state_[row].mayHoldResidue = 1;
     nonzero = nonzero || value != 0.0f;
     if (held) {
@@ -818,15 +752,6 @@ bool RowReduction::HubRowIsNonzero(int32_t row, int32_t pivotColumn) {
   return false;
 }
 
-void RowReduction::SwapKeys(int32_t a, int32_t b) {
-  const int32_t keyA = keyOf_[a];
-  const int32_t keyB = keyOf_[b];
-  keyOf_[a] = keyB;
-  keyOf_[b] = keyA;
-  rowAtKey_[keyA] = b;
-  rowAtKey_[keyB] = a;
-}
-
 void RowReduction::SwapColumns(int32_t positionA, int32_t positionB) {
   std::swap(columnAt_[positionA], columnAt_[positionB]);
   columnPosition_[columnAt_[positionA]] = positionA;
@@ -838,9 +763,8 @@ void RowReduction::SwapColumns(int32_t positionA, int32_t positionB) {
 // inverse.
 void RowReduction::ReleaseWorkingMemory() {
   const auto release = [](auto& vector) { std::remove_reference_t<decltype(vector)>().swap(vector); };
-  release(slots_);
+  slots_.Release();
   release(edits_);
-  release(freeSlots_);
   release(state_);
   release(pivotBits_);
   release(columnPosition_);
@@ -853,7 +777,7 @@ void RowReduction::ReleaseWorkingMemory() {
   release(newDefaults_);
   release(exceptions_);
   columnRows_ = ColumnLists({});
-  liveKeys_ = FenwickTree(0, 0);
+  keys_.ReleaseCounts();
   hubs_ = HubColumns(0);
 }
 
@@ -861,20 +785,8 @@ RowReductionResult RowReduction::Finish(int32_t rank) {
   ReleaseWorkingMemory();
   RowReductionResult result;
   result.rank = rank;
-  // The rows still holding keys in key order, then the zero blocks, the
-  // latest first.
-  std::vector<int32_t>& order = rowAtKey_;
-  std::size_t placed = 0;
-  for (int32_t key = 0; key < rowCount_; ++key) {
-    if (order[key] >= 0) order[placed++] = order[key];
-  }
-  for (auto block = zeroBlocks_.rbegin(); block != zeroBlocks_.rend(); ++block) {
-    std::copy(block->begin(), block->end(), order.begin() + static_cast<std::ptrdiff_t>(placed));
-    placed += block->size();
-    std::vector<int32_t>().swap(*block);
-  }
-  std::vector<int32_t>& positionOf = keyOf_;
-  for (int32_t position = 0; position < rowCount_; ++position) positionOf[order[position]] = position;
+  RowKeys::Order order = keys_.TakeOrder();
+  const std::vector<int32_t>& positionOf = order.positionOf;
 
   // Each row's entries fill from its end: first the unit diagonal, then the
   // factors from the latest step back, so each row comes out sorted by
@@ -896,7 +808,7 @@ RowReductionResult RowReduction::Finish(int32_t rank) {
     entries[--start[positionOf[factor.row]]] = SparseEntry{factor.step, factor.value};
     factors_.pop_back();
   }
-  result.rowOrder = std::move(rowAtKey_);
+  result.rowOrder = std::move(order.rowAt);
   result.columnOrder = std::move(columnAt_);
   return result;
 }

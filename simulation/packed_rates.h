@@ -1,7 +1,10 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <vector>
+
+#include "model/kinetic_type.h"
 
 namespace plexa {
 
@@ -42,6 +45,24 @@ class PackedRates {
     int32_t products[3];
     int64_t firstParameter;
   };
+
+  // A packed law and what its record reads: its first parameters, and its
+  // first substrates and products (kAll: every one the step holds).
+  struct PackedLaw {
+    Law law;
+    int32_t parameters;
+    int32_t substrates;
+    int32_t products;
+  };
+  static std::optional<PackedLaw> PackedLawOf(RateFunction rate);
+  // Packs step j, unless it holds more reactants than a record or fewer
+  // entries than its law reads.
+  void AddRecord(const Model& model, int32_t j, const PackedLaw& law);
+
+  // A record as the rate laws' formulas read a step, its amounts from
+  // Amount (a position's amount).
+  template <typename Amount>
+  struct RecordView;
 
   template <typename Amount>
   long double Evaluate(const Record& record, Amount amount) const;

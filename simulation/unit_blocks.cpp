@@ -4,7 +4,7 @@
 #include <unordered_map>
 
 #include "model/model.h"
-#include "simulation/unit_names.h"
+#include "model/unit_names.h"
 
 namespace plexa {
 
@@ -16,7 +16,7 @@ UnitBlocks GroupPositionsByUnit(const Model& model, int32_t count) {
   std::unordered_map<int64_t, int32_t> blockOfUnit;
   std::vector<int32_t> sizes;
   for (int32_t p = 0; p < count; ++p) {
-    const int64_t key = ParseUnitName(model.metabolites[model.rowOrder[p]].name).Key();
+    const int64_t key = UnitOfMetabolite(model, model.rowOrder[p]).Key();
     const auto [entry, added] = blockOfUnit.try_emplace(key, static_cast<int32_t>(sizes.size()));
     if (added) sizes.push_back(0);
     blocks.blockOf[p] = entry->second;

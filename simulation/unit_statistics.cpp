@@ -6,7 +6,7 @@
 #include <unordered_map>
 
 #include "model/model.h"
-#include "simulation/unit_names.h"
+#include "model/unit_names.h"
 
 namespace plexa {
 
@@ -16,7 +16,7 @@ UnitGroups GroupUnits(const Model& model) {
   double firstVolume = std::nan("");
   for (int32_t m = 0; m < model.metaboliteCount; ++m) {
     const Metabolite& metabolite = model.metabolites[m];
-    const UnitOfName unit = ParseUnitName(metabolite.name.view());
+    const UnitOfName unit = UnitOfMetabolite(model, m);
     if (unit.kind != UnitOfName::Kind::Cell && unit.kind != UnitOfName::Kind::Soup) continue;
     const auto [found, added] = groupOf.emplace(unit.baseName, groups.names.size());
     if (added) {
@@ -35,7 +35,7 @@ UnitGroups GroupUnitSteps(const Model& model) {
   UnitGroups groups;
   std::unordered_map<std::string_view, std::size_t> groupOf;
   for (int32_t s = 0; s < model.stepCount; ++s) {
-    const UnitOfName unit = ParseUnitName(model.steps[s].name.view());
+    const UnitOfName unit = UnitOfStep(model, s);
     if (unit.kind != UnitOfName::Kind::Cell && unit.kind != UnitOfName::Kind::Soup) continue;
     const auto [found, added] = groupOf.emplace(unit.baseName, groups.names.size());
     if (added) {

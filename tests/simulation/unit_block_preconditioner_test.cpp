@@ -13,7 +13,7 @@
 #include "simulation/reaction_system.h"
 #include "simulation/sparse_jacobian.h"
 #include "simulation/thread_pool.h"
-#include "simulation/unit_names.h"
+#include "model/unit_names.h"
 #include "support/kinetic_types_fixture.h"
 #include "support/model_files.h"
 

@@ -1,6 +1,11 @@
-#include "simulation/unit_names.h"
+#include "model/unit_names.h"
+
+#include <fmt/compile.h>
+#include <fmt/format.h>
 
 #include <charconv>
+
+#include "model/model.h"
 
 namespace plexa {
 namespace {
@@ -12,7 +17,15 @@ bool ParseCount(std::string_view text, int32_t& value) {
   return error == std::errc() && end == text.data() + text.size() && value > 0;
 }
 
+constexpr std::string_view kExternalSuffix = "ext";
+
 }  // namespace
+
+std::string CellSuffix(int64_t row, int64_t column) { return fmt::format(FMT_COMPILE("_{},{}"), row + 1, column + 1); }
+
+std::string SoupSuffix(int64_t unit) {
+  return unit == 0 ? "_" + std::string(kExternalSuffix) : fmt::format(FMT_COMPILE("_{}"), unit);
+}
 
 int64_t UnitOfName::Key() const {
   const int64_t first = kind == Kind::Soup ? index : row;
@@ -26,7 +39,7 @@ UnitOfName ParseUnitName(std::string_view name) {
   if (underscore == std::string_view::npos || underscore == 0) return unit;
   const std::string_view suffix = name.substr(underscore + 1);
   const std::string_view base = name.substr(0, underscore);
-  if (suffix == "ext") {
+  if (suffix == kExternalSuffix) {
     unit.kind = UnitOfName::Kind::External;
     unit.baseName = base;
     return unit;
@@ -46,5 +59,11 @@ UnitOfName ParseUnitName(std::string_view name) {
   unit.baseName = base;
   return unit;
 }
+
+UnitOfName UnitOfMetabolite(const Model& model, int32_t metabolite) {
+  return ParseUnitName(model.metabolites[metabolite].name.view());
+}
+
+UnitOfName UnitOfStep(const Model& model, int32_t step) { return ParseUnitName(model.steps[step].name.view()); }
 
 }  // namespace plexa
