@@ -165,15 +165,15 @@ CLI::App* AddSimulateCommand(CLI::App& app, SimulateCommand& command) {
       "there only when complete; every output is checked before the run. A run that stops early keeps\n"
       "the lines written once past time 0, and exits with 1.");
   simulate->add_option("MODEL", command.model, "model file to simulate")->required();
-  simulate->add_option("--end", command.endTime, "end time (file: EndTime)");
-  simulate->add_option("--points", command.points, "number of equal output intervals; 0: only the end state");
-  simulate->add_option("--rtol", command.relativeTolerance,
+  simulate->add_option("--end", command.run.endTime, "end time (file: EndTime)");
+  simulate->add_option("--points", command.run.points, "number of equal output intervals; 0: only the end state");
+  simulate->add_option("--rtol", command.run.relativeTolerance,
                        "relative tolerance, 0 to below 1 (file: RelativeTolerance)");
-  simulate->add_option("--atol", command.absoluteTolerance,
+  simulate->add_option("--atol", command.run.absoluteTolerance,
                        "absolute tolerance of every amount, finite, as given; without it, the file's\n"
                        "AbsoluteTolerance times each metabolite's volume and initial concentration (for one\n"
                        "starting at 0, the model's largest initial concentration)");
-  simulate->add_option("--threads", command.threads, "threads of the run (default: the CPUs the process may use)")
+  simulate->add_option("--threads", command.run.threads, "threads of the run (default: the CPUs the process may use)")
       ->check(CLI::Range(1, 1024));
   simulate->add_flag("--unit-stats", command.unitStatistics,
                      "in place of the columns: mean, sd, min, max and the 5, 25, 50, 75 and 95 % quantiles of each "
@@ -202,9 +202,9 @@ CLI::App* AddSimulateCommand(CLI::App& app, SimulateCommand& command) {
                        "table columns: metabolites, V(COMPARTMENT), J(STEP), STEP(PARAMETER) or a parameter's name, "
                        "as names or shell patterns (A_*); default every metabolite");
   simulate->add_flag("--amounts", command.amounts, "metabolites as amounts (concentration times volume)");
-  simulate->add_option("--max-steps", command.maxSteps, "the most internal steps of the whole run")
+  simulate->add_option("--max-steps", command.run.maxSteps, "the most internal steps of the whole run")
       ->check(CLI::PositiveNumber);
-  simulate->add_option("--solver", command.solver, "linear solver: auto, direct (KLU) or krylov (GMRES)");
+  simulate->add_option("--solver", command.run.solver, "linear solver: auto, direct (KLU) or krylov (GMRES)");
   simulate->add_flag("--stats", command.statistics, "end with a note of the solver's counts");
   simulate->add_flag("--force", command.force, "run even when the estimated memory exceeds the memory available");
   auto* heatmap = simulate->add_option("--heatmap", command.heatmap, "metabolite drawn over the grid or soup units");

@@ -204,7 +204,8 @@ bool WriteUnitStatistics(const Model& model, const SteadyStateOutcome& outcome, 
   ThreadPool pool(UsableThreads());
   UnitStatisticsOutput output(model, GroupUnits(model), table, false, pool);
   output.NameState("steady");
-  output.SetTableTimes({0.0});
+  const OutputSchedule state = OutputSchedule::Regular(0, 0, false);
+  output.SetSchedule(state);
   return output.WriteHeader() && output.Record(0.0, outcome.amounts) && output.Finish();
 }
 
