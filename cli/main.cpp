@@ -46,6 +46,12 @@ int RunCommand(CommandLine& commandLine, StderrMessageSink& messages) {
     case CommandLine::Command::Optimise:
       commandLine.task.showProgress = ::isatty(STDERR_FILENO) != 0;
       return RunOptimise(commandLine.task, messages, stdout);
+    case CommandLine::Command::Scan:
+      return RunScan(commandLine.scan, messages);
+    case CommandLine::Command::Ensemble:
+      return RunEnsemble(commandLine.ensemble, messages);
+    case CommandLine::Command::Merge:
+      return RunMerge(commandLine.merge, messages);
   }
   return kExitUsage;
 }

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "cli/time_course_options.h"
+#include "cli/run_options.h"
 
 namespace plexa::cli {
 

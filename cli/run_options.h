@@ -34,4 +34,10 @@ std::optional<LinearSolverKind> SolverKind(const std::string& name);
 std::variant<RunRequest, std::string> ResolveTimeCourse(const TimeCourseOptions& options,
                                                         const SimulationSettings& file);
 
+// A steady state's search with the file's settings (as plexa steady takes
+// them), the tolerances and the solver of the options, the longest
+// integration 1e6; the message of a setting that cannot be used.
+std::variant<RunRequest, std::string> ResolveSteadyState(const TimeCourseOptions& options,
+                                                         const SimulationSettings& file);
+
 }  // namespace plexa::cli

@@ -1,9 +1,10 @@
-#include "cli/time_course_options.h"
+#include "cli/run_options.h"
 
 #include <fmt/format.h>
 
 #include <cmath>
 
+#include "fitting/steady_state_settings.h"
 #include "modelfile/simulation_settings.h"
 
 namespace plexa::cli {
@@ -12,6 +13,8 @@ namespace {
 // The output times are listed before the run; ten million rows is far
 // beyond any table worth writing.
 constexpr int kMostPoints = 10000000;
+// As plexa steady without --max-time.
+constexpr double kSteadyMaxTime = 1e6;
 
 }  // namespace
 
@@ -52,6 +55,31 @@ std::variant<RunRequest, std::string> ResolveTimeCourse(const TimeCourseOptions&
            "(--rtol, --atol)";
   }
   request.schedule = OutputSchedule::Regular(endTime, points, file.outputTimeZero);
+  return request;
+}
+
+std::variant<RunRequest, std::string> ResolveSteadyState(const TimeCourseOptions& options,
+                                                         const SimulationSettings& file) {
+  const std::optional<LinearSolverKind> solver = SolverKind(options.solver);
+  if (!solver) return "--solver must be auto, direct or krylov";
+  RunRequest request;
+  request.steady = true;
+  SteadyStateSettings& settings = request.steadyState;
+  if (auto error = SteadySettingsFromFile(file, settings)) return *error;
+  settings.maxTime = kSteadyMaxTime;
+  IntegrationSettings& integration = settings.integration;
+  if (options.relativeTolerance) integration.relativeTolerance = *options.relativeTolerance;
+  if (options.absoluteTolerance) integration.absoluteTolerance = *options.absoluteTolerance;
+  integration.scaleAbsoluteTolerance = !options.absoluteTolerance;
+  integration.solver = *solver;
+  integration.threads = options.threads;
+  if (!(settings.resolution > 0) || !std::isfinite(settings.resolution)) {
+    return fmt::format("the file's SSResoltion={} must be a finite number above 0", settings.resolution);
+  }
+  if (!(integration.relativeTolerance >= 0) || !(integration.absoluteTolerance >= 0) ||
+      integration.relativeTolerance + integration.absoluteTolerance == 0) {
+    return "the tolerances must be 0 or more, and not both 0 (--rtol, --atol)";
+  }
   return request;
 }
 

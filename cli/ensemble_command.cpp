@@ -1,0 +1,154 @@
+#include "cli/ensemble_command.h"
+
+#include <fmt/format.h>
+#include <sys/stat.h>
+
+#include <atomic>
+#include <charconv>
+#include <mutex>
+
+#include "cli/document_files.h"
+#include "cli/exit_codes.h"
+#include "cli/in_memory_build.h"
+#include "cli/interrupt.h"
+#include "cli/population_output.h"
+#include "cli/population_runs.h"
+#include "cli/realisation_summary.h"
+#include "cli/shard_files.h"
+#include "cli/stderr_message_sink.h"
+#include "modelfile/model_document.h"
+#include "simulation/usable_threads.h"
+
+namespace plexa::cli {
+namespace {
+
+constexpr int64_t kLargestSeed = 2147483647;
+
+std::optional<std::string> CheckEnsemble(const EnsembleCommand& command, int64_t& first, int64_t& last,
+                                         Shard& shard) {
+  if (auto error = ParseSeedRange(command.seeds, first, last)) return error;
+  if (command.shard) {
+    if (auto error = ParseShard(*command.shard, shard)) return error;
+    if (command.summaryOut) return "--summary-out needs every realisation: with --shard, plexa merge writes it";
+  }
+  if (!SolverKind(command.run.solver)) return "--solver must be auto, direct or krylov";
+  if (command.build.base == "-") return "an ensemble loads the base once per realisation: BASE cannot be standard input";
+  if (command.keep) {
+    struct stat status {};
+    if (::stat(command.keep->c_str(), &status) != 0 || !S_ISDIR(status.st_mode)) {
+      return fmt::format("--keep {}: no such folder", *command.keep);
+    }
+  }
+  return std::nullopt;
+}
+
+bool WriteSummary(const std::string& table, const std::string& path, StderrMessageSink& messages) {
+  std::string summary;
+  if (auto error = SummariseRealisations(table, summary)) {
+    messages.ShowError(*error);
+    return false;
+  }
+  return WriteTable(path, summary, messages);
+}
+
+}  // namespace
+
+std::optional<std::string> ParseSeedRange(const std::string& text, int64_t& first, int64_t& last) {
+  const std::string expected = fmt::format("--seeds '{}' must be A..B, 0 <= A <= B <= {}", text, kLargestSeed);
+  const std::size_t dots = text.find("..");
+  if (dots == std::string::npos) return expected;
+  const auto number = [](std::string_view part, int64_t& value) {
+    const auto [stop, error] = std::from_chars(part.data(), part.data() + part.size(), value);
+    return error == std::errc() && stop == part.data() + part.size();
+  };
+  const std::string_view view(text);
+  if (!number(view.substr(0, dots), first) || !number(view.substr(dots + 2), last)) return expected;
+  if (first < 0 || first > last || last > kLargestSeed) return expected;
+  return std::nullopt;
+}
+
+int RunEnsemble(const EnsembleCommand& command, StderrMessageSink& messages) {
+  int64_t firstSeed = 0, lastSeed = 0;
+  Shard shard;
+  if (auto usage = CheckEnsemble(command, firstSeed, lastSeed, shard)) {
+    messages.ShowError(*usage);
+    return kExitUsage;
+  }
+  // The base's settings are every realisation's.
+  ModelDocument& base = DocumentKeptUntilExit();
+  if (!LoadDocument(base, command.build.base, messages, command.build.baseFormat)) return kExitFailed;
+  std::variant<RunRequest, std::string> resolved = command.steady ? ResolveSteadyState(command.run, base.settings)
+                                                                  : ResolveTimeCourse(command.run, base.settings);
+  if (const auto* usage = std::get_if<std::string>(&resolved)) {
+    messages.ShowError(*usage);
+    return kExitUsage;
+  }
+  RunRequest& request = std::get<RunRequest>(resolved);
+  request.integration.threads = 1;
+  request.steadyState.integration.threads = 1;
+  RecordChoice choice;
+  choice.unitStatistics = true;
+  choice.fluxes = command.fluxes;
+  const InMemoryBuild build(command.build);
+  std::mutex buildMutex;
+  const int64_t total = lastSeed - firstSeed + 1;
+  const auto [begin, end] = ShardSlice(shard, total);
+  std::vector<std::string> failures(static_cast<std::size_t>(end - begin));
+  std::atomic<bool> refused{false};
+  CatchInterrupt();
+  const auto realisation = [&](int64_t j) -> std::string {
+    const auto seed = static_cast<uint32_t>(firstSeed + begin + j);
+    if (InterruptRequested()) {
+      failures[j] = "interrupted";
+      return {};
+    }
+    ModelDocument document;
+    {
+      // Loading and building touch the process's shared tables.
+      const std::lock_guard lock(buildMutex);
+      std::string usage;
+      const std::string keep = command.keep ? fmt::format("{}/seed-{}.zym", *command.keep, seed) : std::string();
+      if (!build.Build(seed, {}, document, messages, usage, keep)) {
+        if (!usage.empty()) refused = true;
+        failures[j] = usage.empty() ? "the build failed" : usage;
+        return {};
+      }
+    }
+    return RunRows(document.model, document.tasks, request, choice, fmt::format("{}\t", seed), failures[j]);
+  };
+  const int workers = command.run.threads > 0 ? command.run.threads : UsableThreads();
+  const std::vector<std::string> rows = RunJobsInOrder(end - begin, workers, realisation);
+  bool failed = false;
+  for (int64_t j = 0; j < end - begin; ++j) {
+    if (failures[j].empty()) continue;
+    messages.ShowError(fmt::format("realisation {}: {}", firstSeed + begin + j, failures[j]));
+    failed = true;
+  }
+  if (refused) return kExitUsage;
+  std::string table = "seed\t" + RecordHeader(choice, command.steady, {}) + '\n';
+  for (const std::string& realisationRows : rows) table += realisationRows;
+  const std::string text = command.shard ? ShardLine("ensemble", shard, total) + table : table;
+  if (!WriteTable(command.output, text, messages)) return kExitFailed;
+  if (command.summaryOut && !WriteSummary(table, *command.summaryOut, messages)) return kExitFailed;
+  return failed ? kExitFailed : kExitSuccess;
+}
+
+int RunMerge(const MergeCommand& command, StderrMessageSink& messages) {
+  std::variant<MergedShards, std::string> merged = MergeShards(command.shards);
+  if (const auto* error = std::get_if<std::string>(&merged)) {
+    messages.ShowError(*error);
+    return kExitFailed;
+  }
+  const MergedShards& shards = std::get<MergedShards>(merged);
+  if (command.summaryOut && shards.kind != "ensemble") {
+    messages.ShowError(fmt::format("--summary-out is the statistics over an ensemble's realisations; these are "
+                                   "shards of a {}",
+                                   shards.kind));
+    return kExitUsage;
+  }
+  if (!WriteTable(command.output, shards.table, messages)) return kExitFailed;
+  if (command.summaryOut && !WriteSummary(shards.table, *command.summaryOut, messages)) return kExitFailed;
+  return kExitSuccess;
+}
+
+}  // namespace plexa::cli

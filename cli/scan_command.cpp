@@ -1,0 +1,243 @@
+#include "cli/scan_command.h"
+
+#include <fmt/format.h>
+
+#include <mutex>
+
+#include "cli/document_files.h"
+#include "cli/exit_codes.h"
+#include "cli/in_memory_build.h"
+#include "cli/interrupt.h"
+#include "cli/population_output.h"
+#include "cli/scan_labels.h"
+#include "cli/shard_files.h"
+#include "cli/stderr_message_sink.h"
+#include "fitting/scan_grid.h"
+#include "model/model.h"
+#include "modelfile/model_document.h"
+#include "simulation/usable_threads.h"
+
+namespace plexa::cli {
+namespace {
+
+// The scan's points and what each axis sets: quantities of the model that
+// is run, or (rebuilding) values of the base, set by label.
+struct ScanPlan {
+  ScanGrid grid;
+  bool fromFile = false;
+  // Per axis, the quantities it sets; empty for labels set on a base.
+  std::vector<std::vector<ModelQuantity>> targets;
+  // The file's parameter links, applied after each point's values.
+  std::vector<QuantityLink> links;
+};
+
+std::string Joined(const std::vector<std::string>& lines) {
+  std::string text;
+  for (const std::string& line : lines) text += (text.empty() ? "" : "\n") + line;
+  return text;
+}
+
+std::optional<std::string> PlanFileScan(const ModelDocument& document, ScanPlan& plan) {
+  if (!document.tasks.scanEnabled) {
+    return "the file's Scan task is not enabled (Enabled=0 in its Scan section); --scan defines a scan instead";
+  }
+  std::variant<FileScan, std::vector<std::string>> resolved = ResolveFileScan(document.model, document.tasks);
+  if (auto* errors = std::get_if<std::vector<std::string>>(&resolved)) return Joined(*errors);
+  FileScan& scan = std::get<FileScan>(resolved);
+  plan.grid = std::move(scan.grid);
+  plan.fromFile = true;
+  for (const BoundedQuantity& bounded : scan.quantities.adjusted) plan.targets.push_back({bounded.quantity});
+  plan.links = std::move(scan.quantities.links);
+  return std::nullopt;
+}
+
+std::optional<std::string> PlanScan(const ScanCommand& command, const ModelDocument& document, ScanPlan& plan) {
+  if (command.scans.empty()) return PlanFileScan(document, plan);
+  std::vector<ScanAxis> axes(command.scans.size());
+  std::vector<std::string> errors;
+  for (std::size_t a = 0; a < axes.size(); ++a) {
+    if (auto error = ParseScanAxis(command.scans[a], axes[a])) {
+      errors.push_back(*error);
+      continue;
+    }
+    std::vector<ModelQuantity>& targets = plan.targets.emplace_back();
+    if (command.rebuild) continue;
+    if (IsBuildLabel(axes[a].label)) {
+      errors.push_back(fmt::format("--scan {}: a scatter amplitude or a transport rate is scanned over the build "
+                                   "(--build 'OPTIONS')",
+                                   axes[a].label));
+    } else if (auto error = ResolveScanLabel(document.model, axes[a].label, targets)) {
+      errors.push_back(*error);
+    }
+  }
+  if (!errors.empty()) return Joined(errors);
+  std::variant<ScanGrid, std::string> grid = ScanGrid::Make(std::move(axes));
+  if (auto* error = std::get_if<std::string>(&grid)) return *error;
+  plan.grid = std::get<ScanGrid>(std::move(grid));
+  return std::nullopt;
+}
+
+void SetQuantities(Model& model, const ScanPlan& plan, const std::vector<double>& values) {
+  for (std::size_t a = 0; a < values.size(); ++a) {
+    for (const ModelQuantity& quantity : plan.targets[a]) SetSettingValue(model, quantity, values[a]);
+  }
+  for (const QuantityLink& link : plan.links) {
+    SetSettingValue(model, link.follower, link.factor * SettingValue(model, link.leader));
+  }
+}
+
+// The point's values set on the base of a rebuild.
+InMemoryBuild::BaseChange BaseValues(const ScanPlan& plan, std::vector<double> values) {
+  return [&plan, values = std::move(values)](Model& base) -> std::optional<std::string> {
+    if (plan.fromFile) {
+      SetQuantities(base, plan, values);
+      return std::nullopt;
+    }
+    for (std::size_t a = 0; a < values.size(); ++a) {
+      if (auto error = SetBuildValue(base, plan.grid.Axes()[a].label, values[a])) return error;
+    }
+    return std::nullopt;
+  };
+}
+
+std::string PointPrefix(int64_t point, const std::vector<double>& values) {
+  std::string prefix = fmt::format("{}\t", point);
+  for (const double value : values) prefix += TableNumber(value) + '\t';
+  return prefix;
+}
+
+std::string PointName(const ScanPlan& plan, int64_t point, const std::vector<double>& values) {
+  std::string name = fmt::format("point {} (", point);
+  for (std::size_t a = 0; a < values.size(); ++a) {
+    name += fmt::format("{}{}={}", a == 0 ? "" : ", ", plan.grid.Axes()[a].label, TableNumber(values[a]));
+  }
+  return name + ")";
+}
+
+std::variant<RunRequest, std::string> Request(const ScanCommand& command, const SimulationSettings& settings) {
+  std::variant<RunRequest, std::string> request =
+      command.steady ? ResolveSteadyState(command.run, settings) : ResolveTimeCourse(command.run, settings);
+  if (auto* resolved = std::get_if<RunRequest>(&request)) {
+    // The points share the cores: each runs on one.
+    resolved->integration.threads = 1;
+    resolved->steadyState.integration.threads = 1;
+  }
+  return request;
+}
+
+// Runs the points of the shard; each point's rows, or its failure.
+class PointRunner {
+ public:
+  PointRunner(const ScanCommand& command, const ModelDocument& document, const ScanPlan& plan,
+              const RunRequest& request, StderrMessageSink& messages)
+      : command_(command), document_(document), plan_(plan), request_(request), messages_(messages),
+        build_(command.build) {}
+
+  // The model of the scan's first point, rebuilt, for the table's header;
+  // false with the message when the build refuses.
+  bool BuildFirst(ModelDocument& first, std::string& usage) {
+    return build_.Build(std::nullopt, BaseValues(plan_, plan_.grid.Values(0)), first, messages_, usage);
+  }
+
+  std::string Run(int64_t point, std::string& failure) {
+    const std::vector<double> values = plan_.grid.Values(point);
+    if (InterruptRequested()) {
+      failure = "interrupted";
+      return {};
+    }
+    if (!command_.rebuild) {
+      Model model = document_.model;
+      SetQuantities(model, plan_, values);
+      return RunRows(model, document_.tasks, request_, command_.record, PointPrefix(point, values), failure);
+    }
+    ModelDocument document;
+    {
+      // Loading and building touch the process's shared tables.
+      const std::lock_guard lock(buildMutex_);
+      std::string usage;
+      if (!build_.Build(std::nullopt, BaseValues(plan_, values), document, messages_, usage)) {
+        failure = usage.empty() ? "the build failed" : usage;
+        return {};
+      }
+    }
+    return RunRows(document.model, document.tasks, request_, command_.record, PointPrefix(point, values), failure);
+  }
+
+ private:
+  const ScanCommand& command_;
+  const ModelDocument& document_;
+  const ScanPlan& plan_;
+  const RunRequest& request_;
+  StderrMessageSink& messages_;
+  InMemoryBuild build_;
+  std::mutex buildMutex_;
+};
+
+std::string Header(const ScanPlan& plan, const ScanCommand& command, const std::vector<ModelQuantity>& quantities) {
+  std::string header = "point";
+  for (const ScanAxis& axis : plan.grid.Axes()) header += '\t' + axis.label;
+  const std::string recorded = RecordHeader(command.record, command.steady, quantities);
+  return header + (recorded.empty() ? "" : "\t") + recorded + '\n';
+}
+
+}  // namespace
+
+int RunScan(const ScanCommand& command, StderrMessageSink& messages) {
+  Shard shard;
+  std::optional<std::string> usage;
+  if (!SolverKind(command.run.solver)) usage = "--solver must be auto, direct or krylov";
+  if (!usage && command.shard) usage = ParseShard(*command.shard, shard);
+  if (!usage && command.rebuild && command.model == "-") {
+    usage = "--build loads the base once per point: MODEL cannot be standard input";
+  }
+  if (usage) {
+    messages.ShowError(*usage);
+    return kExitUsage;
+  }
+  ModelDocument& document = DocumentKeptUntilExit();
+  if (!LoadDocument(document, command.model, messages, command.build.baseFormat)) return kExitFailed;
+  ScanPlan plan;
+  usage = PlanScan(command, document, plan);
+  std::variant<RunRequest, std::string> resolved = Request(command, document.settings);
+  if (!usage) {
+    if (const auto* error = std::get_if<std::string>(&resolved)) usage = *error;
+  }
+  if (usage) {
+    messages.ShowError(*usage);
+    return kExitUsage;
+  }
+  const RunRequest& request = std::get<RunRequest>(resolved);
+  PointRunner runner(command, document, plan, request, messages);
+  ModelDocument& first = command.rebuild ? DocumentKeptUntilExit() : document;
+  std::string buildUsage;
+  if (command.rebuild && !runner.BuildFirst(first, buildUsage)) {
+    if (buildUsage.empty()) return kExitFailed;
+    usage = buildUsage;
+  }
+  std::vector<ModelQuantity> quantities;
+  if (!usage) usage = RecordedQuantities(first.model, first.tasks, command.record, command.steady, quantities);
+  if (usage) {
+    messages.ShowError(*usage);
+    return kExitUsage;
+  }
+  const int64_t total = plan.grid.PointCount();
+  const auto [begin, end] = ShardSlice(shard, total);
+  const int workers = command.run.threads > 0 ? command.run.threads : UsableThreads();
+  std::vector<std::string> failures(static_cast<std::size_t>(end - begin));
+  CatchInterrupt();
+  const std::vector<std::string> rows = RunJobsInOrder(
+      end - begin, workers, [&](int64_t j) { return runner.Run(begin + j, failures[j]); });
+  std::string text = command.shard ? ShardLine("scan", shard, total) : std::string();
+  text += Header(plan, command, quantities);
+  for (const std::string& pointRows : rows) text += pointRows;
+  bool failed = false;
+  for (int64_t j = 0; j < end - begin; ++j) {
+    if (failures[j].empty()) continue;
+    messages.ShowError(PointName(plan, begin + j, plan.grid.Values(begin + j)) + ": " + failures[j]);
+    failed = true;
+  }
+  if (!WriteTable(command.output, text, messages)) return kExitFailed;
+  return failed ? kExitFailed : kExitSuccess;
+}
+
+}  // namespace plexa::cli
