@@ -358,7 +358,8 @@ std::optional<std::string> ParseRebuild(const std::string& text, BuildCommand& b
   } catch (const CLI::ParseError& error) {
     return fmt::format("--build: {}", error.what());
   }
-  return CompleteBuild(parser, texts, build);
+  if (auto error = CompleteBuild(parser, texts, build)) return "--build: " + *error;
+  return std::nullopt;
 }
 
 constexpr const char* kEnsembleFooter = R"(
