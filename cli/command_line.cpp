@@ -342,6 +342,13 @@ CLI::App* AddScanCommand(CLI::App& app, ScanCommand& command, std::string& build
                                    "record the statistics over the units of each base metabolite");
   scan->add_option("--flux", command.record.fluxes, "with --unit-stats: a base step's rate over the units too")
       ->needs(unitStats);
+  auto* band = scan->add_option("--band", command.band,
+                                "with --unit-stats over one scanned value: a base metabolite's median and bands at "
+                                "each point's last time")
+                   ->needs(unitStats);
+  auto* bandOut = scan->add_option("--band-out", command.bandOut, "picture file of the band (.png or .svg)");
+  band->needs(bandOut);
+  bandOut->needs(band);
   scan->add_option("--shard", command.shard, "K/N: run only the K-th (from 0) of N slices and write a shard file");
   scan->add_option("--out", command.output, "table to write, - for standard output (the default)");
   return scan;

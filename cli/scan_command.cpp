@@ -3,11 +3,14 @@
 #include <fmt/format.h>
 
 #include <mutex>
+#include <sstream>
 
 #include "cli/document_files.h"
 #include "cli/exit_codes.h"
 #include "cli/in_memory_build.h"
 #include "cli/interrupt.h"
+#include "cli/output_file.h"
+#include "cli/population_pictures.h"
 #include "cli/population_output.h"
 #include "cli/scan_labels.h"
 #include "cli/shard_files.h"
@@ -15,6 +18,8 @@
 #include "fitting/scan_grid.h"
 #include "model/model.h"
 #include "modelfile/model_document.h"
+#include "pictures/pictures.h"
+#include "simulation/unit_statistics.h"
 #include "simulation/usable_threads.h"
 
 namespace plexa::cli {
@@ -173,6 +178,43 @@ class PointRunner {
   std::mutex buildMutex_;
 };
 
+// Before the run: the band needs unit statistics of one scanned value in
+// one unsharded table, and a picture that can be written.
+std::optional<std::string> BandRefusal(const ScanCommand& command, const ScanPlan& plan) {
+  if (command.band.empty()) return std::nullopt;
+  if (plan.grid.Axes().size() != 1) return "--band draws over one scanned value; this scan has several";
+  if (command.shard) return "--band needs every point: with --shard, draw it from the merged table";
+  if (auto error = pictures::PictureNameError(command.bandOut)) return error;
+  return CheckOutputPath(command.bandOut);
+}
+
+// The quantiles of the band's metabolite at each point's last time, read
+// back from the rows as written.
+std::optional<std::string> SaveScanBand(const ScanCommand& command, const ScanPlan& plan,
+                                        const std::vector<std::string>& rows, const std::string& unit) {
+  const std::size_t quantityField = 2 + (command.steady ? 0 : 1);
+  std::vector<double> values;
+  std::vector<std::vector<double>> quantiles(kUnitQuantiles.size());
+  for (std::size_t p = 0; p < rows.size(); ++p) {
+    std::optional<std::vector<std::string>> last;
+    std::istringstream lines(rows[p]);
+    for (std::string line; std::getline(lines, line);) {
+      std::vector<std::string> fields;
+      std::istringstream split(line);
+      for (std::string field; std::getline(split, field, '\t');) fields.push_back(field);
+      if (fields.size() > quantityField + 11 && fields[quantityField] == command.band &&
+          fields[quantityField + 1] == "concentration") {
+        last = std::move(fields);
+      }
+    }
+    if (!last) continue;
+    values.push_back(std::stod((*last)[1]));
+    for (std::size_t q = 0; q < kUnitQuantiles.size(); ++q) quantiles[q].push_back(std::stod((*last)[quantityField + 7 + q]));
+  }
+  if (values.empty()) return fmt::format("--band: '{}' is no base metabolite of the units", command.band);
+  return SaveBandPicture(command.band, unit, values, quantiles, command.bandOut, plan.grid.Axes()[0].label);
+}
+
 std::string Header(const ScanPlan& plan, const ScanCommand& command, const std::vector<ModelQuantity>& quantities) {
   std::string header = "point";
   for (const ScanAxis& axis : plan.grid.Axes()) header += '\t' + axis.label;
@@ -202,6 +244,7 @@ int RunScan(const ScanCommand& command, StderrMessageSink& messages) {
   if (!usage) {
     if (const auto* error = std::get_if<std::string>(&resolved)) usage = *error;
   }
+  if (!usage) usage = BandRefusal(command, plan);
   if (usage) {
     messages.ShowError(*usage);
     return kExitUsage;
@@ -237,6 +280,12 @@ int RunScan(const ScanCommand& command, StderrMessageSink& messages) {
     failed = true;
   }
   if (!WriteTable(command.output, text, messages)) return kExitFailed;
+  if (!command.band.empty()) {
+    if (auto error = SaveScanBand(command, plan, rows, document.settings.concentrationUnit)) {
+      messages.ShowError(*error);
+      return kExitFailed;
+    }
+  }
   return failed ? kExitFailed : kExitSuccess;
 }
 

@@ -29,6 +29,10 @@ struct ScanCommand {
   // process may use).
   TimeCourseOptions run;
   RecordChoice record;
+  // With unit statistics over one scanned value: the picture of a base
+  // metabolite's median and bands at each point's last time against it.
+  std::string band;
+  std::string bandOut;
   std::optional<std::string> shard;
   // "-" is standard output.
   std::string output = "-";
