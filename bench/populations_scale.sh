@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# The cost of the population commands on two cores (taskset -c 0,1), each
-# the whole plexa process, with its reference and the ratio:
+# The cost of the population commands on two cores (taskset -c 0,1, or the
+# two of BENCH_CORES where other work holds those), each the whole plexa
+# process, with its reference and the ratio:
 #
 # - unit statistics of the glycolysis example on a 256 x 256 grid (Glc
 #   mobile, HK scattered by 40 %) against the same run writing one column;
@@ -15,7 +16,7 @@ cd "$(dirname "$0")/.."
 plexa="$(realpath "${1:-build}")/bin/plexa"
 out=$(mktemp -d)
 trap 'rm -rf "$out"' EXIT
-cores=(taskset -c 0,1)
+cores=(taskset -c "${BENCH_CORES:-0,1}")
 
 seconds() {
   local start end

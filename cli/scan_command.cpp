@@ -222,45 +222,67 @@ std::string Header(const ScanPlan& plan, const ScanCommand& command, const std::
   return header + (recorded.empty() ? "" : "\t") + recorded + '\n';
 }
 
+// What can be checked before the model is loaded.
+std::optional<std::string> CheckOptions(const ScanCommand& command, Shard& shard) {
+  if (!SolverKind(command.run.solver)) return "--solver must be auto, direct or krylov";
+  if (command.shard) {
+    if (auto error = ParseShard(*command.shard, shard)) return error;
+  }
+  if (command.rebuild && command.model == "-") {
+    return "--build loads the base once per point: MODEL cannot be standard input";
+  }
+  return std::nullopt;
+}
+
+// The plan and the run of every point, before any point runs.
+std::optional<std::string> PlanRuns(const ScanCommand& command, const ModelDocument& document, ScanPlan& plan,
+                                    std::variant<RunRequest, std::string>& request) {
+  if (auto error = PlanScan(command, document, plan)) return error;
+  request = Request(command, document.settings);
+  if (const auto* error = std::get_if<std::string>(&request)) return *error;
+  return BandRefusal(command, plan);
+}
+
+// The points' failures on standard error; whether there was one.
+bool ShowFailures(const ScanPlan& plan, int64_t begin, const std::vector<std::string>& failures,
+                  StderrMessageSink& messages) {
+  bool failed = false;
+  for (std::size_t j = 0; j < failures.size(); ++j) {
+    if (failures[j].empty()) continue;
+    const int64_t point = begin + static_cast<int64_t>(j);
+    messages.ShowError(PointName(plan, point, plan.grid.Values(point)) + ": " + failures[j]);
+    failed = true;
+  }
+  return failed;
+}
+
 }  // namespace
 
 int RunScan(const ScanCommand& command, StderrMessageSink& messages) {
   Shard shard;
-  std::optional<std::string> usage;
-  if (!SolverKind(command.run.solver)) usage = "--solver must be auto, direct or krylov";
-  if (!usage && command.shard) usage = ParseShard(*command.shard, shard);
-  if (!usage && command.rebuild && command.model == "-") {
-    usage = "--build loads the base once per point: MODEL cannot be standard input";
-  }
-  if (usage) {
+  if (auto usage = CheckOptions(command, shard)) {
     messages.ShowError(*usage);
     return kExitUsage;
   }
   ModelDocument& document = DocumentKeptUntilExit();
   if (!LoadDocument(document, command.model, messages, command.build.baseFormat)) return kExitFailed;
   ScanPlan plan;
-  usage = PlanScan(command, document, plan);
-  std::variant<RunRequest, std::string> resolved = Request(command, document.settings);
-  if (!usage) {
-    if (const auto* error = std::get_if<std::string>(&resolved)) usage = *error;
-  }
-  if (!usage) usage = BandRefusal(command, plan);
-  if (usage) {
+  std::variant<RunRequest, std::string> resolved;
+  if (auto usage = PlanRuns(command, document, plan, resolved)) {
     messages.ShowError(*usage);
     return kExitUsage;
   }
-  const RunRequest& request = std::get<RunRequest>(resolved);
-  PointRunner runner(command, document, plan, request, messages);
+  PointRunner runner(command, document, plan, std::get<RunRequest>(resolved), messages);
+  // The table's header names what the first point's model records.
   ModelDocument& first = command.rebuild ? DocumentKeptUntilExit() : document;
-  std::string buildUsage;
-  if (command.rebuild && !runner.BuildFirst(first, buildUsage)) {
-    if (buildUsage.empty()) return kExitFailed;
-    usage = buildUsage;
-  }
+  std::string usage;
+  if (command.rebuild && !runner.BuildFirst(first, usage) && usage.empty()) return kExitFailed;
   std::vector<ModelQuantity> quantities;
-  if (!usage) usage = RecordedQuantities(first.model, first.tasks, command.record, command.steady, quantities);
-  if (usage) {
-    messages.ShowError(*usage);
+  if (usage.empty()) {
+    usage = RecordedQuantities(first.model, first.tasks, command.record, command.steady, quantities).value_or("");
+  }
+  if (!usage.empty()) {
+    messages.ShowError(usage);
     return kExitUsage;
   }
   const int64_t total = plan.grid.PointCount();
@@ -269,16 +291,11 @@ int RunScan(const ScanCommand& command, StderrMessageSink& messages) {
   std::vector<std::string> failures(static_cast<std::size_t>(end - begin));
   CatchInterrupt();
   const std::vector<std::string> rows = RunJobsInOrder(
-      end - begin, workers, [&](int64_t j) { return runner.Run(begin + j, failures[j]); });
+      end - begin, workers, [&, begin = begin](int64_t j) { return runner.Run(begin + j, failures[j]); });
   std::string text = command.shard ? ShardLine("scan", shard, total) : std::string();
   text += Header(plan, command, quantities);
   for (const std::string& pointRows : rows) text += pointRows;
-  bool failed = false;
-  for (int64_t j = 0; j < end - begin; ++j) {
-    if (failures[j].empty()) continue;
-    messages.ShowError(PointName(plan, begin + j, plan.grid.Values(begin + j)) + ": " + failures[j]);
-    failed = true;
-  }
+  const bool failed = ShowFailures(plan, begin, failures, messages);
   if (!WriteTable(command.output, text, messages)) return kExitFailed;
   if (!command.band.empty()) {
     if (auto error = SaveScanBand(command, plan, rows, document.settings.concentrationUnit)) {
