@@ -17,6 +17,7 @@
 #include "cli/shard_files.h"
 #include "cli/stderr_message_sink.h"
 #include "modelfile/model_document.h"
+#include "modelfile/simulation_settings.h"
 #include "simulation/usable_threads.h"
 
 namespace plexa::cli {
@@ -40,6 +41,28 @@ std::optional<std::string> CheckEnsemble(const EnsembleCommand& command, int64_t
     }
   }
   return std::nullopt;
+}
+
+// The run of every realisation, each on one thread.
+std::variant<RunRequest, std::string> Request(const EnsembleCommand& command, const SimulationSettings& settings) {
+  std::variant<RunRequest, std::string> request =
+      command.steady ? ResolveSteadyState(command.run, settings) : ResolveTimeCourse(command.run, settings);
+  if (auto* resolved = std::get_if<RunRequest>(&request)) {
+    resolved->integration.threads = 1;
+    resolved->steadyState.integration.threads = 1;
+  }
+  return request;
+}
+
+// The realisations' failures on standard error; whether there was one.
+bool ShowFailures(int64_t firstSeed, const std::vector<std::string>& failures, StderrMessageSink& messages) {
+  bool failed = false;
+  for (std::size_t j = 0; j < failures.size(); ++j) {
+    if (failures[j].empty()) continue;
+    messages.ShowError(fmt::format("realisation {}: {}", firstSeed + static_cast<int64_t>(j), failures[j]));
+    failed = true;
+  }
+  return failed;
 }
 
 bool WriteSummary(const std::string& table, const std::string& path, StderrMessageSink& messages) {
@@ -77,15 +100,12 @@ int RunEnsemble(const EnsembleCommand& command, StderrMessageSink& messages) {
   // The base's settings are every realisation's.
   ModelDocument& base = DocumentKeptUntilExit();
   if (!LoadDocument(base, command.build.base, messages, command.build.baseFormat)) return kExitFailed;
-  std::variant<RunRequest, std::string> resolved = command.steady ? ResolveSteadyState(command.run, base.settings)
-                                                                  : ResolveTimeCourse(command.run, base.settings);
+  const std::variant<RunRequest, std::string> resolved = Request(command, base.settings);
   if (const auto* usage = std::get_if<std::string>(&resolved)) {
     messages.ShowError(*usage);
     return kExitUsage;
   }
-  RunRequest& request = std::get<RunRequest>(resolved);
-  request.integration.threads = 1;
-  request.steadyState.integration.threads = 1;
+  const RunRequest& request = std::get<RunRequest>(resolved);
   RecordChoice choice;
   choice.unitStatistics = true;
   choice.fluxes = command.fluxes;
@@ -118,12 +138,7 @@ int RunEnsemble(const EnsembleCommand& command, StderrMessageSink& messages) {
   };
   const int workers = command.run.threads > 0 ? command.run.threads : UsableThreads();
   const std::vector<std::string> rows = RunJobsInOrder(end - begin, workers, realisation);
-  bool failed = false;
-  for (int64_t j = 0; j < end - begin; ++j) {
-    if (failures[j].empty()) continue;
-    messages.ShowError(fmt::format("realisation {}: {}", firstSeed + begin + j, failures[j]));
-    failed = true;
-  }
+  const bool failed = ShowFailures(firstSeed + begin, failures, messages);
   if (refused) return kExitUsage;
   std::string table = "seed\t" + RecordHeader(choice, command.steady, {}) + '\n';
   for (const std::string& realisationRows : rows) table += realisationRows;

@@ -115,15 +115,17 @@ std::optional<std::string> RecordedQuantities(const Model& model, const TaskSect
   std::string errors;
   for (std::size_t i = 0; i < items.size(); ++i) {
     std::variant<ModelQuantity, std::string> resolved = resolver.Resolve(items[i]);
-    const auto* message = std::get_if<std::string>(&resolved);
-    // A steady state has no time, and a time course's time is its own column.
-    if (!message && std::get<ModelQuantity>(resolved).kind == ModelQuantity::Kind::Time) continue;
-    if (!message) {
+    std::string message = std::holds_alternative<std::string>(resolved) ? std::get<std::string>(resolved) : "";
+    const bool time = message.empty() && std::get<ModelQuantity>(resolved).kind == ModelQuantity::Kind::Time;
+    if (time && steady) message = "a steady state has no time";
+    // A time course's time is the table's own column.
+    if (time && !steady) continue;
+    if (message.empty()) {
       quantities.push_back(std::get<ModelQuantity>(std::move(resolved)));
       continue;
     }
     errors += fmt::format("{}{} output item {}: {}", errors.empty() ? "" : "\n", steady ? "steady-state" : "time-course",
-                          i + 1, *message);
+                          i + 1, message);
   }
   if (errors.empty()) return std::nullopt;
   return errors;

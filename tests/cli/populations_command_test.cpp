@@ -75,6 +75,14 @@ TEST_F(PopulationsCommandTest, FileScanRunsEveryPointOfItsItemsWithTheLinks) {
     EXPECT_EQ(std::stod(row[7]), 2 * std::stod(row[6]));
   }
   EXPECT_EQ(rows[40][1], "10");
+
+  // A steady state per point records the file's steady-state items.
+  const testing::CommandResult steady = Run("scan " + Quoted("feedback_loop.zym") + " --steady --out -");
+  ASSERT_EQ(steady.exitCode, 0) << steady.err;
+  const Table states = Rows(steady.out);
+  ASSERT_EQ(states.size(), 41u);
+  EXPECT_EQ(states[0], (std::vector<std::string>{"point", "SUPPLY.V", "CONV.V", "J(USE)"}));
+  EXPECT_LT(std::stod(states[1][3]), std::stod(states[40][3]));
 }
 
 // A label over a built model sets every copy of the base record; where the
@@ -101,6 +109,12 @@ TEST_F(PopulationsCommandTest, ScanOverTheBuildEqualsTheBuildOfEachPoint) {
           " --build '--grid 4x4 --mobile A=0.5 --scatter R1(k1)=uniform --seed 9' --scan 'R1(k1)%=0:40:2' "
           "--scan 'mobile(A)=0.5:0.5:1' --unit-stats --end 3 --points 3 --out -");
   ASSERT_EQ(scan.exitCode, 0) << scan.err;
+  const testing::CommandResult band =
+      Run("scan " + Quoted("exchange.zym") +
+          " --build '--grid 4x4 --scatter R1(k1)=uniform' --scan 'R1(k1)%=0:40:3' --unit-stats --end 1 --points 1 "
+          "--band A --band-out band.png --out scan.tsv");
+  ASSERT_EQ(band.exitCode, 0) << band.err;
+  EXPECT_EQ(testing::ReadWholeFile(folder_ / "band.png").substr(1, 3), "PNG");
   ASSERT_EQ(Run("build " + Quoted("exchange.zym") +
                 " grid.zym --grid 4x4 --mobile A=0.5 --scatter 'R1(k1)=uniform:40' --seed 9")
                 .exitCode,
