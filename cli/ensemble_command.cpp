@@ -142,7 +142,7 @@ int RunEnsemble(const EnsembleCommand& command, StderrMessageSink& messages) {
   if (refused) return kExitUsage;
   std::string table = "seed\t" + RecordHeader(choice, command.steady, {}) + '\n';
   for (const std::string& realisationRows : rows) table += realisationRows;
-  const std::string text = command.shard ? ShardLine("ensemble", shard, total) + table : table;
+  const std::string text = command.shard ? ShardLine("ensemble", command.seeds, shard, total) + table : table;
   if (!WriteTable(command.output, text, messages)) return kExitFailed;
   if (command.summaryOut && !WriteSummary(table, *command.summaryOut, messages)) return kExitFailed;
   return failed ? kExitFailed : kExitSuccess;

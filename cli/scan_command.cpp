@@ -111,6 +111,16 @@ std::string PointPrefix(int64_t point, const std::vector<double>& values) {
   return prefix;
 }
 
+// The scan's axes and ranges, which tell its shards from another scan's.
+std::string RunName(const ScanPlan& plan) {
+  std::string name;
+  for (const ScanAxis& axis : plan.grid.Axes()) {
+    name += fmt::format("{}{}={}:{}:{}{}", name.empty() ? "" : " ", axis.label, TableNumber(axis.min),
+                        TableNumber(axis.max), axis.count, axis.log ? ":log" : "");
+  }
+  return name;
+}
+
 std::string PointName(const ScanPlan& plan, int64_t point, const std::vector<double>& values) {
   std::string name = fmt::format("point {} (", point);
   for (std::size_t a = 0; a < values.size(); ++a) {
@@ -292,7 +302,7 @@ int RunScan(const ScanCommand& command, StderrMessageSink& messages) {
   CatchInterrupt();
   const std::vector<std::string> rows = RunJobsInOrder(
       end - begin, workers, [&, begin = begin](int64_t j) { return runner.Run(begin + j, failures[j]); });
-  std::string text = command.shard ? ShardLine("scan", shard, total) : std::string();
+  std::string text = command.shard ? ShardLine("scan", RunName(plan), shard, total) : std::string();
   text += Header(plan, command, quantities);
   for (const std::string& pointRows : rows) text += pointRows;
   const bool failed = ShowFailures(plan, begin, failures, messages);

@@ -32,6 +32,7 @@ std::vector<std::string_view> Fields(std::string_view line) {
 
 struct ShardFile {
   std::string kind;
+  std::string run;
   Shard shard;
   int64_t total = 0;
   std::string header;
@@ -46,15 +47,17 @@ std::variant<ShardFile, std::string> ReadShard(const std::string& path) {
   const std::string text = whole.str();
   const std::size_t firstEnd = text.find('\n');
   const std::size_t headerEnd = firstEnd == std::string::npos ? std::string::npos : text.find('\n', firstEnd + 1);
-  const std::string notShard = fmt::format("{} is no shard file (its first line must be {} KIND K N TOTAL)", path, kMagic);
+  const std::string notShard =
+      fmt::format("{} is no shard file (its first line must be {} KIND RUN K N TOTAL)", path, kMagic);
   if (headerEnd == std::string::npos || !text.ends_with('\n')) return notShard;
   const std::vector<std::string_view> fields = Fields(std::string_view(text).substr(0, firstEnd));
-  if (fields.size() != 5 || fields[0] != kMagic) return notShard;
+  if (fields.size() != 6 || fields[0] != kMagic) return notShard;
   ShardFile file;
   file.kind = std::string(fields[1]);
-  const auto index = Integer(fields[2]);
-  const auto count = Integer(fields[3]);
-  const auto total = Integer(fields[4]);
+  file.run = std::string(fields[2]);
+  const auto index = Integer(fields[3]);
+  const auto count = Integer(fields[4]);
+  const auto total = Integer(fields[5]);
   if (!index || !count || !total || *count < 1 || *index < 0 || *index >= *count || *total < 0) return notShard;
   file.shard = {*index, *count};
   file.total = *total;
@@ -84,8 +87,12 @@ std::pair<int64_t, int64_t> ShardSlice(const Shard& shard, int64_t total) {
   return {bound(shard.index), bound(shard.index + 1)};
 }
 
-std::string ShardLine(std::string_view kind, const Shard& shard, int64_t total) {
-  return fmt::format("{}\t{}\t{}\t{}\t{}\n", kMagic, kind, shard.index, shard.count, total);
+std::string ShardLine(std::string_view kind, std::string_view run, const Shard& shard, int64_t total) {
+  std::string plainRun(run);
+  for (char& c : plainRun) {
+    if (c == '\t' || c == '\n') c = ' ';
+  }
+  return fmt::format("{}\t{}\t{}\t{}\t{}\t{}\n", kMagic, kind, plainRun, shard.index, shard.count, total);
 }
 
 std::variant<MergedShards, std::string> MergeShards(const std::vector<std::string>& paths) {
@@ -100,8 +107,8 @@ std::variant<MergedShards, std::string> MergeShards(const std::vector<std::strin
   std::vector<const ShardFile*> slices(static_cast<std::size_t>(first.shard.count), nullptr);
   for (std::size_t f = 0; f < files.size(); ++f) {
     const ShardFile& file = files[f];
-    if (file.kind != first.kind || file.shard.count != first.shard.count || file.total != first.total ||
-        file.header != first.header) {
+    if (file.kind != first.kind || file.run != first.run || file.shard.count != first.shard.count ||
+        file.total != first.total || file.header != first.header) {
       return fmt::format("{} and {} are shards of different runs", paths.front(), paths[f]);
     }
     const ShardFile*& slot = slices[file.shard.index];

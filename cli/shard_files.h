@@ -25,12 +25,14 @@ std::optional<std::string> ParseShard(std::string_view text, Shard& shard);
 std::pair<int64_t, int64_t> ShardSlice(const Shard& shard, int64_t total);
 
 // A shard file is the slice's part of the table after one line that says
-// which slice it is:
+// which slice of which run it is:
 //
-//   #plexa-shard KIND K N TOTAL   (tab-separated)
+//   #plexa-shard KIND RUN K N TOTAL   (tab-separated)
 //
-// followed by the table's header and the slice's rows.
-std::string ShardLine(std::string_view kind, const Shard& shard, int64_t total);
+// followed by the table's header and the slice's rows. RUN tells runs of
+// one kind and size apart (an ensemble's seeds, a scan's ranges); a tab in
+// it becomes a space.
+std::string ShardLine(std::string_view kind, std::string_view run, const Shard& shard, int64_t total);
 
 struct MergedShards {
   // "scan" or "ensemble".
@@ -40,7 +42,7 @@ struct MergedShards {
 };
 
 // Reads the shard files (in any order) and joins them. The message names a
-// file that is no shard, shards of different runs (kinds, counts or
+// file that is no shard, shards of different runs (kinds, runs, counts or
 // headers) and a slice missing or given twice.
 std::variant<MergedShards, std::string> MergeShards(const std::vector<std::string>& paths);
 

@@ -181,9 +181,16 @@ TEST_F(PopulationsCommandTest, ShardsMergeIntoTheUnshardedRun) {
   const testing::CommandResult missing = Run("merge s2.shard s0.shard --out -");
   EXPECT_EQ(missing.exitCode, 1);
   EXPECT_NE(missing.err.find("the shards 1/3 are missing"), std::string::npos) << missing.err;
-  const testing::CommandResult mixed = Run("merge s0.shard e1.shard --out -");
-  EXPECT_EQ(mixed.exitCode, 1);
-  EXPECT_NE(mixed.err.find("shards of different runs"), std::string::npos) << mixed.err;
+  // Another kind, or the same size of another run, is no slice of this one.
+  ASSERT_EQ(Run("ensemble " + Quoted("exchange.zym") +
+                " --seeds 2..6 --grid 2x3 --scatter 'R1(k1)=uniform:50' --end 1 --points 2 --shard 1/7 --out other.shard")
+                .exitCode,
+            0);
+  for (const char* pair : {"s0.shard e1.shard", "e0.shard other.shard"}) {
+    const testing::CommandResult mixed = Run(std::string("merge ") + pair + " --out -");
+    EXPECT_EQ(mixed.exitCode, 1) << pair;
+    EXPECT_NE(mixed.err.find("shards of different runs"), std::string::npos) << pair << ": " << mixed.err;
+  }
 }
 
 // Every statistic over the realisations is the mean of the realisations'
