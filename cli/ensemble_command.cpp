@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <atomic>
 #include <charconv>
 #include <mutex>
@@ -54,24 +55,10 @@ std::variant<RunRequest, std::string> Request(const EnsembleCommand& command, co
   return request;
 }
 
-// The realisations' failures on standard error; whether there was one.
-bool ShowFailures(int64_t firstSeed, const std::vector<std::string>& failures, StderrMessageSink& messages) {
-  bool failed = false;
-  for (std::size_t j = 0; j < failures.size(); ++j) {
-    if (failures[j].empty()) continue;
-    messages.ShowError(fmt::format("realisation {}: {}", firstSeed + static_cast<int64_t>(j), failures[j]));
-    failed = true;
-  }
-  return failed;
-}
-
-bool WriteSummary(const std::string& table, const std::string& path, StderrMessageSink& messages) {
-  std::string summary;
-  if (auto error = SummariseRealisations(table, summary)) {
-    messages.ShowError(*error);
-    return false;
-  }
-  return WriteTable(path, summary, messages);
+// The realisations' failures on standard error, in seed order.
+void ShowFailures(std::vector<std::pair<int64_t, std::string>> failures, StderrMessageSink& messages) {
+  std::sort(failures.begin(), failures.end());
+  for (const auto& [seed, failure] : failures) messages.ShowError(fmt::format("realisation {}: {}", seed, failure));
 }
 
 }  // namespace
@@ -113,38 +100,55 @@ int RunEnsemble(const EnsembleCommand& command, StderrMessageSink& messages) {
   std::mutex buildMutex;
   const int64_t total = lastSeed - firstSeed + 1;
   const auto [begin, end] = ShardSlice(shard, total);
-  std::vector<std::string> failures(static_cast<std::size_t>(end - begin));
+  TableStream table(command.output);
+  if (!table.Open(messages)) return kExitFailed;
+  const std::string header = "seed\t" + RecordHeader(choice, command.steady, {}) + '\n';
+  table.Write(command.shard ? ShardLine("ensemble", command.seeds, shard, total) + header : header);
+  RealisationSummary summary(!command.steady);
+  std::optional<std::string> summaryError;
+  std::mutex failureMutex;
+  std::vector<std::pair<int64_t, std::string>> failures;
   std::atomic<bool> refused{false};
-  CatchInterrupt();
-  const auto realisation = [&](int64_t j) -> std::string {
+  const auto realisation = [&, begin = begin](int64_t j) -> std::string {
     const auto seed = static_cast<uint32_t>(firstSeed + begin + j);
-    if (InterruptRequested()) {
-      failures[j] = "interrupted";
-      return {};
-    }
-    ModelDocument document;
-    {
+    std::string failure = InterruptRequested() ? "interrupted" : "";
+    std::string rows;
+    if (failure.empty()) {
+      ModelDocument document;
+      std::unique_lock lock(buildMutex);
       // Loading and building touch the process's shared tables.
-      const std::lock_guard lock(buildMutex);
-      std::string usage;
       const std::string keep = command.keep ? fmt::format("{}/seed-{}.zym", *command.keep, seed) : std::string();
-      if (!build.Build(seed, {}, document, messages, usage, keep)) {
-        if (!usage.empty()) refused = true;
-        failures[j] = usage.empty() ? "the build failed" : usage;
-        return {};
+      if (build.Build(seed, {}, document, messages, failure, keep)) {
+        lock.unlock();
+        rows = RunRows(document.model, document.tasks, request, choice, fmt::format("{}\t", seed), failure);
+      } else {
+        if (!failure.empty()) refused = true;
+        if (failure.empty()) failure = "the build failed";
       }
     }
-    return RunRows(document.model, document.tasks, request, choice, fmt::format("{}\t", seed), failures[j]);
+    if (!failure.empty()) {
+      const std::lock_guard lock(failureMutex);
+      failures.emplace_back(seed, std::move(failure));
+    }
+    return rows;
   };
-  const int workers = command.run.threads > 0 ? command.run.threads : UsableThreads();
-  const std::vector<std::string> rows = RunJobsInOrder(end - begin, workers, realisation);
-  const bool failed = ShowFailures(firstSeed + begin, failures, messages);
+  const auto consume = [&](int64_t, const std::string& rows) {
+    table.Write(rows);
+    if (command.summaryOut && !summaryError) summaryError = summary.Add(rows);
+  };
+  CatchInterrupt();
+  RunJobsInOrder(end - begin, command.run.threads > 0 ? command.run.threads : UsableThreads(), realisation, consume);
+  const bool failed = !failures.empty();
+  ShowFailures(std::move(failures), messages);
   if (refused) return kExitUsage;
-  std::string table = "seed\t" + RecordHeader(choice, command.steady, {}) + '\n';
-  for (const std::string& realisationRows : rows) table += realisationRows;
-  const std::string text = command.shard ? ShardLine("ensemble", command.seeds, shard, total) + table : table;
-  if (!WriteTable(command.output, text, messages)) return kExitFailed;
-  if (command.summaryOut && !WriteSummary(table, *command.summaryOut, messages)) return kExitFailed;
+  if (!table.Commit(messages)) return kExitFailed;
+  if (command.summaryOut) {
+    if (summaryError) {
+      messages.ShowError(*summaryError);
+      return kExitFailed;
+    }
+    if (!WriteTable(*command.summaryOut, summary.Text(), messages)) return kExitFailed;
+  }
   return failed ? kExitFailed : kExitSuccess;
 }
 
@@ -162,8 +166,13 @@ int RunMerge(const MergeCommand& command, StderrMessageSink& messages) {
     return kExitUsage;
   }
   if (!WriteTable(command.output, shards.table, messages)) return kExitFailed;
-  if (command.summaryOut && !WriteSummary(shards.table, *command.summaryOut, messages)) return kExitFailed;
-  return kExitSuccess;
+  if (!command.summaryOut) return kExitSuccess;
+  std::string summary;
+  if (auto error = SummariseRealisations(shards.table, summary)) {
+    messages.ShowError(*error);
+    return kExitFailed;
+  }
+  return WriteTable(*command.summaryOut, summary, messages) ? kExitSuccess : kExitFailed;
 }
 
 }  // namespace plexa::cli

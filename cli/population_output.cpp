@@ -23,3 +23,29 @@ bool WriteTable(const std::string& path, const std::string& text, StderrMessageS
 }
 
 }  // namespace plexa::cli
+
+namespace plexa::cli {
+
+bool TableStream::Open(StderrMessageSink& messages) {
+  if (file_.Open()) return true;
+  messages.ShowError(file_.ErrorMessage());
+  return false;
+}
+
+void TableStream::Write(const std::string& text) {
+  if (writeError_ != 0) return;
+  if (std::fwrite(text.data(), 1, text.size(), file_.File()) != text.size()) writeError_ = errno != 0 ? errno : EIO;
+}
+
+bool TableStream::Commit(StderrMessageSink& messages) {
+  if (writeError_ == 0 && std::fflush(file_.File()) != 0) writeError_ = errno != 0 ? errno : EIO;
+  if (writeError_ != 0) {
+    messages.ShowError(fmt::format("cannot write {}: {}", file_.Path(), std::strerror(writeError_)));
+    return false;
+  }
+  if (file_.Commit()) return true;
+  messages.ShowError(file_.ErrorMessage());
+  return false;
+}
+
+}  // namespace plexa::cli

@@ -2,7 +2,9 @@
 
 #include <fmt/format.h>
 
-#include <atomic>
+#include <algorithm>
+#include <condition_variable>
+#include <map>
 #include <exception>
 #include <mutex>
 #include <thread>
@@ -165,29 +167,47 @@ std::string RunRows(const Model& model, const TaskSections& tasks, const RunRequ
   return text;
 }
 
-std::vector<std::string> RunJobsInOrder(int64_t count, int workers, const std::function<std::string(int64_t)>& job) {
-  std::vector<std::string> texts(static_cast<std::size_t>(count));
-  std::atomic<int64_t> next{0};
+void RunJobsInOrder(int64_t count, int workers, const std::function<std::string(int64_t)>& job,
+                    const std::function<void(int64_t, const std::string&)>& consume) {
+  const int64_t threads = std::max<int64_t>(1, std::min<int64_t>(workers, count));
+  const int64_t ahead = 4 * threads;
+  std::mutex mutex;
+  std::condition_variable moved;
+  int64_t next = 0;
+  int64_t handedOn = 0;
+  std::map<int64_t, std::string> waiting;
   std::exception_ptr thrown;
-  std::mutex thrownMutex;
   const auto work = [&] {
-    for (int64_t j = next++; j < count; j = next++) {
+    std::unique_lock lock(mutex);
+    for (;;) {
+      moved.wait(lock, [&] { return thrown || next >= count || next < handedOn + ahead; });
+      if (thrown || next >= count) return;
+      const int64_t j = next++;
+      lock.unlock();
+      std::string text;
       try {
-        texts[j] = job(j);
+        text = job(j);
       } catch (...) {
-        const std::lock_guard lock(thrownMutex);
+        lock.lock();
         if (!thrown) thrown = std::current_exception();
-        next = count;
+        moved.notify_all();
+        return;
       }
+      lock.lock();
+      waiting.emplace(j, std::move(text));
+      while (!waiting.empty() && waiting.begin()->first == handedOn) {
+        consume(handedOn, waiting.begin()->second);
+        waiting.erase(waiting.begin());
+        ++handedOn;
+      }
+      moved.notify_all();
     }
   };
-  const int64_t threads = std::max<int64_t>(1, std::min<int64_t>(workers, count));
   std::vector<std::thread> started;
   for (int64_t t = 1; t < threads; ++t) started.emplace_back(work);
   work();
   for (std::thread& thread : started) thread.join();
   if (thrown) std::rethrow_exception(thrown);
-  return texts;
 }
 
 }  // namespace plexa::cli

@@ -43,10 +43,14 @@ std::optional<std::string> RecordedQuantities(const Model& model, const TaskSect
 std::string RunRows(const Model& model, const TaskSections& tasks, const RunRequest& request,
                     const RecordChoice& choice, const std::string& prefix, std::string& failure);
 
-// Runs jobs 0 .. count-1 on up to workers threads at once, each job's text
-// kept in its slot, and returns them in job order. A job that throws ends
-// nothing else: its exception is rethrown after all have ended.
-std::vector<std::string> RunJobsInOrder(int64_t count, int workers, const std::function<std::string(int64_t)>& job);
+// Runs jobs 0 .. count-1 on up to workers threads at once and hands each
+// job's text to consume in job order, as soon as every earlier job's has
+// been handed on. No job starts more than a few jobs per worker ahead of
+// the one consume waits for, so the texts held do not grow with count.
+// consume runs under a lock, one call at a time. After a job throws no
+// other starts, and its exception is rethrown once the running ones ended.
+void RunJobsInOrder(int64_t count, int workers, const std::function<std::string(int64_t)>& job,
+                    const std::function<void(int64_t, const std::string&)>& consume);
 
 // A number as the tidy tables write it: the shortest text that reads back
 // to the same double, "nan" for none.

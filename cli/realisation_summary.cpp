@@ -34,51 +34,44 @@ std::optional<double> Number(std::string_view text) {
   return value;
 }
 
-// One time, quantity and kind over the realisations.
-struct Group {
-  std::string key;
-  std::size_t realisations = 0;
-  std::vector<std::vector<double>> values = std::vector<std::vector<double>>(kStatisticCount);
-};
-
 }  // namespace
 
-std::optional<std::string> SummariseRealisations(const std::string& table, std::string& summary) {
-  std::string_view rest(table);
-  const std::size_t headerEnd = rest.find('\n');
-  if (headerEnd == std::string_view::npos) return "the ensemble's table has no header";
-  const std::vector<std::string_view> header = Fields(rest.substr(0, headerEnd));
-  const bool timed = header.size() > 1 && header[1] == "time";
+RealisationSummary::RealisationSummary(bool timed) : timed_(timed) {}
+
+std::optional<std::string> RealisationSummary::Add(std::string_view rows) {
   // seed, [time], quantity, of, n, then the statistics.
-  const std::size_t keyFields = timed ? 3 : 2;
+  const std::size_t keyFields = timed_ ? 3 : 2;
   const std::size_t width = 1 + keyFields + 1 + kStatisticCount;
-  if (header.empty() || header[0] != "seed" || header.size() != width) return "the ensemble's table has another header";
-  rest.remove_prefix(headerEnd + 1);
-  std::vector<Group> groups;
-  std::unordered_map<std::string, std::size_t> groupOf;
-  for (std::size_t line = 2; !rest.empty(); ++line) {
-    const std::size_t end = rest.find('\n');
-    const std::vector<std::string_view> fields = Fields(rest.substr(0, end));
-    rest.remove_prefix(end == std::string_view::npos ? rest.size() : end + 1);
-    if (fields.size() != width) return fmt::format("line {} of the ensemble's table has {} fields, not {}", line, fields.size(), width);
+  while (!rows.empty()) {
+    ++line_;
+    const std::size_t end = rows.find('\n');
+    const std::vector<std::string_view> fields = Fields(rows.substr(0, end));
+    rows.remove_prefix(end == std::string_view::npos ? rows.size() : end + 1);
+    if (fields.size() != width) {
+      return fmt::format("line {} of the ensemble's table has {} fields, not {}", line_, fields.size(), width);
+    }
     std::string key;
     for (std::size_t f = 1; f <= keyFields; ++f) key += std::string(fields[f]) + '\t';
-    const auto [found, added] = groupOf.emplace(key, groups.size());
-    if (added) groups.push_back({key});
-    Group& group = groups[found->second];
+    const auto [found, added] = groupOf_.emplace(key, groups_.size());
+    if (added) groups_.push_back({key, 0, std::vector<std::vector<double>>(kStatisticCount)});
+    Group& group = groups_[found->second];
     ++group.realisations;
     for (std::size_t s = 0; s < kStatisticCount; ++s) {
       const std::optional<double> value = Number(fields[1 + keyFields + 1 + s]);
-      if (!value) return fmt::format("line {} of the ensemble's table holds a field that is no number", line);
+      if (!value) return fmt::format("line {} of the ensemble's table holds a field that is no number", line_);
       group.values[s].push_back(*value);
     }
   }
-  summary = timed ? "time\tquantity\tof\trealisations" : "quantity\tof\trealisations";
+  return std::nullopt;
+}
+
+std::string RealisationSummary::Text() const {
+  std::string summary = timed_ ? "time\tquantity\tof\trealisations" : "quantity\tof\trealisations";
   for (const char* statistic : kStatistics) summary += fmt::format("\t{}\t{}_se", statistic, statistic);
   summary += '\n';
-  for (Group& group : groups) {
+  for (const Group& group : groups_) {
     summary += group.key + fmt::format("{}", group.realisations);
-    for (std::vector<double>& values : group.values) {
+    for (std::vector<double> values : group.values) {
       const UnitSummary over = Summarise(values);
       const double error = over.count > 0 ? over.standardDeviation / std::sqrt(static_cast<double>(over.count))
                                           : std::nan("");
@@ -86,6 +79,20 @@ std::optional<std::string> SummariseRealisations(const std::string& table, std::
     }
     summary += '\n';
   }
+  return summary;
+}
+
+std::optional<std::string> SummariseRealisations(const std::string& table, std::string& summary) {
+  const std::size_t headerEnd = table.find('\n');
+  if (headerEnd == std::string::npos) return "the ensemble's table has no header";
+  const std::vector<std::string_view> header = Fields(std::string_view(table).substr(0, headerEnd));
+  const bool timed = header.size() > 1 && header[1] == "time";
+  if (header.empty() || header[0] != "seed" || header.size() != (timed ? 5u : 4u) + kStatisticCount) {
+    return "the ensemble's table has another header";
+  }
+  RealisationSummary over(timed);
+  if (auto error = over.Add(std::string_view(table).substr(headerEnd + 1))) return error;
+  summary = over.Text();
   return std::nullopt;
 }
 

@@ -1,7 +1,11 @@
 #pragma once
 
+#include <cstddef>
 #include <optional>
 #include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
 
 namespace plexa::cli {
 
@@ -21,5 +25,28 @@ namespace plexa::cli {
 // merge of shards and the unsharded run give the same bytes. The message
 // says where the table is not such a table.
 std::optional<std::string> SummariseRealisations(const std::string& table, std::string& summary);
+
+// The same, taking the rows as they come: memory of one number per
+// realisation and statistic of each time and quantity.
+class RealisationSummary {
+ public:
+  // Whether the rows have a time column.
+  explicit RealisationSummary(bool timed);
+  // Rows of the per-realisation table without its header; the message
+  // names a row that is no such row.
+  std::optional<std::string> Add(std::string_view rows);
+  std::string Text() const;
+
+ private:
+  struct Group {
+    std::string key;
+    std::size_t realisations = 0;
+    std::vector<std::vector<double>> values;
+  };
+  bool timed_;
+  std::size_t line_ = 1;
+  std::vector<Group> groups_;
+  std::unordered_map<std::string, std::size_t> groupOf_;
+};
 
 }  // namespace plexa::cli

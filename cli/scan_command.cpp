@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <mutex>
 #include <sstream>
 
@@ -199,31 +200,42 @@ std::optional<std::string> BandRefusal(const ScanCommand& command, const ScanPla
 }
 
 // The quantiles of the band's metabolite at each point's last time, read
-// back from the rows as written.
-std::optional<std::string> SaveScanBand(const ScanCommand& command, const ScanPlan& plan,
-                                        const std::vector<std::string>& rows, const std::string& unit) {
-  const std::size_t quantityField = 2 + (command.steady ? 0 : 1);
-  std::vector<double> values;
-  std::vector<std::vector<double>> quantiles(kUnitQuantiles.size());
-  for (std::size_t p = 0; p < rows.size(); ++p) {
+// back from the rows as they are written.
+class ScanBand {
+ public:
+  explicit ScanBand(const ScanCommand& command) : name_(command.band), quantityField_(command.steady ? 2 : 3) {}
+
+  void Add(const std::string& rows) {
     std::optional<std::vector<std::string>> last;
-    std::istringstream lines(rows[p]);
+    std::istringstream lines(rows);
     for (std::string line; std::getline(lines, line);) {
       std::vector<std::string> fields;
       std::istringstream split(line);
       for (std::string field; std::getline(split, field, '\t');) fields.push_back(field);
-      if (fields.size() > quantityField + 11 && fields[quantityField] == command.band &&
-          fields[quantityField + 1] == "concentration") {
+      if (fields.size() > quantityField_ + 11 && fields[quantityField_] == name_ &&
+          fields[quantityField_ + 1] == "concentration") {
         last = std::move(fields);
       }
     }
-    if (!last) continue;
-    values.push_back(std::stod((*last)[1]));
-    for (std::size_t q = 0; q < kUnitQuantiles.size(); ++q) quantiles[q].push_back(std::stod((*last)[quantityField + 7 + q]));
+    if (!last) return;
+    values_.push_back(std::stod((*last)[1]));
+    for (std::size_t q = 0; q < kUnitQuantiles.size(); ++q) {
+      quantiles_[q].push_back(std::stod((*last)[quantityField_ + 7 + q]));
+    }
   }
-  if (values.empty()) return fmt::format("--band: '{}' is no base metabolite of the units", command.band);
-  return SaveBandPicture(command.band, unit, values, quantiles, command.bandOut, plan.grid.Axes()[0].label);
-}
+
+  std::optional<std::string> Save(const ScanCommand& command, const ScanPlan& plan, const std::string& unit) const {
+    if (values_.empty()) return fmt::format("--band: '{}' is no base metabolite of the units", name_);
+    return SaveBandPicture(name_, unit, values_, quantiles_, command.bandOut, plan.grid.Axes()[0].label);
+  }
+
+ private:
+  std::string name_;
+  // Fields before the quantity: the point, the one scanned value, the time.
+  std::size_t quantityField_;
+  std::vector<double> values_;
+  std::vector<std::vector<double>> quantiles_ = std::vector<std::vector<double>>(kUnitQuantiles.size());
+};
 
 std::string Header(const ScanPlan& plan, const ScanCommand& command, const std::vector<ModelQuantity>& quantities) {
   std::string header = "point";
@@ -253,17 +265,13 @@ std::optional<std::string> PlanRuns(const ScanCommand& command, const ModelDocum
   return BandRefusal(command, plan);
 }
 
-// The points' failures on standard error; whether there was one.
-bool ShowFailures(const ScanPlan& plan, int64_t begin, const std::vector<std::string>& failures,
+// The points' failures on standard error, in point order.
+void ShowFailures(const ScanPlan& plan, std::vector<std::pair<int64_t, std::string>> failures,
                   StderrMessageSink& messages) {
-  bool failed = false;
-  for (std::size_t j = 0; j < failures.size(); ++j) {
-    if (failures[j].empty()) continue;
-    const int64_t point = begin + static_cast<int64_t>(j);
-    messages.ShowError(PointName(plan, point, plan.grid.Values(point)) + ": " + failures[j]);
-    failed = true;
+  std::sort(failures.begin(), failures.end());
+  for (const auto& [point, failure] : failures) {
+    messages.ShowError(PointName(plan, point, plan.grid.Values(point)) + ": " + failure);
   }
-  return failed;
 }
 
 }  // namespace
@@ -297,18 +305,33 @@ int RunScan(const ScanCommand& command, StderrMessageSink& messages) {
   }
   const int64_t total = plan.grid.PointCount();
   const auto [begin, end] = ShardSlice(shard, total);
-  const int workers = command.run.threads > 0 ? command.run.threads : UsableThreads();
-  std::vector<std::string> failures(static_cast<std::size_t>(end - begin));
+  TableStream table(command.output);
+  if (!table.Open(messages)) return kExitFailed;
+  table.Write((command.shard ? ShardLine("scan", RunName(plan), shard, total) : std::string()) +
+              Header(plan, command, quantities));
+  ScanBand band(command);
+  std::mutex failureMutex;
+  std::vector<std::pair<int64_t, std::string>> failures;
+  const auto point = [&, begin = begin](int64_t j) {
+    std::string failure;
+    std::string rows = runner.Run(begin + j, failure);
+    if (!failure.empty()) {
+      const std::lock_guard lock(failureMutex);
+      failures.emplace_back(begin + j, std::move(failure));
+    }
+    return rows;
+  };
+  const auto consume = [&](int64_t, const std::string& rows) {
+    table.Write(rows);
+    if (!command.band.empty()) band.Add(rows);
+  };
   CatchInterrupt();
-  const std::vector<std::string> rows = RunJobsInOrder(
-      end - begin, workers, [&, begin = begin](int64_t j) { return runner.Run(begin + j, failures[j]); });
-  std::string text = command.shard ? ShardLine("scan", RunName(plan), shard, total) : std::string();
-  text += Header(plan, command, quantities);
-  for (const std::string& pointRows : rows) text += pointRows;
-  const bool failed = ShowFailures(plan, begin, failures, messages);
-  if (!WriteTable(command.output, text, messages)) return kExitFailed;
+  RunJobsInOrder(end - begin, command.run.threads > 0 ? command.run.threads : UsableThreads(), point, consume);
+  const bool failed = !failures.empty();
+  ShowFailures(plan, std::move(failures), messages);
+  if (!table.Commit(messages)) return kExitFailed;
   if (!command.band.empty()) {
-    if (auto error = SaveScanBand(command, plan, rows, document.settings.concentrationUnit)) {
+    if (auto error = band.Save(command, plan, document.settings.concentrationUnit)) {
       messages.ShowError(*error);
       return kExitFailed;
     }

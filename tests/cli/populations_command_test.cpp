@@ -255,6 +255,8 @@ TEST_F(PopulationsCommandTest, RefusesWhatItCannotRunByName) {
        "--summary-out needs every realisation"},
       {"ensemble - --seeds 1..2", 2, "BASE cannot be standard input"},
       {"merge grid2.zym", 1, "grid2.zym is no shard file"},
+      // A point whose run fails is named with its values; the others are written.
+      {"scan grid2.zym --scan 'USE(k)=1:2:2' --max-steps 1", 1, "point 1 (USE(k)=2): the integration failed"},
   };
   for (const Refusal& refusal : refusals) {
     const testing::CommandResult result = Run(refusal.arguments + " --out out.tsv");
