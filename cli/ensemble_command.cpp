@@ -77,6 +77,75 @@ std::optional<std::string> ParseSeedRange(const std::string& text, int64_t& firs
   return std::nullopt;
 }
 
+namespace {
+
+// Builds and runs one realisation per call, on any thread, keeping the
+// failures.
+class RealisationRunner {
+ public:
+  RealisationRunner(const EnsembleCommand& command, const RunRequest& request, StderrMessageSink& messages)
+      : command_(command), request_(request), messages_(messages), build_(command.build) {
+    choice_.unitStatistics = true;
+    choice_.fluxes = command.fluxes;
+  }
+
+  const RecordChoice& Choice() const { return choice_; }
+
+  std::string Run(uint32_t seed) {
+    std::string failure = InterruptRequested() ? "interrupted" : "";
+    std::string rows;
+    if (failure.empty()) rows = BuildAndRun(seed, failure);
+    if (!failure.empty()) {
+      const std::lock_guard lock(failureMutex_);
+      failures_.emplace_back(seed, std::move(failure));
+    }
+    return rows;
+  }
+
+  // Whether a build was refused for its options: a usage error.
+  bool Refused() const { return refused_; }
+  std::vector<std::pair<int64_t, std::string>> TakeFailures() { return std::move(failures_); }
+
+ private:
+  std::string BuildAndRun(uint32_t seed, std::string& failure) {
+    ModelDocument document;
+    {
+      // Loading and building touch the process's shared tables.
+      const std::lock_guard lock(buildMutex_);
+      const std::string keep = command_.keep ? fmt::format("{}/seed-{}.zym", *command_.keep, seed) : std::string();
+      if (!build_.Build(seed, {}, document, messages_, failure, keep)) {
+        if (!failure.empty()) refused_ = true;
+        if (failure.empty()) failure = "the build failed";
+        return {};
+      }
+    }
+    return RunRows(document.model, document.tasks, request_, choice_, fmt::format("{}\t", seed), failure);
+  }
+
+  const EnsembleCommand& command_;
+  const RunRequest& request_;
+  StderrMessageSink& messages_;
+  const InMemoryBuild build_;
+  RecordChoice choice_;
+  std::mutex buildMutex_;
+  std::mutex failureMutex_;
+  std::vector<std::pair<int64_t, std::string>> failures_;
+  std::atomic<bool> refused_{false};
+};
+
+// The statistics over the realisations, after the table.
+bool WriteSummary(const EnsembleCommand& command, const std::optional<std::string>& error,
+                  const RealisationSummary& summary, StderrMessageSink& messages) {
+  if (!command.summaryOut) return true;
+  if (error) {
+    messages.ShowError(*error);
+    return false;
+  }
+  return WriteTable(*command.summaryOut, summary.Text(), messages);
+}
+
+}  // namespace
+
 int RunEnsemble(const EnsembleCommand& command, StderrMessageSink& messages) {
   int64_t firstSeed = 0, lastSeed = 0;
   Shard shard;
@@ -92,63 +161,28 @@ int RunEnsemble(const EnsembleCommand& command, StderrMessageSink& messages) {
     messages.ShowError(*usage);
     return kExitUsage;
   }
-  const RunRequest& request = std::get<RunRequest>(resolved);
-  RecordChoice choice;
-  choice.unitStatistics = true;
-  choice.fluxes = command.fluxes;
-  const InMemoryBuild build(command.build);
-  std::mutex buildMutex;
+  RealisationRunner runner(command, std::get<RunRequest>(resolved), messages);
   const int64_t total = lastSeed - firstSeed + 1;
   const auto [begin, end] = ShardSlice(shard, total);
   TableStream table(command.output);
   if (!table.Open(messages)) return kExitFailed;
-  const std::string header = "seed\t" + RecordHeader(choice, command.steady, {}) + '\n';
+  const std::string header = "seed\t" + RecordHeader(runner.Choice(), command.steady, {}) + '\n';
   table.Write(command.shard ? ShardLine("ensemble", command.seeds, shard, total) + header : header);
   RealisationSummary summary(!command.steady);
   std::optional<std::string> summaryError;
-  std::mutex failureMutex;
-  std::vector<std::pair<int64_t, std::string>> failures;
-  std::atomic<bool> refused{false};
-  const auto realisation = [&, begin = begin](int64_t j) -> std::string {
-    const auto seed = static_cast<uint32_t>(firstSeed + begin + j);
-    std::string failure = InterruptRequested() ? "interrupted" : "";
-    std::string rows;
-    if (failure.empty()) {
-      ModelDocument document;
-      std::unique_lock lock(buildMutex);
-      // Loading and building touch the process's shared tables.
-      const std::string keep = command.keep ? fmt::format("{}/seed-{}.zym", *command.keep, seed) : std::string();
-      if (build.Build(seed, {}, document, messages, failure, keep)) {
-        lock.unlock();
-        rows = RunRows(document.model, document.tasks, request, choice, fmt::format("{}\t", seed), failure);
-      } else {
-        if (!failure.empty()) refused = true;
-        if (failure.empty()) failure = "the build failed";
-      }
-    }
-    if (!failure.empty()) {
-      const std::lock_guard lock(failureMutex);
-      failures.emplace_back(seed, std::move(failure));
-    }
-    return rows;
-  };
   const auto consume = [&](int64_t, const std::string& rows) {
     table.Write(rows);
     if (command.summaryOut && !summaryError) summaryError = summary.Add(rows);
   };
   CatchInterrupt();
-  RunJobsInOrder(end - begin, command.run.threads > 0 ? command.run.threads : UsableThreads(), realisation, consume);
+  RunJobsInOrder(
+      end - begin, command.run.threads > 0 ? command.run.threads : UsableThreads(),
+      [&, first = firstSeed + begin](int64_t j) { return runner.Run(static_cast<uint32_t>(first + j)); }, consume);
+  std::vector<std::pair<int64_t, std::string>> failures = runner.TakeFailures();
   const bool failed = !failures.empty();
   ShowFailures(std::move(failures), messages);
-  if (refused) return kExitUsage;
-  if (!table.Commit(messages)) return kExitFailed;
-  if (command.summaryOut) {
-    if (summaryError) {
-      messages.ShowError(*summaryError);
-      return kExitFailed;
-    }
-    if (!WriteTable(*command.summaryOut, summary.Text(), messages)) return kExitFailed;
-  }
+  if (runner.Refused()) return kExitUsage;
+  if (!table.Commit(messages) || !WriteSummary(command, summaryError, summary, messages)) return kExitFailed;
   return failed ? kExitFailed : kExitSuccess;
 }
 
