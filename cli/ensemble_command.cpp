@@ -187,26 +187,39 @@ int RunEnsemble(const EnsembleCommand& command, StderrMessageSink& messages) {
 }
 
 int RunMerge(const MergeCommand& command, StderrMessageSink& messages) {
-  std::variant<MergedShards, std::string> merged = MergeShards(command.shards);
-  if (const auto* error = std::get_if<std::string>(&merged)) {
+  std::variant<ShardSet, std::string> read = ReadShardSet(command.shards);
+  if (const auto* error = std::get_if<std::string>(&read)) {
     messages.ShowError(*error);
     return kExitFailed;
   }
-  const MergedShards& shards = std::get<MergedShards>(merged);
+  const ShardSet& shards = std::get<ShardSet>(read);
   if (command.summaryOut && shards.kind != "ensemble") {
     messages.ShowError(fmt::format("--summary-out is the statistics over an ensemble's realisations; these are "
                                    "shards of a {}",
                                    shards.kind));
     return kExitUsage;
   }
-  if (!WriteTable(command.output, shards.table, messages)) return kExitFailed;
-  if (!command.summaryOut) return kExitSuccess;
-  std::string summary;
-  if (auto error = SummariseRealisations(shards.table, summary)) {
+  TableStream table(command.output);
+  if (!table.Open(messages)) return kExitFailed;
+  table.Write(shards.header);
+  const bool timed = shards.header.starts_with("seed\ttime\t");
+  RealisationSummary summary(timed);
+  std::optional<std::string> summaryError;
+  const std::optional<std::string> error = CopyShardRows(shards, [&](std::string_view rows) {
+    table.Write(rows);
+    if (command.summaryOut && !summaryError) summaryError = summary.Add(rows);
+  });
+  if (error) {
     messages.ShowError(*error);
     return kExitFailed;
   }
-  return WriteTable(*command.summaryOut, summary, messages) ? kExitSuccess : kExitFailed;
+  if (!table.Commit(messages)) return kExitFailed;
+  if (!command.summaryOut) return kExitSuccess;
+  if (summaryError) {
+    messages.ShowError(*summaryError);
+    return kExitFailed;
+  }
+  return WriteTable(*command.summaryOut, summary.Text(), messages) ? kExitSuccess : kExitFailed;
 }
 
 }  // namespace plexa::cli

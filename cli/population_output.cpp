@@ -32,7 +32,7 @@ bool TableStream::Open(StderrMessageSink& messages) {
   return false;
 }
 
-void TableStream::Write(const std::string& text) {
+void TableStream::Write(std::string_view text) {
   if (writeError_ != 0) return;
   if (std::fwrite(text.data(), 1, text.size(), file_.File()) != text.size()) writeError_ = errno != 0 ? errno : EIO;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 #include "cli/output_file.h"
 
@@ -21,7 +22,7 @@ class TableStream {
   // False, after the message, when the table cannot be written.
   bool Open(StderrMessageSink& messages);
   // A failed write is remembered, and Commit reports it.
-  void Write(const std::string& text);
+  void Write(std::string_view text);
   // False, after the message, when a write or the commit failed.
   bool Commit(StderrMessageSink& messages);
 

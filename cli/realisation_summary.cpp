@@ -82,18 +82,4 @@ std::string RealisationSummary::Text() const {
   return summary;
 }
 
-std::optional<std::string> SummariseRealisations(const std::string& table, std::string& summary) {
-  const std::size_t headerEnd = table.find('\n');
-  if (headerEnd == std::string::npos) return "the ensemble's table has no header";
-  const std::vector<std::string_view> header = Fields(std::string_view(table).substr(0, headerEnd));
-  const bool timed = header.size() > 1 && header[1] == "time";
-  if (header.empty() || header[0] != "seed" || header.size() != (timed ? 5u : 4u) + kStatisticCount) {
-    return "the ensemble's table has another header";
-  }
-  RealisationSummary over(timed);
-  if (auto error = over.Add(std::string_view(table).substr(headerEnd + 1))) return error;
-  summary = over.Text();
-  return std::nullopt;
-}
-
 }  // namespace plexa::cli

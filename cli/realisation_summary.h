@@ -21,13 +21,10 @@ namespace plexa::cli {
 // each unit statistic's mean over the realisations and its standard error
 // (the standard deviation over the realisations, with R - 1, over the square
 // root of R; 0 for one realisation). A NaN statistic of one realisation is
-// left out of its mean. Reads the numbers back from their text, so that a
-// merge of shards and the unsharded run give the same bytes. The message
-// says where the table is not such a table.
-std::optional<std::string> SummariseRealisations(const std::string& table, std::string& summary);
-
-// The same, taking the rows as they come: memory of one number per
-// realisation and statistic of each time and quantity.
+// left out of its mean. It reads the numbers back from their text, so that
+// a merge of shards and the unsharded run give the same bytes, and takes
+// the rows as they come: memory of one number per realisation and statistic
+// of each time and quantity.
 class RealisationSummary {
  public:
   // Whether the rows have a time column.

@@ -6,7 +6,7 @@
 #include <charconv>
 #include <cstring>
 #include <fstream>
-#include <sstream>
+#include <algorithm>
 
 namespace plexa::cli {
 namespace {
@@ -30,40 +30,56 @@ std::vector<std::string_view> Fields(std::string_view line) {
   }
 }
 
-struct ShardFile {
+// A first line longer than this is no shard's.
+constexpr std::size_t kLongestShardLine = 1 << 20;
+constexpr std::size_t kCopyPiece = 1 << 20;
+
+struct ShardHead {
+  std::string path;
   std::string kind;
   std::string run;
   Shard shard;
   int64_t total = 0;
   std::string header;
-  std::string rows;
+  int64_t rowsAt = 0;
 };
 
-std::variant<ShardFile, std::string> ReadShard(const std::string& path) {
+// One line with its line end, or nothing at the end of the file or past
+// the longest line.
+std::optional<std::string> Line(std::ifstream& in, std::size_t longest) {
+  std::string line;
+  for (int c = in.get(); c != EOF; c = in.get()) {
+    line += static_cast<char>(c);
+    if (c == '\n') return line;
+    if (line.size() > longest) return std::nullopt;
+  }
+  return std::nullopt;
+}
+
+std::variant<ShardHead, std::string> ReadShardHead(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   if (!in) return fmt::format("cannot read {}: {}", path, std::strerror(errno));
-  std::ostringstream whole;
-  whole << in.rdbuf();
-  const std::string text = whole.str();
-  const std::size_t firstEnd = text.find('\n');
-  const std::size_t headerEnd = firstEnd == std::string::npos ? std::string::npos : text.find('\n', firstEnd + 1);
   const std::string notShard =
       fmt::format("{} is no shard file (its first line must be {} KIND RUN K N TOTAL)", path, kMagic);
-  if (headerEnd == std::string::npos || !text.ends_with('\n')) return notShard;
-  const std::vector<std::string_view> fields = Fields(std::string_view(text).substr(0, firstEnd));
+  const std::optional<std::string> first = Line(in, kLongestShardLine);
+  if (!first) return notShard;
+  const std::vector<std::string_view> fields = Fields(std::string_view(*first).substr(0, first->size() - 1));
   if (fields.size() != 6 || fields[0] != kMagic) return notShard;
-  ShardFile file;
-  file.kind = std::string(fields[1]);
-  file.run = std::string(fields[2]);
+  ShardHead head;
+  head.path = path;
+  head.kind = std::string(fields[1]);
+  head.run = std::string(fields[2]);
   const auto index = Integer(fields[3]);
   const auto count = Integer(fields[4]);
   const auto total = Integer(fields[5]);
   if (!index || !count || !total || *count < 1 || *index < 0 || *index >= *count || *total < 0) return notShard;
-  file.shard = {*index, *count};
-  file.total = *total;
-  file.header = text.substr(firstEnd + 1, headerEnd - firstEnd);
-  file.rows = text.substr(headerEnd + 1);
-  return file;
+  head.shard = {*index, *count};
+  head.total = *total;
+  std::optional<std::string> header = Line(in, kLongestShardLine);
+  if (!header) return notShard;
+  head.header = std::move(*header);
+  head.rowsAt = static_cast<int64_t>(in.tellg());
+  return head;
 }
 
 }  // namespace
@@ -95,34 +111,74 @@ std::string ShardLine(std::string_view kind, std::string_view run, const Shard& 
   return fmt::format("{}\t{}\t{}\t{}\t{}\t{}\n", kMagic, kind, plainRun, shard.index, shard.count, total);
 }
 
-std::variant<MergedShards, std::string> MergeShards(const std::vector<std::string>& paths) {
+std::variant<ShardSet, std::string> ReadShardSet(const std::vector<std::string>& paths) {
   if (paths.empty()) return "merge needs one shard file or more";
-  std::vector<ShardFile> files;
+  std::vector<ShardHead> heads;
   for (const std::string& path : paths) {
-    std::variant<ShardFile, std::string> read = ReadShard(path);
+    std::variant<ShardHead, std::string> read = ReadShardHead(path);
     if (auto* message = std::get_if<std::string>(&read)) return *message;
-    files.push_back(std::get<ShardFile>(std::move(read)));
+    heads.push_back(std::get<ShardHead>(std::move(read)));
   }
-  const ShardFile& first = files.front();
-  std::vector<const ShardFile*> slices(static_cast<std::size_t>(first.shard.count), nullptr);
-  for (std::size_t f = 0; f < files.size(); ++f) {
-    const ShardFile& file = files[f];
-    if (file.kind != first.kind || file.run != first.run || file.shard.count != first.shard.count ||
-        file.total != first.total || file.header != first.header) {
+  const ShardHead& first = heads.front();
+  for (std::size_t f = 1; f < heads.size(); ++f) {
+    const ShardHead& head = heads[f];
+    if (head.kind != first.kind || head.run != first.run || head.shard.count != first.shard.count ||
+        head.total != first.total || head.header != first.header) {
       return fmt::format("{} and {} are shards of different runs", paths.front(), paths[f]);
     }
-    const ShardFile*& slot = slices[file.shard.index];
-    if (slot != nullptr) return fmt::format("{} holds shard {}/{} a second time", paths[f], file.shard.index, file.shard.count);
-    slot = &file;
+  }
+  if (first.shard.count > static_cast<int64_t>(paths.size())) {
+    // Every slice needs a file: name the missing ones without a slot each.
+    std::vector<int64_t> given;
+    for (const ShardHead& head : heads) given.push_back(head.shard.index);
+    std::sort(given.begin(), given.end());
+    std::string missing;
+    for (int64_t k = 0, listed = 0; k < first.shard.count && listed < 10; ++k) {
+      if (std::binary_search(given.begin(), given.end(), k)) continue;
+      missing += fmt::format("{}{}/{}", missing.empty() ? "" : ", ", k, first.shard.count);
+      ++listed;
+    }
+    return fmt::format("{} shards of {} are given; the shards {}{} are missing", paths.size(), first.shard.count,
+                       missing, first.shard.count - static_cast<int64_t>(paths.size()) > 10 ? ", ..." : "");
+  }
+  std::vector<const ShardHead*> slices(static_cast<std::size_t>(first.shard.count), nullptr);
+  for (std::size_t f = 0; f < heads.size(); ++f) {
+    const ShardHead& head = heads[f];
+    const ShardHead*& slot = slices[head.shard.index];
+    if (slot != nullptr) {
+      return fmt::format("{} holds shard {}/{} a second time", paths[f], head.shard.index, head.shard.count);
+    }
+    slot = &head;
   }
   std::string missing;
   for (std::size_t k = 0; k < slices.size(); ++k) {
     if (slices[k] == nullptr) missing += fmt::format("{}{}/{}", missing.empty() ? "" : ", ", k, slices.size());
   }
   if (!missing.empty()) return "the shards " + missing + " are missing";
-  MergedShards merged{first.kind, first.header};
-  for (const ShardFile* slice : slices) merged.table += slice->rows;
-  return merged;
+  ShardSet set{first.kind, first.header, {}};
+  for (const ShardHead* slice : slices) set.slices.emplace_back(slice->path, slice->rowsAt);
+  return set;
+}
+
+std::optional<std::string> CopyShardRows(const ShardSet& set, const std::function<void(std::string_view)>& consume) {
+  std::vector<char> piece(kCopyPiece);
+  for (const auto& [path, rowsAt] : set.slices) {
+    std::ifstream in(path, std::ios::binary);
+    in.seekg(rowsAt);
+    if (!in) return fmt::format("cannot read {}: {}", path, std::strerror(errno));
+    std::string carried;
+    while (in) {
+      in.read(piece.data(), static_cast<std::streamsize>(piece.size()));
+      carried.append(piece.data(), static_cast<std::size_t>(in.gcount()));
+      const std::size_t lastEnd = carried.rfind('\n');
+      if (lastEnd == std::string::npos) continue;
+      consume(std::string_view(carried).substr(0, lastEnd + 1));
+      carried.erase(0, lastEnd + 1);
+    }
+    if (in.bad()) return fmt::format("cannot read {}: {}", path, std::strerror(errno));
+    if (!carried.empty()) return fmt::format("{} ends inside a line: the shard is incomplete", path);
+  }
+  return std::nullopt;
 }
 
 }  // namespace plexa::cli

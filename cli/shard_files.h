@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -34,16 +35,24 @@ std::pair<int64_t, int64_t> ShardSlice(const Shard& shard, int64_t total);
 // it becomes a space.
 std::string ShardLine(std::string_view kind, std::string_view run, const Shard& shard, int64_t total);
 
-struct MergedShards {
+// The shard files of one run, checked and in slice order.
+struct ShardSet {
   // "scan" or "ensemble".
   std::string kind;
-  // The header and every row in job order: the unsharded run's table.
-  std::string table;
+  // The table's header line, with its line end.
+  std::string header;
+  // Per slice, its file and where its rows begin.
+  std::vector<std::pair<std::string, int64_t>> slices;
 };
 
-// Reads the shard files (in any order) and joins them. The message names a
-// file that is no shard, shards of different runs (kinds, runs, counts or
-// headers) and a slice missing or given twice.
-std::variant<MergedShards, std::string> MergeShards(const std::vector<std::string>& paths);
+// Reads the first two lines of every shard file (in any order). The message
+// names a file that is no shard, shards of different runs (kinds, runs,
+// counts or headers) and each slice missing or given twice.
+std::variant<ShardSet, std::string> ReadShardSet(const std::vector<std::string>& paths);
+
+// Hands the rows of every slice, in slice order, to consume in pieces of
+// whole lines: the rows of the unsharded run. The message names a file
+// that cannot be read or ends inside a line.
+std::optional<std::string> CopyShardRows(const ShardSet& set, const std::function<void(std::string_view)>& consume);
 
 }  // namespace plexa::cli

@@ -181,6 +181,16 @@ TEST_F(PopulationsCommandTest, ShardsMergeIntoTheUnshardedRun) {
   const testing::CommandResult missing = Run("merge s2.shard s0.shard --out -");
   EXPECT_EQ(missing.exitCode, 1);
   EXPECT_NE(missing.err.find("the shards 1/3 are missing"), std::string::npos) << missing.err;
+  const testing::CommandResult twice = Run("merge s2.shard s0.shard s2.shard --out -");
+  EXPECT_EQ(twice.exitCode, 1);
+  EXPECT_NE(twice.err.find("holds shard 2/3 a second time"), std::string::npos) << twice.err;
+  // A shard cut short is not merged as if it were whole.
+  const std::string cut = testing::ReadWholeFile(folder_ / "s1.shard");
+  WriteFile("cut.shard", cut.substr(0, cut.size() - 3));
+  const testing::CommandResult truncated = Run("merge s0.shard cut.shard s2.shard --out cut.tsv");
+  EXPECT_EQ(truncated.exitCode, 1);
+  EXPECT_NE(truncated.err.find("cut.shard ends inside a line"), std::string::npos) << truncated.err;
+  EXPECT_FALSE(std::filesystem::exists(folder_ / "cut.tsv"));
   // Another kind, or the same size of another run, is no slice of this one.
   ASSERT_EQ(Run("ensemble " + Quoted("exchange.zym") +
                 " --seeds 2..6 --grid 2x3 --scatter 'R1(k1)=uniform:50' --end 1 --points 2 --shard 1/7 --out other.shard")
