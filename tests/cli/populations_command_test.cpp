@@ -98,6 +98,10 @@ TEST_F(PopulationsCommandTest, ScanOverABuiltModelSetsEveryCopyOfTheLabel) {
   ASSERT_EQ(plain.exitCode, 0) << plain.err;
   const std::string table = testing::ReadWholeFile(folder_ / "scan.tsv");
   EXPECT_EQ(WithoutLeadingColumns(LinesOf(table, "0"), 2), WithoutHeader(plain.out));
+  // The points' order in the table does not depend on how many run at once.
+  const testing::CommandResult one =
+      Run("scan grid.zym --scan 'R1(k1)=1:3:2' --unit-stats --end 2 --points 4 --threads 1 --out -");
+  EXPECT_EQ(one.out, table);
   EXPECT_NE(WithoutLeadingColumns(LinesOf(table, "1"), 2), WithoutHeader(plain.out));
 }
 
