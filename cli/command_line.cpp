@@ -315,8 +315,8 @@ void AddRunOptions(CLI::App& command, TimeCourseOptions& run, bool& steady) {
 constexpr const char* kScanFooter = R"(
 Examples:
   plexa scan examples/feedback_loop.zym --out scan.tsv
-  plexa scan model.zym --scan 'USE(V)=0.5:2:4' --scan 'SUPPLY(V)=0.1:10:3:log' --points 10 --out -
-  plexa scan base.zym --build '--grid 16x16 --mobile Glc --scatter HK(k)=uniform' --scan 'HK(k)%=0:80:9' --unit-stats
+  plexa scan examples/feedback_loop.zym --scan 'USE(k)=0.5:2:4' --scan 'SUPPLY(V)=0.1:10:3:log' --points 10 --out -
+  plexa scan examples/glycolysis.zym --build '--grid 16x16 --mobile Glc --scatter HK(k)=uniform' --scan 'HK(k)%=0:80:9' --unit-stats
 Without --scan the file's Scan task runs (its items, ranges, Log and Independent flags and its parameter
 links). A label is V(COMPARTMENT), [METABOLITE]i or STEP(PARAMETER); over a built model it sets the record
 of that name or every copy of that base record over the units. With --build MODEL is a base that is built
