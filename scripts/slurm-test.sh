@@ -61,6 +61,8 @@ cleanup() {
   "${as_root[@]}" rm -rf "$work"
 }
 trap cleanup EXIT
+# A time limit from outside (timeout) stops the daemons too.
+trap 'exit 1' TERM INT HUP
 
 host=$(hostname -s)
 user=$(id -un)
