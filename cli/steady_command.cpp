@@ -20,6 +20,7 @@
 #include "model/model.h"
 #include "modelfile/model_document.h"
 #include "pictures/pictures.h"
+#include "simulation/model_run.h"
 #include "simulation/steady_state.h"
 #include "simulation/sparse_linearisation.h"
 #include "simulation/sparse_steady_analysis.h"
@@ -206,7 +207,9 @@ bool WriteUnitStatistics(const Model& model, const SteadyStateOutcome& outcome, 
   output.NameState("steady");
   const OutputSchedule state = OutputSchedule::Regular(0, 0, false);
   output.SetSchedule(state);
-  return output.WriteHeader() && output.Record(0.0, outcome.amounts) && output.Finish();
+  // A model without steps is steady where it starts.
+  const std::vector<double> amounts = outcome.amounts.empty() ? InitialState(model) : outcome.amounts;
+  return output.WriteHeader() && output.Record(0.0, amounts) && output.Finish();
 }
 
 }  // namespace
@@ -292,7 +295,8 @@ int RunSteady(const SteadyCommand& command, StderrMessageSink& messages, std::FI
     PrintSteadyReport(report, out);
   }
   if (!command.heatmap.empty()) {
-    if (auto error = SaveSteadyHeatmap(command, model, file, layout, outcome.amounts)) {
+    const std::vector<double> state = outcome.amounts.empty() ? InitialState(model) : outcome.amounts;
+    if (auto error = SaveSteadyHeatmap(command, model, file, layout, state)) {
       messages.ShowError(*error);
       return kExitFailed;
     }

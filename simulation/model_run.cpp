@@ -12,19 +12,6 @@ namespace {
 // internal metabolites stays at its initial state.
 bool Integrated(const Model& model) { return model.stepCount > 0 && model.internalCount > 0; }
 
-// The initial state as a run hands it over.
-std::vector<double> InitialState(const Model& model) {
-  if (model.stepCount > 0) return InitialAmounts(model);
-  // Without steps the rows are never ordered: amounts go by metabolite.
-  std::vector<double> amounts;
-  amounts.reserve(static_cast<std::size_t>(model.metaboliteCount));
-  for (int32_t m = 0; m < model.metaboliteCount; ++m) {
-    const Metabolite& metabolite = model.metabolites[m];
-    amounts.push_back(metabolite.concentration * model.compartments[metabolite.compartment].volume);
-  }
-  return amounts;
-}
-
 // The course of a model that stays at its initial state: every state the
 // same over the output times.
 TimeCourseOutcome ConstantCourse(const Model& model, const std::vector<double>& times, TimeCourseObserver& observer) {
@@ -60,6 +47,17 @@ RunResult FindSteady(const Model& model, const RunRequest& request, TimeCourseOb
 }
 
 }  // namespace
+
+std::vector<double> InitialState(const Model& model) {
+  if (model.stepCount > 0) return InitialAmounts(model);
+  std::vector<double> amounts;
+  amounts.reserve(static_cast<std::size_t>(model.metaboliteCount));
+  for (int32_t m = 0; m < model.metaboliteCount; ++m) {
+    const Metabolite& metabolite = model.metabolites[m];
+    amounts.push_back(metabolite.concentration * model.compartments[metabolite.compartment].volume);
+  }
+  return amounts;
+}
 
 std::string DescribeTimeCourseFailure(const TimeCourseOutcome& outcome, const Model& model) {
   using Status = TimeCourseOutcome::Status;

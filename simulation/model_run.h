@@ -38,6 +38,10 @@ struct RunResult {
 // steady state found, as the state of time 0. Nothing is written.
 RunResult RunModel(const Model& model, const RunRequest& request, TimeCourseObserver& observer);
 
+// The initial state as a run hands it over: by analysis position, or by
+// metabolite in a model without steps, whose rows are never ordered.
+std::vector<double> InitialState(const Model& model);
+
 // Why a time course ended early, in words; empty for one that completed.
 std::string DescribeTimeCourseFailure(const TimeCourseOutcome& outcome, const Model& model);
 

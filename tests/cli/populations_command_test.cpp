@@ -235,6 +235,33 @@ TEST_F(PopulationsCommandTest, SummaryIsTheMeanAndStandardErrorOverRealisations)
   EXPECT_NEAR(std::stod(row[5]), std::sqrt(squares / 3) / 2, 1e-15);
 }
 
+// A built model without steps stays where it starts: its statistics and
+// heatmap are those of the initial state, at every time and as the steady
+// state.
+TEST_F(PopulationsCommandTest, AModelWithoutStepsIsSummarisedAtItsInitialState) {
+  const std::string exchange = testing::ReadWholeFile(Example("exchange.zym"));
+  std::string base = exchange.substr(0, exchange.find("Title="));
+  base += "Title=still\nTotalMetabolites=2\nTotalSteps=0\nTotalMoieties=0\nTotalCompartments=1\nTotalUDKinetics=0\n"
+          "Metabolite=M\nConcentration=2\nCompartment=0\nType=0\nMetabolite=N\nConcentration=3\nCompartment=0\nType=0\n";
+  base += exchange.substr(exchange.find("Compartment=cell"));
+  WriteFile("still.zym", base);
+  ASSERT_EQ(Run("build still.zym grid.zym --grid 2x2").exitCode, 0);
+  const testing::CommandResult course = Run("simulate grid.zym --unit-stats --end 1 --points 1 --out -");
+  ASSERT_EQ(course.exitCode, 0) << course.err;
+  const testing::CommandResult steady =
+      Run("steady grid.zym --unit-stats --heatmap M --heatmap-out m.png --out steady.tsv");
+  ASSERT_EQ(steady.exitCode, 0) << steady.err;
+  for (const std::string& table : {course.out, testing::ReadWholeFile(folder_ / "steady.tsv")}) {
+    const Table rows = Rows(table);
+    for (std::size_t r = 1; r < rows.size(); ++r) {
+      ASSERT_EQ(rows[r].size(), 13u) << table;
+      EXPECT_EQ(rows[r][4], rows[r][1] == "M" ? "2" : "3") << table;
+    }
+  }
+  EXPECT_EQ(Rows(course.out).size(), 5u);
+  EXPECT_EQ(testing::ReadWholeFile(folder_ / "m.png").substr(1, 3), "PNG");
+}
+
 struct Refusal {
   std::string arguments;
   int exitCode;
