@@ -76,9 +76,9 @@ struct BuildTexts {
   int64_t seed = 0;
 };
 
-void AddBuildOptions(CLI::App& build, BuildCommand& command, BuildTexts& texts) {
-  build.add_option("BASE", command.base, "base model file")->required();
-  build.add_option("OUT", command.output, "extended model file to write")->required();
+// The topology, mobility and scatter of a build, shared by build, the
+// rebuild of a scan and ensemble.
+void AddUnitOptions(CLI::App& build, BuildCommand& command, BuildTexts& texts) {
   auto* soup = build.add_option("--soup", command.settings.soupUnits,
                                 fmt::format("N units (1 to {}) around one external unit", kMaxSoupUnits))
                    ->check(CLI::Range(1u, kMaxSoupUnits));
@@ -100,9 +100,19 @@ void AddBuildOptions(CLI::App& build, BuildCommand& command, BuildTexts& texts) 
   build.add_option("--scatter", texts.scatters,
                    "LABEL=DIST[:AMPLITUDE]: LABEL as V(cell), [A]i or R1(k1); DIST exact, uniform, normal or "
                    "posnormal; AMPLITUDE in percent, 0 to 1e300 (default 10); repeatable");
+}
+
+void AddSeedOption(CLI::App& build, BuildTexts& texts) {
   build.add_option("--seed", texts.seed,
                    "N from 0 to 2147483647: seed the random source, for an independent realisation of the scattered "
                    "values (without it every run draws the same values)");
+}
+
+void AddBuildOptions(CLI::App& build, BuildCommand& command, BuildTexts& texts) {
+  build.add_option("BASE", command.base, "base model file")->required();
+  build.add_option("OUT", command.output, "extended model file to write")->required();
+  AddUnitOptions(build, command, texts);
+  AddSeedOption(build, texts);
   build.add_flag("--force", command.force, "build even when the estimated memory exceeds the memory available");
   AddFormatOptions(build, command.baseFormat, command.outputFormat);
 }
@@ -132,7 +142,7 @@ std::optional<std::string> CompleteBuild(const CLI::App& build, const BuildTexts
   for (const std::string& text : texts.scatters) {
     if (auto error = ParseScatter(text, command.scatters.emplace_back())) return error;
   }
-  if (build.count("--seed") > 0) {
+  if (build.get_option_no_throw("--seed") != nullptr && build.count("--seed") > 0) {
     // The seeding generator's outputs never depend on the top bit of its
     // state, so N and N + 2^31 would draw the same values: only the lower
     // half of the 32-bit seeds gives distinct realisations.
@@ -165,15 +175,15 @@ CLI::App* AddSimulateCommand(CLI::App& app, SimulateCommand& command) {
       "there only when complete; every output is checked before the run. A run that stops early keeps\n"
       "the lines written once past time 0, and exits with 1.");
   simulate->add_option("MODEL", command.model, "model file to simulate")->required();
-  simulate->add_option("--end", command.endTime, "end time (file: EndTime)");
-  simulate->add_option("--points", command.points, "number of equal output intervals; 0: only the end state");
-  simulate->add_option("--rtol", command.relativeTolerance,
+  simulate->add_option("--end", command.run.endTime, "end time (file: EndTime)");
+  simulate->add_option("--points", command.run.points, "number of equal output intervals; 0: only the end state");
+  simulate->add_option("--rtol", command.run.relativeTolerance,
                        "relative tolerance, 0 to below 1 (file: RelativeTolerance)");
-  simulate->add_option("--atol", command.absoluteTolerance,
+  simulate->add_option("--atol", command.run.absoluteTolerance,
                        "absolute tolerance of every amount, finite, as given; without it, the file's\n"
                        "AbsoluteTolerance times each metabolite's volume and initial concentration (for one\n"
                        "starting at 0, the model's largest initial concentration)");
-  simulate->add_option("--threads", command.threads, "threads of the run (default: the CPUs the process may use)")
+  simulate->add_option("--threads", command.run.threads, "threads of the run (default: the CPUs the process may use)")
       ->check(CLI::Range(1, 1024));
   simulate->add_flag("--unit-stats", command.unitStatistics,
                      "in place of the columns: mean, sd, min, max and the 5, 25, 50, 75 and 95 % quantiles of each "
@@ -202,9 +212,9 @@ CLI::App* AddSimulateCommand(CLI::App& app, SimulateCommand& command) {
                        "table columns: metabolites, V(COMPARTMENT), J(STEP), STEP(PARAMETER) or a parameter's name, "
                        "as names or shell patterns (A_*); default every metabolite");
   simulate->add_flag("--amounts", command.amounts, "metabolites as amounts (concentration times volume)");
-  simulate->add_option("--max-steps", command.maxSteps, "the most internal steps of the whole run")
+  simulate->add_option("--max-steps", command.run.maxSteps, "the most internal steps of the whole run")
       ->check(CLI::PositiveNumber);
-  simulate->add_option("--solver", command.solver, "linear solver: auto, direct (KLU) or krylov (GMRES)");
+  simulate->add_option("--solver", command.run.solver, "linear solver: auto, direct (KLU) or krylov (GMRES)");
   simulate->add_flag("--stats", command.statistics, "end with a note of the solver's counts");
   simulate->add_flag("--force", command.force, "run even when the estimated memory exceeds the memory available");
   auto* heatmap = simulate->add_option("--heatmap", command.heatmap, "metabolite drawn over the grid or soup units");
@@ -285,6 +295,115 @@ CLI::App* AddSteadyCommand(CLI::App& app, SteadyCommand& command) {
   return steady;
 }
 
+// The options of a time course or a steady state that the scans and
+// ensembles take, as simulate and steady take them.
+void AddRunOptions(CLI::App& command, TimeCourseOptions& run, bool& steady) {
+  command.add_flag("--steady", steady, "a steady state per run (the file's steady-state settings) instead of a "
+                                       "time course");
+  command.add_option("--end", run.endTime, "end time of each time course (file: EndTime)");
+  command.add_option("--points", run.points, "number of equal output intervals; 0: only the end state");
+  command.add_option("--rtol", run.relativeTolerance, "relative tolerance, 0 to below 1 (file: RelativeTolerance)");
+  command.add_option("--atol", run.absoluteTolerance,
+                     "absolute tolerance of every amount, as given (file: AbsoluteTolerance, scaled to the model)");
+  command.add_option("--max-steps", run.maxSteps, "the most internal steps of each run")->check(CLI::PositiveNumber);
+  command.add_option("--solver", run.solver, "linear solver: auto, direct (KLU) or krylov (GMRES)");
+  command.add_option("--threads", run.threads, "runs at once, each on one thread (default: the CPUs the process may "
+                                               "use)")
+      ->check(CLI::Range(1, 1024));
+}
+
+constexpr const char* kScanFooter = R"(
+Examples:
+  plexa scan examples/feedback_loop.zym --out scan.tsv
+  plexa scan examples/feedback_loop.zym --scan 'USE(k)=0.5:2:4' --scan 'SUPPLY(V)=0.1:10:3:log' --points 10 --out -
+  plexa scan examples/glycolysis.zym --build '--grid 16x16 --mobile Glc --scatter HK(k)=uniform' --scan 'HK(k)%=0:80:9' --unit-stats
+Without --scan the file's Scan task runs (its items, ranges, Log and Independent flags and its parameter
+links). A label is V(COMPARTMENT), [METABOLITE]i or STEP(PARAMETER); over a built model it sets the record
+of that name or every copy of that base record over the units. With --build MODEL is a base that is built
+for every point, in memory, as 'plexa build' would build it; LABEL% then scans the amplitude of a scatter
+the build sets, and mobile(NAME) the transport rate of a metabolite it makes mobile. The table has one row
+per point and output time: the point's number, its scanned values, the time and the recorded quantities
+(--columns, else the file's output items of the run's kind, else every concentration) or the statistics
+over the units (--unit-stats). --shard K/N runs the K-th of N equal slices of the points into a shard
+file that 'plexa merge' joins.)";
+
+CLI::App* AddScanCommand(CLI::App& app, ScanCommand& command, std::string& buildText) {
+  auto* scan = app.add_subcommand("scan", "run a parameter scan: one run per point, one tidy table");
+  scan->footer(kScanFooter);
+  scan->add_option("MODEL", command.model, "model file (with --build: the base)")->required();
+  scan->add_option("--scan", command.scans, "LABEL=MIN:MAX:N[:log]: N values from MIN to MAX; repeatable, the "
+                                            "first varying slowest; in place of the file's Scan task");
+  scan->add_option("--build", buildText, "OPTIONS of plexa build (--grid, --soup, --mobile, --scatter, --seed): "
+                                         "rebuild MODEL for every point");
+  AddRunOptions(*scan, command.run, command.steady);
+  scan->add_option("--columns", command.record.columns,
+                   "recorded quantities, as simulate's --columns (default: the file's output items)");
+  auto* unitStats = scan->add_flag("--unit-stats", command.record.unitStatistics,
+                                   "record the statistics over the units of each base metabolite");
+  scan->add_option("--flux", command.record.fluxes, "with --unit-stats: a base step's rate over the units too")
+      ->needs(unitStats);
+  auto* band = scan->add_option("--band", command.band,
+                                "with --unit-stats over one scanned value: a base metabolite's median and bands at "
+                                "each point's last time")
+                   ->needs(unitStats);
+  auto* bandOut = scan->add_option("--band-out", command.bandOut, "picture file of the band (.png or .svg)");
+  band->needs(bandOut);
+  bandOut->needs(band);
+  scan->add_option("--shard", command.shard, "K/N: run only the K-th (from 0) of N slices and write a shard file");
+  scan->add_option("--out", command.output, "table to write, - for standard output (the default)");
+  return scan;
+}
+
+// Parses the text of scan's --build as the options of plexa build.
+std::optional<std::string> ParseRebuild(const std::string& text, BuildCommand& build) {
+  CLI::App parser{"--build"};
+  BuildTexts texts;
+  AddUnitOptions(parser, build, texts);
+  AddSeedOption(parser, texts);
+  try {
+    parser.parse(text, false);
+  } catch (const CLI::ParseError& error) {
+    return fmt::format("--build: {}", error.what());
+  }
+  if (auto error = CompleteBuild(parser, texts, build)) return "--build: " + *error;
+  return std::nullopt;
+}
+
+constexpr const char* kEnsembleFooter = R"(
+Example:
+  plexa ensemble examples/glycolysis.zym --seeds 1..16 --grid 16x16 --mobile Glc --scatter 'HK(k)=uniform:40' \
+      --end 10 --points 20 --out realisations.tsv --summary-out ensemble.tsv
+Realisation K is the model 'plexa build BASE OUT --seed K' (with the same options) writes, built in memory,
+run as 'plexa simulate OUT --unit-stats' (or 'plexa steady OUT --unit-stats' with --steady) would run it.
+--out gets one row per seed, time and quantity; --summary-out, for each time and quantity, the mean over
+the realisations of every unit statistic and its standard error. --shard K/N runs the K-th of N equal
+slices of the seeds into a shard file that 'plexa merge' joins.)";
+
+CLI::App* AddEnsembleCommand(CLI::App& app, EnsembleCommand& command, BuildTexts& texts) {
+  auto* ensemble = app.add_subcommand("ensemble", "build and run one realisation per seed, with the statistics "
+                                                  "over units and over realisations");
+  ensemble->footer(kEnsembleFooter);
+  ensemble->add_option("BASE", command.build.base, "base model file")->required();
+  ensemble->add_option("--seeds", command.seeds, "A..B: the seeds of the realisations")->required();
+  AddUnitOptions(*ensemble, command.build, texts);
+  AddRunOptions(*ensemble, command.run, command.steady);
+  ensemble->add_option("--flux", command.fluxes, "a base step whose rate over the units is summarised too");
+  ensemble->add_option("--keep", command.keep, "a folder that gets each realisation's model as seed-K.zym");
+  ensemble->add_option("--shard", command.shard, "K/N: run only the K-th (from 0) of N slices and write a shard file");
+  ensemble->add_option("--out", command.output, "per-realisation table, - for standard output (the default)");
+  ensemble->add_option("--summary-out", command.summaryOut, "table of the statistics over the realisations");
+  return ensemble;
+}
+
+CLI::App* AddMergeCommand(CLI::App& app, MergeCommand& command) {
+  auto* merge = app.add_subcommand("merge", "join the shard files of a scan or an ensemble");
+  merge->footer("\nThe table written is byte for byte the one the unsharded run writes.");
+  merge->add_option("SHARDS", command.shards, "the shard files, in any order")->required();
+  merge->add_option("--out", command.output, "table to write, - for standard output (the default)");
+  merge->add_option("--summary-out", command.summaryOut, "an ensemble's statistics over its realisations");
+  return merge;
+}
+
 CLI::App* AddTaskCommand(CLI::App& app, const char* name, const char* description, TaskCommand& command,
                          bool fit) {
   auto* task = app.add_subcommand(name, description);
@@ -339,6 +458,11 @@ std::optional<int> ParseCommandLine(int argc, char** argv, CommandLine& commandL
   auto* fit = AddTaskCommand(app, "fit", "fit the model to data: run the file's Fitting task", commandLine.task, true);
   auto* optimise = AddTaskCommand(app, "optimise", "optimise the model: run the file's Optimisation task",
                                   commandLine.task, false);
+  std::string rebuildText;
+  auto* scan = AddScanCommand(app, commandLine.scan, rebuildText);
+  BuildTexts ensembleTexts;
+  auto* ensemble = AddEnsembleCommand(app, commandLine.ensemble, ensembleTexts);
+  auto* merge = AddMergeCommand(app, commandLine.merge);
 
   // Checked before parsing: "plexa fit --help" would otherwise print the
   // general help and succeed, as if the command existed.
@@ -369,6 +493,22 @@ std::optional<int> ParseCommandLine(int argc, char** argv, CommandLine& commandL
   if (steady->parsed()) commandLine.command = CommandLine::Command::Steady;
   if (fit->parsed()) commandLine.command = CommandLine::Command::Fit;
   if (optimise->parsed()) commandLine.command = CommandLine::Command::Optimise;
+  if (merge->parsed()) commandLine.command = CommandLine::Command::Merge;
+  std::optional<std::string> error;
+  if (scan->parsed()) {
+    commandLine.command = CommandLine::Command::Scan;
+    commandLine.scan.build.base = commandLine.scan.model;
+    commandLine.scan.rebuild = scan->count("--build") > 0;
+    if (commandLine.scan.rebuild) error = ParseRebuild(rebuildText, commandLine.scan.build);
+  }
+  if (ensemble->parsed()) {
+    commandLine.command = CommandLine::Command::Ensemble;
+    error = CompleteBuild(*ensemble, ensembleTexts, commandLine.ensemble.build);
+  }
+  if (error) {
+    messages.ShowError(*error);
+    return kExitUsage;
+  }
   if (build->parsed()) {
     commandLine.command = CommandLine::Command::Build;
     if (auto error = CompleteBuild(*build, texts, commandLine.build)) {

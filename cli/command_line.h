@@ -4,6 +4,8 @@
 #include <string>
 
 #include "cli/build_command.h"
+#include "cli/ensemble_command.h"
+#include "cli/scan_command.h"
 #include "cli/simulate_command.h"
 #include "cli/steady_command.h"
 #include "cli/task_command.h"
@@ -14,7 +16,7 @@ class StderrMessageSink;
 
 // What the command line asks for, parsed and checked.
 struct CommandLine {
-  enum class Command { Convert, Info, Rates, Build, Simulate, Steady, Fit, Optimise };
+  enum class Command { Convert, Info, Rates, Build, Simulate, Steady, Fit, Optimise, Scan, Ensemble, Merge };
   Command command = Command::Info;
   // convert IN OUT, info FILE, rates FILE
   std::string input;
@@ -29,6 +31,9 @@ struct CommandLine {
   SteadyCommand steady;
   // fit MODEL, optimise MODEL
   TaskCommand task;
+  ScanCommand scan;
+  EnsembleCommand ensemble;
+  MergeCommand merge;
 };
 
 // Parses argv into commandLine. Returns an exit code when the parse itself

@@ -13,10 +13,10 @@ namespace plexa::cli {
 std::optional<std::string> SaveBandPicture(const std::string& name, const std::string& unit,
                                            const std::vector<double>& times,
                                            const std::vector<std::vector<double>>& quantiles,
-                                           const std::string& path) {
+                                           const std::string& path, const std::string& xLabel) {
   pictures::LinePlot plot;
   plot.title = fmt::format("{} over the units", name);
-  plot.xLabel = "time";
+  plot.xLabel = xLabel;
   plot.yLabel = fmt::format("concentration ({})", unit);
   plot.bands.push_back({"5-95 %", times, quantiles[0], quantiles[4], 0, 0.2});
   plot.bands.push_back({"25-75 %", times, quantiles[1], quantiles[3], 0, 0.4});

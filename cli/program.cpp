@@ -10,9 +10,11 @@
 #include "cli/command_context.h"
 #include "cli/command_line.h"
 #include "cli/convert_command.h"
+#include "cli/ensemble_command.h"
 #include "cli/exit_codes.h"
 #include "cli/info_command.h"
 #include "cli/rates_command.h"
+#include "cli/scan_command.h"
 #include "cli/simulate_command.h"
 #include "cli/standard_streams.h"
 #include "cli/stderr_message_sink.h"
@@ -44,6 +46,12 @@ int RunCommand(CommandLine& commandLine, CommandContext& context) {
     case CommandLine::Command::Optimise:
       commandLine.task.showProgress = ::isatty(::fileno(context.err)) != 0;
       return RunOptimise(commandLine.task, context);
+    case CommandLine::Command::Scan:
+      return RunScan(commandLine.scan, context);
+    case CommandLine::Command::Ensemble:
+      return RunEnsemble(commandLine.ensemble, context);
+    case CommandLine::Command::Merge:
+      return RunMerge(commandLine.merge, context);
   }
   return kExitUsage;
 }

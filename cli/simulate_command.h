@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "cli/run_options.h"
+
 namespace plexa::cli {
 
 struct CommandContext;
@@ -12,10 +14,7 @@ struct CommandContext;
 // the model file's simulation settings.
 struct SimulateCommand {
   std::string model;
-  std::optional<double> endTime;
-  std::optional<int> points;
-  std::optional<double> relativeTolerance;
-  std::optional<double> absoluteTolerance;
+  TimeCourseOptions run;
   // "-" is standard output; the default is the file's DynamicsFile beside
   // the model file.
   std::optional<std::string> output;
@@ -37,10 +36,6 @@ struct SimulateCommand {
   std::string histogram;
   std::optional<double> histogramAt;
   std::string histogramOut;
-  long maxSteps = 1000000;
-  std::string solver = "auto";
-  // 0: the CPUs the process may use.
-  int threads = 0;
   std::string heatmap;
   std::string heatmapOut;
   std::optional<double> heatmapAt;

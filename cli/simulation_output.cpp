@@ -62,21 +62,17 @@ void SimulationOutput::SetProgress(bool show, double endTime) {
 bool SimulationOutput::WriteHeader() {
   std::vector<std::string> names;
   names.reserve(choices_.tableColumns.size());
-  for (const TableColumn& column : choices_.tableColumns) names.push_back(column.title);
+  for (const ModelQuantity& column : choices_.tableColumns) names.push_back(column.title);
   if (table_->WriteHeader(names)) return true;
   tableFailed_ = true;
   recordFailure_ = fmt::format("cannot write {}: {}", tableName_, std::strerror(errno));
   return false;
 }
 
-double SimulationOutput::Concentration(int32_t metabolite, const std::vector<double>& amounts) const {
-  const Metabolite& record = model_.metabolites[metabolite];
-  return amounts[AmountPosition(model_, metabolite)] / model_.compartments[record.compartment].volume;
-}
-
 bool SimulationOutput::Record(double time, const std::vector<double>& amounts) {
-  const bool tableTime = nextTableTime_ < tableTimes_.size() && tableTimes_[nextTableTime_] == time;
-  const bool heatmapTime = choices_.heatmapAt ? *choices_.heatmapAt == time : tableTime;
+  const std::size_t k = cursor_->Next();
+  const bool tableTime = cursor_->Schedule().IsTableTime(k);
+  const bool heatmapTime = choices_.singleHeatmap ? cursor_->Schedule().IsSingleTime(k) : tableTime;
   if (!layout_.metabolites.empty() && heatmapTime) {
     if (auto error = DrawHeatmap(time, amounts)) {
       recordFailure_ = fmt::format("{} (stopped at time {})", *error, time);
@@ -84,13 +80,12 @@ bool SimulationOutput::Record(double time, const std::vector<double>& amounts) {
     }
   }
   if (!tableTime) return true;
-  ++nextTableTime_;
   plotTimes_.push_back(time);
   for (std::size_t s = 0; s < choices_.plotSpecies.size(); ++s) {
-    plotValues_[s].push_back(Concentration(choices_.plotSpecies[s], amounts));
+    plotValues_[s].push_back(ConcentrationAt(model_, choices_.plotSpecies[s], amounts.data()));
   }
   row_.resize(choices_.tableColumns.size());
-  for (std::size_t i = 0; i < row_.size(); ++i) row_[i] = ColumnValue(model_, choices_.tableColumns[i], amounts);
+  for (std::size_t i = 0; i < row_.size(); ++i) row_[i] = ValueAtState(model_, choices_.tableColumns[i], amounts.data(), time);
   if (table_->WriteRow(time, row_)) {
     tablePassedStart_ = tablePassedStart_ || time > 0;
     return true;
@@ -117,7 +112,7 @@ bool SimulationOutput::StopRequested() { return InterruptRequested(); }
 
 std::string SimulationOutput::HeatmapPath(std::size_t frame) const {
   const std::string& path = choices_.heatmapOut;
-  if (choices_.heatmapAt) return path;
+  if (choices_.singleHeatmap) return path;
   const std::size_t dot = path.rfind('.');
   const std::size_t slash = path.rfind('/');
   const bool hasExtension = dot != std::string::npos && (slash == std::string::npos || dot > slash);
@@ -136,7 +131,7 @@ std::optional<std::string> SimulationOutput::DrawHeatmap(double time, const std:
                         std::numeric_limits<double>::quiet_NaN());
   double low = std::numeric_limits<double>::infinity(), high = -low;
   for (std::size_t i = 0; i < layout_.cells.size(); ++i) {
-    const double value = Concentration(layout_.metabolites[i], amounts);
+    const double value = ConcentrationAt(model_, layout_.metabolites[i], amounts.data());
     heatmap.values[layout_.cells[i]] = value;
     if (!std::isfinite(value)) continue;
     low = std::min(low, value);

@@ -8,8 +8,9 @@
 
 #include "cli/heatmap_drawer.h"
 #include "cli/heatmap_layout.h"
-#include "cli/table_columns.h"
 #include "cli/time_course_table.h"
+#include "simulation/model_quantity.h"
+#include "simulation/output_schedule.h"
 #include "simulation/time_course.h"
 
 namespace plexa {
@@ -26,10 +27,11 @@ namespace plexa::cli {
 class SimulationOutput final : public TimeCourseObserver {
  public:
   struct Choices {
-    std::vector<TableColumn> tableColumns;
+    std::vector<ModelQuantity> tableColumns;
     std::string heatmap;
     std::string heatmapOut;
-    std::optional<double> heatmapAt;
+    // Only one heatmap, at the schedule's single time.
+    bool singleHeatmap = false;
     std::vector<int32_t> plotSpecies;
     std::string plotOut;
   };
@@ -43,9 +45,10 @@ class SimulationOutput final : public TimeCourseObserver {
   std::vector<std::string> CheckPictures() const;
   // The table goes to out; name is its path in messages.
   void SetTable(std::FILE* out, TableLayout layout, std::string name);
-  // The times whose state goes into the table (and the heatmap series and
-  // the plot); any other recorded time is the heatmap's single time.
-  void SetTableTimes(std::vector<double> times) { tableTimes_ = std::move(times); }
+  // The run's times: its table times go into the table (and the heatmap
+  // series and the plot), its single time is the single heatmap's. It must
+  // outlive the run.
+  void SetSchedule(const OutputSchedule& schedule) { cursor_.emplace(schedule); }
   void SetProgress(bool show, double endTime);
 
   bool WriteHeader();
@@ -69,7 +72,6 @@ class SimulationOutput final : public TimeCourseObserver {
   std::optional<std::string> DrawPlot() const;
 
  private:
-  double Concentration(int32_t metabolite, const std::vector<double>& amounts) const;
   std::string HeatmapPath(std::size_t frame) const;
   std::optional<std::string> DrawHeatmap(double time, const std::vector<double>& amounts);
 
@@ -78,8 +80,7 @@ class SimulationOutput final : public TimeCourseObserver {
   Choices choices_;
   std::optional<TimeCourseTable> table_;
   std::string tableName_;
-  std::vector<double> tableTimes_;
-  std::size_t nextTableTime_ = 0;
+  std::optional<ScheduleCursor> cursor_;
   std::vector<double> row_;
   std::string recordFailure_;
   bool tableFailed_ = false;

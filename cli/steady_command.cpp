@@ -22,6 +22,7 @@
 #include "modelfile/model_document.h"
 #include "pictures/pictures.h"
 #include "simulation/jacobian_solver.h"
+#include "simulation/model_run.h"
 #include "simulation/sparse_linearisation.h"
 #include "simulation/sparse_steady_analysis.h"
 #include "simulation/steady_state.h"
@@ -211,8 +212,11 @@ bool WriteUnitStatistics(const Model& model, const SteadyStateOutcome& outcome, 
   ThreadPool pool(UsableThreads());
   UnitStatisticsOutput output(model, GroupUnits(model), table, false, pool);
   output.NameState("steady");
-  output.SetTableTimes({0.0});
-  return output.WriteHeader() && output.Record(0.0, outcome.amounts) && output.Finish();
+  const OutputSchedule state = OutputSchedule::Regular(0, 0, false);
+  output.SetSchedule(state);
+  // A model without steps is steady where it starts.
+  const std::vector<double> amounts = outcome.amounts.empty() ? InitialState(model) : outcome.amounts;
+  return output.WriteHeader() && output.Record(0.0, amounts) && output.Finish();
 }
 
 // What the run needs of the command and the file, resolved before the
@@ -286,7 +290,9 @@ std::optional<std::string> WriteSteadyOutputs(const SteadyCommand& command, cons
     PrintSteadyReport(report, out);
   }
   if (command.heatmap.empty()) return std::nullopt;
-  return SaveSteadyHeatmap(command, model, file, plan.layout, outcome.amounts);
+  // A model without steps is steady where it starts.
+  const std::vector<double> state = outcome.amounts.empty() ? InitialState(model) : outcome.amounts;
+  return SaveSteadyHeatmap(command, model, file, plan.layout, state);
 }
 
 }  // namespace

@@ -1,11 +1,13 @@
 #pragma once
 
 #include <cstdio>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "simulation/output_schedule.h"
 #include "simulation/time_course.h"
-#include "simulation/unit_statistics.h"
+#include "simulation/unit_state_statistics.h"
 
 namespace plexa {
 class Model;
@@ -30,14 +32,15 @@ class UnitStatisticsOutput final : public TimeCourseObserver {
  public:
   UnitStatisticsOutput(const Model& model, UnitGroups groups, std::FILE* out, bool json, ThreadPool& pool);
 
-  // The times whose statistics go into the table; any other recorded time
-  // is the histogram's.
-  void SetTableTimes(std::vector<double> times) { tableTimes_ = std::move(times); }
-  // Keeps the concentration quantiles of group g at every table time (for
-  // the band picture), and its units' concentrations at time t (for the
-  // histogram). Each returns false when no group has that name.
+  // The run's times: the table's rows are at its table times, the
+  // histogram at its single time. It must outlive the run.
+  void SetSchedule(const OutputSchedule& schedule) { cursor_.emplace(schedule); }
+  // Keeps the concentration quantiles of a base metabolite at every table
+  // time (for the band picture), and its units' concentrations at the
+  // schedule's single time (for the histogram). Each returns false when no
+  // group has that name.
   bool KeepBand(const std::string& name);
-  bool KeepHistogram(const std::string& name, double time);
+  bool KeepHistogram(const std::string& name);
   // Adds the rate of the base step name over the units, as the quantity
   // "J(NAME)" of "rate", after the metabolites. False when no step of the
   // units has that name.
@@ -61,31 +64,21 @@ class UnitStatisticsOutput final : public TimeCourseObserver {
   const std::vector<double>& HistogramValues() const { return histogramValues_; }
 
  private:
-  void WriteRow(double time, const std::string& quantity, const char* of, const UnitSummary& summary);
+  void WriteRow(double time, const UnitQuantityStatistics& record);
 
-  const Model& model_;
-  UnitGroups groups_;
+  UnitStateStatistics statistics_;
   std::FILE* out_;
   bool json_;
   ThreadPool& pool_;
   bool firstRecord_ = true;
   std::string text_;
   std::string stateLabel_;
-  std::vector<double> tableTimes_;
-  std::size_t nextTableTime_ = 0;
+  std::optional<ScheduleCursor> cursor_;
   int64_t bandGroup_ = -1;
   std::vector<double> bandTimes_;
   std::vector<std::vector<double>> bandQuantiles_;
   int64_t histogramGroup_ = -1;
-  double histogramTime_ = 0;
   std::vector<double> histogramValues_;
-  // Per group, the summaries of concentrations and of amounts.
-  std::vector<UnitSummary> concentrations_;
-  std::vector<UnitSummary> amounts_;
-  // The requested steps' copies over the units, and their summaries.
-  std::vector<std::string> fluxNames_;
-  std::vector<std::vector<int32_t>> fluxSteps_;
-  std::vector<UnitSummary> fluxes_;
 };
 
 }  // namespace plexa::cli

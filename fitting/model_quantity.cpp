@@ -5,7 +5,6 @@
 #include "model/kinetic_type.h"
 #include "model/model.h"
 #include "modelfile/output_item_types.h"
-#include "simulation/step_rates.h"
 
 namespace plexa {
 namespace {
@@ -89,61 +88,6 @@ std::variant<ModelQuantity, std::string> QuantityResolver::Resolve(const OutputI
       return fmt::format("the item '{}' is of type {} ({}), which this command does not compute", item.title,
                          item.type, OutputItemTypeName(item.type));
   }
-}
-
-double SettingValue(const Model& model, const ModelQuantity& quantity) {
-  using Kind = ModelQuantity::Kind;
-  switch (quantity.kind) {
-    case Kind::Concentration:
-    case Kind::InitialConcentration:
-      return model.metabolites[quantity.index].concentration;
-    case Kind::StepParameter:
-      return model.steps[quantity.index].parameters[quantity.parameter];
-    case Kind::CompartmentVolume:
-      return model.compartments[quantity.index].volume;
-    case Kind::StepRate:
-    case Kind::Time:
-      break;
-  }
-  return 0;
-}
-
-void SetSettingValue(Model& model, const ModelQuantity& quantity, double value) {
-  using Kind = ModelQuantity::Kind;
-  switch (quantity.kind) {
-    case Kind::Concentration:
-    case Kind::InitialConcentration:
-      model.metabolites[quantity.index].concentration = value;
-      return;
-    case Kind::StepParameter:
-      model.steps[quantity.index].parameters[quantity.parameter] = value;
-      return;
-    case Kind::CompartmentVolume:
-      model.compartments[quantity.index].volume = value;
-      return;
-    case Kind::StepRate:
-    case Kind::Time:
-      return;
-  }
-}
-
-double ValueAtState(const Model& model, const ModelQuantity& quantity, const double* amounts, double time) {
-  using Kind = ModelQuantity::Kind;
-  switch (quantity.kind) {
-    case Kind::Concentration: {
-      const Metabolite& metabolite = model.metabolites[quantity.index];
-      return amounts[model.rowPosition[quantity.index]] / model.compartments[metabolite.compartment].volume;
-    }
-    case Kind::StepRate:
-      return static_cast<double>(StepRate(model, amounts, quantity.index));
-    case Kind::Time:
-      return time;
-    case Kind::InitialConcentration:
-    case Kind::StepParameter:
-    case Kind::CompartmentVolume:
-      return SettingValue(model, quantity);
-  }
-  return 0;
 }
 
 }  // namespace plexa
