@@ -45,17 +45,6 @@ std::optional<std::string> CheckEnsemble(const EnsembleCommand& command, int64_t
   return std::nullopt;
 }
 
-// The run of every realisation, each on one thread.
-std::variant<RunRequest, std::string> Request(const EnsembleCommand& command, const SimulationSettings& settings) {
-  std::variant<RunRequest, std::string> request =
-      command.steady ? ResolveSteadyState(command.run, settings) : ResolveTimeCourse(command.run, settings);
-  if (auto* resolved = std::get_if<RunRequest>(&request)) {
-    resolved->integration.threads = 1;
-    resolved->steadyState.integration.threads = 1;
-  }
-  return request;
-}
-
 // The realisations' failures on standard error, in seed order.
 void ShowFailures(std::vector<std::pair<int64_t, std::string>> failures, StderrMessageSink& messages) {
   std::sort(failures.begin(), failures.end());
@@ -160,7 +149,7 @@ int RunEnsemble(const EnsembleCommand& command, CommandContext& context) {
   // The base's settings are every realisation's.
   ModelDocument& base = DocumentKeptUntilExit(context.Models());
   if (!LoadDocument(base, command.build.base, messages, command.build.baseFormat)) return kExitFailed;
-  const std::variant<RunRequest, std::string> resolved = Request(command, base.settings);
+  const std::variant<RunRequest, std::string> resolved = ResolvePointRun(command.run, command.steady, base.settings);
   if (const auto* usage = std::get_if<std::string>(&resolved)) {
     messages.ShowError(*usage);
     return kExitUsage;

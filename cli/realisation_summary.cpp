@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "cli/population_runs.h"
+#include "cli/tab_fields.h"
 #include "simulation/unit_statistics.h"
 
 namespace plexa::cli {
@@ -16,16 +17,6 @@ namespace {
 
 constexpr const char* kStatistics[] = {"mean", "sd", "min", "max", "q05", "q25", "q50", "q75", "q95"};
 constexpr std::size_t kStatisticCount = std::size(kStatistics);
-
-std::vector<std::string_view> Fields(std::string_view line) {
-  std::vector<std::string_view> fields;
-  for (;;) {
-    const std::size_t tab = line.find('\t');
-    fields.push_back(line.substr(0, tab));
-    if (tab == std::string_view::npos) return fields;
-    line = line.substr(tab + 1);
-  }
-}
 
 std::optional<double> Number(std::string_view text) {
   double value = 0;
@@ -45,7 +36,7 @@ std::optional<std::string> RealisationSummary::Add(std::string_view rows) {
   while (!rows.empty()) {
     ++line_;
     const std::size_t end = rows.find('\n');
-    const std::vector<std::string_view> fields = Fields(rows.substr(0, end));
+    const std::vector<std::string_view> fields = TabFields(rows.substr(0, end));
     rows.remove_prefix(end == std::string_view::npos ? rows.size() : end + 1);
     if (fields.size() != width) {
       return fmt::format("line {} of the ensemble's table has {} fields, not {}", line_, fields.size(), width);

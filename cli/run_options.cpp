@@ -83,4 +83,15 @@ std::variant<RunRequest, std::string> ResolveSteadyState(const TimeCourseOptions
   return request;
 }
 
+std::variant<RunRequest, std::string> ResolvePointRun(const TimeCourseOptions& options, bool steady,
+                                                      const SimulationSettings& file) {
+  std::variant<RunRequest, std::string> request =
+      steady ? ResolveSteadyState(options, file) : ResolveTimeCourse(options, file);
+  if (auto* resolved = std::get_if<RunRequest>(&request)) {
+    resolved->integration.threads = 1;
+    resolved->steadyState.integration.threads = 1;
+  }
+  return request;
+}
+
 }  // namespace plexa::cli

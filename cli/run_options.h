@@ -40,4 +40,10 @@ std::variant<RunRequest, std::string> ResolveTimeCourse(const TimeCourseOptions&
 std::variant<RunRequest, std::string> ResolveSteadyState(const TimeCourseOptions& options,
                                                          const SimulationSettings& file);
 
+// The time course or steady state of one point of a scan or one
+// realisation of an ensemble: as above, on one thread, since the points
+// share the cores.
+std::variant<RunRequest, std::string> ResolvePointRun(const TimeCourseOptions& options, bool steady,
+                                                      const SimulationSettings& file);
+
 }  // namespace plexa::cli

@@ -29,17 +29,6 @@ std::string PointPrefix(int64_t point, const std::vector<double>& values) {
   return prefix;
 }
 
-std::variant<RunRequest, std::string> Request(const ScanCommand& command, const SimulationSettings& settings) {
-  std::variant<RunRequest, std::string> request =
-      command.steady ? ResolveSteadyState(command.run, settings) : ResolveTimeCourse(command.run, settings);
-  if (auto* resolved = std::get_if<RunRequest>(&request)) {
-    // The points share the cores: each runs on one.
-    resolved->integration.threads = 1;
-    resolved->steadyState.integration.threads = 1;
-  }
-  return request;
-}
-
 // Runs the points of the shard; each point's rows, or its failure.
 class PointRunner {
  public:
@@ -112,7 +101,7 @@ std::optional<std::string> CheckOptions(const ScanCommand& command, Shard& shard
 std::optional<std::string> PlanRuns(const ScanCommand& command, const ModelDocument& document, ScanPlan& plan,
                                     std::variant<RunRequest, std::string>& request) {
   if (auto error = PlanScan(command, document, plan)) return error;
-  request = Request(command, document.settings);
+  request = ResolvePointRun(command.run, command.steady, document.settings);
   if (const auto* error = std::get_if<std::string>(&request)) return *error;
   return BandRefusal(command, plan);
 }

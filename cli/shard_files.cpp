@@ -8,6 +8,8 @@
 #include <fstream>
 #include <algorithm>
 
+#include "cli/tab_fields.h"
+
 namespace plexa::cli {
 namespace {
 
@@ -18,16 +20,6 @@ std::optional<int64_t> Integer(std::string_view text) {
   const auto [stop, error] = std::from_chars(text.data(), text.data() + text.size(), value);
   if (error != std::errc() || stop != text.data() + text.size()) return std::nullopt;
   return value;
-}
-
-std::vector<std::string_view> Fields(std::string_view line) {
-  std::vector<std::string_view> fields;
-  for (;;) {
-    const std::size_t tab = line.find('\t');
-    fields.push_back(line.substr(0, tab));
-    if (tab == std::string_view::npos) return fields;
-    line = line.substr(tab + 1);
-  }
 }
 
 // A first line longer than this is no shard's.
@@ -63,7 +55,7 @@ std::variant<ShardHead, std::string> ReadShardHead(const std::string& path) {
       fmt::format("{} is no shard file (its first line must be {} KIND RUN K N TOTAL)", path, kMagic);
   const std::optional<std::string> first = Line(in, kLongestShardLine);
   if (!first) return notShard;
-  const std::vector<std::string_view> fields = Fields(std::string_view(*first).substr(0, first->size() - 1));
+  const std::vector<std::string_view> fields = TabFields(std::string_view(*first).substr(0, first->size() - 1));
   if (fields.size() != 6 || fields[0] != kMagic) return notShard;
   ShardHead head;
   head.path = path;

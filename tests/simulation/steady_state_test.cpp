@@ -95,6 +95,18 @@ class SteadyStateTest : public testing::BuiltInTypesTest {
       if (metabolite.name == name) metabolite.concentration = concentration;
     }
   }
+  // The exchange example on a grid with A mobile and k1 scattered by 40 %,
+  // so that the cells differ and the one relation A + B spans them all.
+  void BuildExchangeGrid(int32_t rows, int32_t columns, Model& grid) {
+    LoadExample("exchange.zym");
+    document_.model.metabolites[0].mobile = 1;
+    document_.model.steps[0].parameterScatter[0] = Scatter{ScatterDistribution::Uniform, 40};
+    ExtensionSettings extension = ExtensionSettings::StartValues();
+    extension.gridRows = rows;
+    extension.gridColumns = columns;
+    RandomVariates random;
+    ASSERT_TRUE(BuildExtendedModel(document_.model, extension, Types(), random, grid));
+  }
   LinearisedSystem LineariseAt(const SteadyStateOutcome& outcome) const {
     return Linearise(document_.model, outcome.amounts, 1e-4);
   }
@@ -272,15 +284,8 @@ TEST_F(SteadyStateTest, ControlCoefficientsObeyTheTheorems) {
 // solver finds, on a 4 x 5 exchange grid whose cells differ in k1 and
 // exchange A, with the one relation A + B that spans every cell.
 TEST_F(SteadyStateTest, KrylovSolverAgreesWithTheDirectOne) {
-  LoadExample("exchange.zym");
-  document_.model.metabolites[0].mobile = 1;
-  document_.model.steps[0].parameterScatter[0] = Scatter{ScatterDistribution::Uniform, 40};
-  ExtensionSettings extension = ExtensionSettings::StartValues();
-  extension.gridRows = 4;
-  extension.gridColumns = 5;
-  RandomVariates random;
   Model grid;
-  ASSERT_TRUE(BuildExtendedModel(document_.model, extension, Types(), random, grid));
+  ASSERT_NO_FATAL_FAILURE(BuildExchangeGrid(4, 5, grid));
   settings_.strategy = SteadyStateStrategy::Newton;
   settings_.integration.solver = LinearSolverKind::Direct;
   const SteadyStateOutcome direct = FindSteadyState(grid, settings_);
@@ -296,15 +301,8 @@ TEST_F(SteadyStateTest, KrylovSolverAgreesWithTheDirectOne) {
 // GMRES with the two-level preconditioner, which serves the analyses of
 // models too large for the LU factors, solves as the factors do.
 TEST_F(SteadyStateTest, KrylovSolvesOfTheJacobianAgreeWithTheFactors) {
-  LoadExample("exchange.zym");
-  document_.model.metabolites[0].mobile = 1;
-  document_.model.steps[0].parameterScatter[0] = Scatter{ScatterDistribution::Uniform, 40};
-  ExtensionSettings extension = ExtensionSettings::StartValues();
-  extension.gridRows = 6;
-  extension.gridColumns = 7;
-  RandomVariates random;
   Model grid;
-  ASSERT_TRUE(BuildExtendedModel(document_.model, extension, Types(), random, grid));
+  ASSERT_NO_FATAL_FAILURE(BuildExchangeGrid(6, 7, grid));
   const SteadyStateOutcome outcome = FindSteadyState(grid, settings_);
   ASSERT_TRUE(outcome.found);
   const SparseLinearisation linear = LineariseSparse(grid, outcome.amounts, 1e-6);
