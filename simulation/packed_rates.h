@@ -43,7 +43,10 @@ class PackedRates {
     int8_t productCount;
     int32_t substrates[3];
     int32_t products[3];
-    int64_t firstParameter;
+    // 32 bits keep the record at 32 bytes, a quarter less than with 64 on
+    // a grid of millions of steps; a step whose parameters would start
+    // beyond them keeps the general path.
+    uint32_t firstParameter;
   };
 
   // A packed law and what its record reads: its first parameters, and its
