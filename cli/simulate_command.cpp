@@ -247,16 +247,18 @@ int FinishTable(const Model& model, const RunResult& result, SimulationOutput& o
 }
 
 // A run, which is only ever followed by the end of the process, reads
-// neither the analysis's working matrices nor the texts that only a saved
-// or listed model shows: the equations as read and the moieties' names,
-// which name every term of a relation (on a grid of a million units one
-// name spans every unit). Together they are a third of a loaded grid's
-// memory. The load leaves them in the heap among smaller blocks, whose
-// pages only go back to the system when the heap is trimmed.
+// neither the analysis's working matrices and step order nor the texts
+// that only a saved or listed model shows: the equations as read and the
+// moieties' names, which name every term of a relation (on a grid of a
+// million units one name spans every unit). Together they are a fifth of a
+// loaded grid's memory. The load leaves them in the heap among smaller
+// blocks, whose pages only go back to the system when the heap is trimmed.
 void ReleaseWhatARunDoesNotRead(Model& model) {
   model.reducedStoichiometry.Reset(0, 0);
   model.eliminationFactors.Reset(0, 0);
   model.equations = {};
+  std::vector<int32_t>().swap(model.columnOrder);
+  std::vector<int32_t>().swap(model.columnPosition);
   for (Metabolite& moiety : model.moieties) moiety.name = InlineString();
   malloc_trim(0);
 }

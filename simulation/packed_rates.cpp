@@ -44,6 +44,7 @@ PackedRates::PackedRates(const Model& model) : recordOfStep_(model.stepCount, -1
   // up to twice their size.
   records_.shrink_to_fit();
   parameters_.shrink_to_fit();
+  if (records_.size() == static_cast<std::size_t>(model.stepCount)) std::vector<int32_t>().swap(recordOfStep_);
 }
 
 void PackedRates::AddRecord(const Model& model, int32_t j, const PackedLaw& law) {

@@ -28,7 +28,7 @@ class PackedRates {
   explicit PackedRates(const Model& model);
 
   // The record of a step, or -1 when it has none.
-  int32_t RecordOf(int32_t step) const { return recordOfStep_[step]; }
+  int32_t RecordOf(int32_t step) const { return recordOfStep_.empty() ? step : recordOfStep_[step]; }
 
   // The rate of a record at the amounts (indexed by analysis position).
   long double Rate(int32_t record, const double* amounts) const;
@@ -72,6 +72,8 @@ class PackedRates {
 
   std::vector<Record> records_;
   std::vector<double> parameters_;
+  // Empty when every step has a record, step j's being record j: the
+  // common case of a grid, where the map would only repeat the index.
   std::vector<int32_t> recordOfStep_;
   // The volume of each metabolite's compartment, by analysis position.
   std::vector<double> volumes_;
