@@ -7,9 +7,10 @@
 # the reference's time and memory). Then the accuracy of the Krylov solver
 # on the exchange grid against the direct one and a tight run, in
 # tolerance units (target: 10), and, with MOONSHOT=1, the glycolysis
-# example on a 1024 x 1024 grid (target: 300 s and 8 GB).
+# example on a 1024 x 1024 grid (target: 300 s and 8 GB). On a shared
+# machine CORES names two idle cores instead of 0,1.
 #
-#   bench/simulate_scale.sh [BUILD_DIR]
+#   [CORES=12,13] bench/simulate_scale.sh [BUILD_DIR]
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build="${1:-build}"
@@ -18,7 +19,7 @@ reference="$build/bin/cvode_reference"
 runs="${RUNS:-3}"
 out=$(mktemp -d)
 trap 'rm -rf "$out"' EXIT
-pin=(taskset -c 0,1)
+pin=(taskset -c "${CORES:-0,1}")
 
 # measure FILE COMMAND...: appends "seconds kilobytes" of one run to FILE.
 measure() {

@@ -6,6 +6,8 @@
 #include <cerrno>
 #include <cstring>
 
+#include <malloc.h>
+
 #include "app/available_memory.h"
 #include "cli/command_context.h"
 #include "cli/document_files.h"
@@ -88,9 +90,27 @@ std::optional<std::string> SaveUnitPictures(const SimulateCommand& command, cons
   return SaveHistogramPicture(command.histogram, unit, histogramAt, output.HistogramValues(), command.histogramOut);
 }
 
+// Hands every state on to the output, and releases the model's matrices
+// once the run has its own copies: the command reads neither again.
+class ReleasingObserver final : public TimeCourseObserver {
+ public:
+  ReleasingObserver(Model& model, TimeCourseObserver& output) : model_(model), output_(output) {}
+  bool Record(double time, const std::vector<double>& amounts) override { return output_.Record(time, amounts); }
+  void Progress(double time) override { output_.Progress(time); }
+  bool StopRequested() override { return output_.StopRequested(); }
+  void ModelMatricesCopied() override {
+    model_.stoichiometry.Reset(0, 0);
+    model_.conservationMatrix.Reset(0, 0);
+  }
+
+ private:
+  Model& model_;
+  TimeCourseObserver& output_;
+};
+
 // The statistics over the units at every output time, in place of the
 // table of every column.
-int RunUnitStatistics(const SimulateCommand& command, const ModelDocument& document, RunRequest request,
+int RunUnitStatistics(const SimulateCommand& command, ModelDocument& document, RunRequest request,
                       const std::string& path, StderrMessageSink& messages) {
   const Model& model = document.model;
   UnitGroups groups = GroupUnits(model);
@@ -127,7 +147,8 @@ int RunUnitStatistics(const SimulateCommand& command, const ModelDocument& docum
     messages.ShowError(fmt::format("cannot write {}: {}", path, std::strerror(errno)));
     return kExitFailed;
   }
-  const RunResult result = RunModel(model, request, output);
+  ReleasingObserver observer(document.model, output);
+  const RunResult result = RunModel(model, request, observer);
   if (result.course.status == TimeCourseOutcome::Status::RecordFailed || !output.Finish()) {
     messages.ShowError(fmt::format("cannot write {}: {}", path, std::strerror(errno)));
     return kExitFailed;
@@ -225,8 +246,25 @@ int FinishTable(const Model& model, const RunResult& result, SimulationOutput& o
   return status;
 }
 
+// A run, which is only ever followed by the end of the process, reads
+// neither the analysis's working matrices and step order nor the texts
+// that only a saved or listed model shows: the equations as read and the
+// moieties' names, which name every term of a relation (on a grid of a
+// million units one name spans every unit). Together they are a fifth of a
+// loaded grid's memory. The load leaves them in the heap among smaller
+// blocks, whose pages only go back to the system when the heap is trimmed.
+void ReleaseWhatARunDoesNotRead(Model& model) {
+  model.reducedStoichiometry.Reset(0, 0);
+  model.eliminationFactors.Reset(0, 0);
+  model.equations = {};
+  std::vector<int32_t>().swap(model.columnOrder);
+  std::vector<int32_t>().swap(model.columnPosition);
+  for (Metabolite& moiety : model.moieties) moiety.name = InlineString();
+  malloc_trim(0);
+}
+
 // The table of the chosen columns, with its heatmaps and plot.
-int RunTable(const SimulateCommand& command, const ModelDocument& document, RunRequest request,
+int RunTable(const SimulateCommand& command, ModelDocument& document, RunRequest request,
              const std::string& path, StderrMessageSink& messages) {
   const Model& model = document.model;
   const SimulationSettings& settings = document.settings;
@@ -259,7 +297,8 @@ int RunTable(const SimulateCommand& command, const ModelDocument& document, RunR
     messages.ShowError(output.RecordFailure());
     return kExitFailed;
   }
-  const RunResult result = RunModel(model, request, output);
+  ReleasingObserver observer(document.model, output);
+  const RunResult result = RunModel(model, request, observer);
   output.EndProgress();
   ShowRunNotes(command, model, result.course, messages);
   return FinishTable(model, result, output, table, messages);
@@ -275,11 +314,7 @@ int RunSimulate(const SimulateCommand& command, CommandContext& context) {
   }
   ModelDocument document(context.Models());
   if (!LoadDocument(document, command.model, messages)) return kExitFailed;
-  // The analysis's working matrices are not read by a run, which is only
-  // ever followed by the end of the process: on a grid of a million units
-  // they are a fifth of its memory.
-  document.model.reducedStoichiometry.Reset(0, 0);
-  document.model.eliminationFactors.Reset(0, 0);
+  ReleaseWhatARunDoesNotRead(document.model);
   std::variant<RunRequest, std::string> resolved = ResolveTimeCourse(command.run, document.settings);
   if (const auto* usage = std::get_if<std::string>(&resolved)) {
     messages.ShowError(*usage);

@@ -1,5 +1,6 @@
 #include "simulation/packed_rates.h"
 
+#include <limits>
 #include <optional>
 
 #include "model/kinetic_type.h"
@@ -43,6 +44,7 @@ PackedRates::PackedRates(const Model& model) : recordOfStep_(model.stepCount, -1
   // up to twice their size.
   records_.shrink_to_fit();
   parameters_.shrink_to_fit();
+  if (records_.size() == static_cast<std::size_t>(model.stepCount)) std::vector<int32_t>().swap(recordOfStep_);
 }
 
 void PackedRates::AddRecord(const Model& model, int32_t j, const PackedLaw& law) {
@@ -50,7 +52,8 @@ void PackedRates::AddRecord(const Model& model, int32_t j, const PackedLaw& law)
   const int32_t substrates = law.substrates == kAll ? step.SubstrateCount() : law.substrates;
   const int32_t products = law.products == kAll ? step.ProductCount() : law.products;
   if (substrates > kMostReactants || products > kMostReactants || step.SubstrateCount() < substrates ||
-      step.ProductCount() < products || step.ParameterCount() < law.parameters) {
+      step.ProductCount() < products || step.ParameterCount() < law.parameters ||
+      parameters_.size() > std::numeric_limits<uint32_t>::max()) {
     return;
   }
   Record record{};
@@ -59,7 +62,7 @@ void PackedRates::AddRecord(const Model& model, int32_t j, const PackedLaw& law)
   record.productCount = static_cast<int8_t>(products);
   for (int i = 0; i < substrates; ++i) record.substrates[i] = model.rowPosition[step.substrates[i]];
   for (int i = 0; i < products; ++i) record.products[i] = model.rowPosition[step.products[i]];
-  record.firstParameter = static_cast<int64_t>(parameters_.size());
+  record.firstParameter = static_cast<uint32_t>(parameters_.size());
   for (int i = 0; i < law.parameters; ++i) parameters_.push_back(step.parameters[i]);
   recordOfStep_[j] = static_cast<int32_t>(records_.size());
   records_.push_back(record);

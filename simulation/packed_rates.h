@@ -28,7 +28,7 @@ class PackedRates {
   explicit PackedRates(const Model& model);
 
   // The record of a step, or -1 when it has none.
-  int32_t RecordOf(int32_t step) const { return recordOfStep_[step]; }
+  int32_t RecordOf(int32_t step) const { return recordOfStep_.empty() ? step : recordOfStep_[step]; }
 
   // The rate of a record at the amounts (indexed by analysis position).
   long double Rate(int32_t record, const double* amounts) const;
@@ -43,7 +43,10 @@ class PackedRates {
     int8_t productCount;
     int32_t substrates[3];
     int32_t products[3];
-    int64_t firstParameter;
+    // 32 bits keep the record at 32 bytes, a quarter less than with 64 on
+    // a grid of millions of steps; a step whose parameters would start
+    // beyond them keeps the general path.
+    uint32_t firstParameter;
   };
 
   // A packed law and what its record reads: its first parameters, and its
@@ -69,6 +72,8 @@ class PackedRates {
 
   std::vector<Record> records_;
   std::vector<double> parameters_;
+  // Empty when every step has a record, step j's being record j: the
+  // common case of a grid, where the map would only repeat the index.
   std::vector<int32_t> recordOfStep_;
   // The volume of each metabolite's compartment, by analysis position.
   std::vector<double> volumes_;

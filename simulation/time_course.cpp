@@ -419,6 +419,7 @@ TimeCourseOutcome RunTimeCourse(const Model& model, const std::vector<double>& t
   try {
     ThreadPool pool(settings.threads > 0 ? settings.threads : ThreadsForModel(model.stepCount, model.metaboliteCount));
     Integration integration(model, settings, observer, pool);
+    observer.ModelMatricesCopied();
     return integration.Run(times);
   } catch (const std::bad_alloc&) {
     outcome.detail = "out of memory";

@@ -66,6 +66,11 @@ class TimeCourseObserver {
   virtual void Progress(double /*time*/) {}
   // Polled during the integration; true ends the run (Interrupted).
   virtual bool StopRequested() { return false; }
+  // Called once, before the first state is recorded, when the run holds
+  // its own copies of the model's stoichiometry and conservation matrix and
+  // reads neither again: an owner of the model that will not read them
+  // either may release them for the rest of the run.
+  virtual void ModelMatricesCopied() {}
 };
 
 struct TimeCourseOutcome {

@@ -24,10 +24,26 @@ class ReactionSystemTest : public testing::BuiltInTypesTest {
   // The glycolysis example on a 2 x 2 grid with mobile glucose and scattered
   // volumes, so that rates read volumes other than 1 and transport steps
   // join the units.
-  void BuildGlycolysisGrid() {
+  void BuildGlycolysisGrid() { BuildGrid("glycolysis.zym", "Glc", false); }
+  // Every law of the examples has a packed record; here the first
+  // Henri-Michaelis-Menten step of every unit takes a law that has none.
+  void BuildGlycolysisGridWithGeneralSteps() { BuildGrid("glycolysis.zym", "Glc", true); }
+
+  void BuildGrid(const std::string& example, const std::string& mobile, bool oneGeneralStep) {
     ModelDocument document(Context());
-    ASSERT_EQ(document.Load(PLEXA_SOURCE_DIR "/examples/glycolysis.zym"), 1);
-    for (Metabolite& metabolite : document.model.metabolites) metabolite.mobile = metabolite.name == "Glc";
+    ASSERT_EQ(document.Load(PLEXA_SOURCE_DIR "/examples/" + example), 1);
+    for (Metabolite& metabolite : document.model.metabolites) metabolite.mobile = metabolite.name == mobile;
+    if (oneGeneralStep) {
+      auto henri = std::find_if(document.model.steps.begin(), document.model.steps.end(), [](const Step& step) {
+        return step.kineticTypeName.str() == "Henri-Michaelis-Menten (irreversible)";
+      });
+      ASSERT_NE(henri, document.model.steps.end());
+      henri->kineticTypeName = "Substrate inhibition (irr)";
+      henri->kineticType = Types().Lookup("Substrate inhibition (irr)");
+      ASSERT_NE(henri->kineticType, nullptr);
+      henri->SetParameterCount(3);
+      for (int i = 0; i < 3; ++i) henri->parameters[i] = 0.5 + i;
+    }
     for (Compartment& compartment : document.model.compartments) {
       compartment.volumeScatter = Scatter{ScatterDistribution::Uniform, 40};
     }
@@ -37,15 +53,29 @@ class ReactionSystemTest : public testing::BuiltInTypesTest {
     ASSERT_TRUE(BuildExtendedModel(document.model, settings, Types(), random, model_));
   }
 
+  void ExpectRatesOfTheLaws();
+
   Model model_;
   // Two threads, so the pool's chunks are shared out.
   ThreadPool pool_{2};
 };
 
 // The packed mass-action records and the general path give every step the
-// rate its law gives, to the last bit, at the initial state and elsewhere.
+// rate its law gives, to the last bit, at the initial state and elsewhere,
+// in a model of both kinds of steps and in one whose steps are all packed.
 TEST_F(ReactionSystemTest, RatesAreThoseOfTheLaws) {
-  BuildGlycolysisGrid();
+  for (const bool allPacked : {false, true}) {
+    SCOPED_TRACE(allPacked ? "all packed" : "some general");
+    if (allPacked) {
+      BuildGlycolysisGrid();
+    } else {
+      BuildGlycolysisGridWithGeneralSteps();
+    }
+    ExpectRatesOfTheLaws();
+  }
+}
+
+void ReactionSystemTest::ExpectRatesOfTheLaws() {
   ReactionSystem system(model_, pool_);
   std::vector<double> y(system.InternalCount());
   system.InitialState(y.data());

@@ -159,6 +159,45 @@ TEST_F(TimeCourseTest, ConservedTotalsStayConstant) {
   EXPECT_NE(observer.states.front(), observer.states.back());
 }
 
+// An owner that releases the matrices when the run says it has copied
+// them sees the states of a run that kept them, to the last bit, with
+// either solver: the run reads neither matrix after the call, which comes
+// once, before the first record.
+TEST_F(TimeCourseTest, MatricesReleasedOnceCopiedChangeNoState) {
+  class ReleasingObserver final : public RecordingObserver {
+   public:
+    explicit ReleasingObserver(Model& model) : model_(model) {}
+    bool Record(double time, const std::vector<double>& amounts) override {
+      EXPECT_EQ(calls, 1) << "at t = " << time;
+      return RecordingObserver::Record(time, amounts);
+    }
+    void ModelMatricesCopied() override {
+      ++calls;
+      model_.stoichiometry.Reset(0, 0);
+      model_.conservationMatrix.Reset(0, 0);
+    }
+    int calls = 0;
+
+   private:
+    Model& model_;
+  };
+  for (const LinearSolverKind solver : {LinearSolverKind::Direct, LinearSolverKind::Krylov}) {
+    SCOPED_TRACE(solver == LinearSolverKind::Direct ? "direct" : "krylov");
+    LoadExample("glycolysis.zym");
+    IntegrationSettings settings;
+    settings.solver = solver;
+    RecordingObserver kept;
+    ASSERT_EQ(RunTimeCourse(document_.model, EqualTimes(20, 10), settings, kept).status,
+              TimeCourseOutcome::Status::Completed);
+    ReleasingObserver released(document_.model);
+    ASSERT_EQ(RunTimeCourse(document_.model, EqualTimes(20, 10), settings, released).status,
+              TimeCourseOutcome::Status::Completed);
+    EXPECT_EQ(released.calls, 1);
+    EXPECT_EQ(document_.model.stoichiometry.Rows(), 0);
+    EXPECT_EQ(released.states, kept.states);
+  }
+}
+
 TEST_F(TimeCourseTest, InitialRatesReadAmounts) {
   Load(sections::kUserDecay);
   EXPECT_EQ(InitialRates(document_.model), std::vector<double>{0.3 * 2});
