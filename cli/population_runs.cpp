@@ -72,8 +72,8 @@ std::string UnitRows(const Model& model, const RunRequest& request, const Record
   }
   UnitRecorder recorder(statistics, request.schedule);
   const RunResult result = RunModel(model, request, recorder);
-  if (!result.completed) {
-    failure = result.failure;
+  if (!result.status) {
+    failure = result.status.message();
     return {};
   }
   std::string text;
@@ -144,22 +144,22 @@ std::string RunRows(const Model& model, const TaskSections& tasks, const RunRequ
   }
   StoppableQuantities recorder(model, quantities, request.schedule);
   const RunResult result = RunModel(model, request, recorder);
-  if (!result.completed) {
-    failure = result.failure;
+  if (!result.status) {
+    failure = result.status.message();
     return {};
   }
   const std::vector<double> times = request.schedule.TableTimes();
   std::string text;
-  const std::vector<std::vector<double>>& rows = recorder.Recorder().Rows();
-  for (std::size_t t = 0; t < rows.size(); ++t) {
+  const std::vector<double>& values = recorder.Recorder().Values();
+  for (std::size_t t = 0; t < recorder.Recorder().RowCount(); ++t) {
     text += prefix;
     bool first = true;
     if (!request.steady) {
       text += TableNumber(times[t]);
       first = false;
     }
-    for (const double value : rows[t]) {
-      text += (first ? "" : "\t") + TableNumber(value);
+    for (std::size_t q = 0; q < quantities.size(); ++q) {
+      text += (first ? "" : "\t") + TableNumber(values[t * quantities.size() + q]);
       first = false;
     }
     text += '\n';

@@ -121,7 +121,7 @@ class ResidualTable {
       for (std::size_t k = first_; k < row.size(); ++k) {
         if (std::isnan(row[k])) continue;
         const double residual =
-            course.failure.empty() ? evaluator.Observed(stateIndex_[r], k - first_) - row[k] : kFailedResidual;
+            course.status.ok() ? evaluator.Observed(stateIndex_[r], k - first_) - row[k] : kFailedResidual;
         residuals[i++] = residual;
         sum += residual * residual;
       }
@@ -272,8 +272,8 @@ FitResult RunFitTask(ModelDocument& document, const TaskRunOptions& options) {
   // The last evaluation is at the result itself, so the model, the curves
   // and the objective all describe it.
   const ObservedCourse& final = evaluator.Evaluate(run.values);
-  if (!final.failure.empty()) {
-    result.errors.push_back("the model cannot be evaluated at the result of the fit: " + final.failure);
+  if (!final.status) {
+    result.errors.push_back("the model cannot be evaluated at the result of the fit: " + final.status.message());
     return result;
   }
   result.objective = table.Fill(evaluator, final, scratch.data());
@@ -293,7 +293,7 @@ FitResult RunFitTask(ModelDocument& document, const TaskRunOptions& options) {
   } else {
     result.times = CurveTimes(plan.times.back());
     ObservedCourse curve = ObserveTimeCourse(model, result.times, observed, options.integration);
-    if (curve.failure.empty()) result.fittedAtTimes = std::move(curve.values);
+    if (curve.status.ok()) result.fittedAtTimes = std::move(curve.values);
   }
   model.ComputeMoietyTotals();
   return result;

@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 
+#include "model/check.h"
 #include "model/model.h"
 #include "simulation/step_rates.h"
 
@@ -31,18 +32,14 @@ TimeCourseOutcome ConstantCourse(const Model& model, const std::vector<double>& 
 RunResult FindSteady(const Model& model, const RunRequest& request, TimeCourseObserver& observer) {
   RunResult result;
   result.steadyState = FindSteadyState(model, request.steadyState);
-  if (!result.steadyState.found) {
-    result.failure = "no steady state found:";
-    for (const std::string& failure : result.steadyState.failures) result.failure += "\n  " + failure;
-    return result;
-  }
+  result.status = SteadyStateStatus(result.steadyState);
+  if (!result.status) return result;
   // A model without steps is steady where it starts.
   const std::vector<double>& state = model.stepCount > 0 ? result.steadyState.amounts : InitialState(model);
   if (!observer.Record(0, state)) {
     result.course.status = TimeCourseOutcome::Status::RecordFailed;
-    return result;
+    result.status = TimeCourseStatus(result.course, model);
   }
-  result.completed = true;
   return result;
 }
 
@@ -59,21 +56,31 @@ std::vector<double> InitialState(const Model& model) {
   return amounts;
 }
 
-std::string DescribeTimeCourseFailure(const TimeCourseOutcome& outcome, const Model& model) {
-  using Status = TimeCourseOutcome::Status;
+Status TimeCourseStatus(const TimeCourseOutcome& outcome, const Model& model) {
+  using Kind = TimeCourseOutcome::Status;
   switch (outcome.status) {
-    case Status::RateNotFinite:
-      return fmt::format("the rate of step {} is not finite at time {}", model.steps[outcome.step].name,
-                         outcome.time);
-    case Status::SolverFailed:
-      return fmt::format("the integration failed at time {}: {}", outcome.time, outcome.detail);
-    case Status::Interrupted:
-      return fmt::format("interrupted at time {}", outcome.time);
-    case Status::OutOfResources:
-      return fmt::format("the simulation stopped at time {}: {}", outcome.time, outcome.detail);
-    default:
+    case Kind::Completed:
       return {};
+    case Kind::RateNotFinite:
+      return Status::Failure(
+          fmt::format("the rate of step {} is not finite at time {}", model.steps[outcome.step].name, outcome.time));
+    case Kind::SolverFailed:
+      return Status::Failure(fmt::format("the integration failed at time {}: {}", outcome.time, outcome.detail));
+    case Kind::Interrupted:
+      return Status::Failure(fmt::format("interrupted at time {}", outcome.time));
+    case Kind::RecordFailed:
+      return Status::Failure(fmt::format("the state of time {} was not recorded", outcome.time));
+    case Kind::OutOfResources:
+      return Status::Failure(fmt::format("the simulation stopped at time {}: {}", outcome.time, outcome.detail));
   }
+  CheckFailed(__FILE__, __LINE__, "a time course ends in one of TimeCourseOutcome's states");
+}
+
+Status SteadyStateStatus(const SteadyStateOutcome& outcome) {
+  if (outcome.found) return {};
+  std::string message = "no steady state found:";
+  for (const std::string& failure : outcome.failures) message += "\n  " + failure;
+  return Status::Failure(std::move(message));
 }
 
 RunResult RunModel(const Model& model, const RunRequest& request, TimeCourseObserver& observer) {
@@ -82,19 +89,20 @@ RunResult RunModel(const Model& model, const RunRequest& request, TimeCourseObse
   const std::vector<double>& times = request.schedule.Times();
   result.course = Integrated(model) ? RunTimeCourse(model, times, request.integration, observer)
                                     : ConstantCourse(model, times, observer);
-  result.completed = result.course.status == TimeCourseOutcome::Status::Completed;
-  result.failure = DescribeTimeCourseFailure(result.course, model);
+  result.status = TimeCourseStatus(result.course, model);
   return result;
 }
 
 QuantityRecorder::QuantityRecorder(const Model& model, const std::vector<ModelQuantity>& quantities,
                                    const OutputSchedule& schedule)
-    : model_(model), quantities_(quantities), cursor_(schedule) {}
+    : model_(model), quantities_(quantities), cursor_(schedule) {
+  values_.reserve(schedule.Size() * quantities.size());
+}
 
 bool QuantityRecorder::Record(double time, const std::vector<double>& amounts) {
   if (!cursor_.Schedule().IsTableTime(cursor_.Next())) return true;
-  std::vector<double>& row = rows_.emplace_back(quantities_.size());
-  for (std::size_t q = 0; q < quantities_.size(); ++q) row[q] = ValueAtState(model_, quantities_[q], amounts.data(), time);
+  for (const ModelQuantity& quantity : quantities_) values_.push_back(ValueAtState(model_, quantity, amounts.data(), time));
+  ++rows_;
   return true;
 }
 
