@@ -128,7 +128,7 @@ int RunUnitStatistics(const SimulateCommand& command, const ModelDocument& docum
     return kExitFailed;
   }
   const RunResult result = RunModel(model, request, output);
-  if (result.course.status == TimeCourseOutcome::Status::RecordFailed || !output.Finish()) {
+  if (result.course.end == TimeCourseOutcome::End::RecordFailed || !output.Finish()) {
     messages.ShowError(fmt::format("cannot write {}: {}", path, std::strerror(errno)));
     return kExitFailed;
   }
@@ -193,7 +193,7 @@ void ShowRunNotes(const SimulateCommand& command, const Model& model, const Time
 int FinishTable(const RunResult& result, SimulationOutput& output, OutputFile& table,
                 StderrMessageSink& messages) {
   int status = kExitSuccess;
-  if (result.course.status == TimeCourseOutcome::Status::RecordFailed) {
+  if (result.course.end == TimeCourseOutcome::End::RecordFailed) {
     messages.ShowError(output.RecordFailure());
     status = kExitFailed;
   } else if (!result.status) {

@@ -1,8 +1,5 @@
 #include "simulation/model_run.h"
 
-#include <fmt/format.h>
-
-#include "model/check.h"
 #include "model/model.h"
 #include "simulation/step_rates.h"
 
@@ -18,11 +15,11 @@ bool Integrated(const Model& model) { return model.stepCount > 0 && model.intern
 TimeCourseOutcome ConstantCourse(const Model& model, const std::vector<double>& times, TimeCourseObserver& observer) {
   const std::vector<double> amounts = InitialState(model);
   TimeCourseOutcome outcome;
-  outcome.status = TimeCourseOutcome::Status::Completed;
   for (const double time : times) {
     outcome.time = time;
     if (!observer.Record(time, amounts)) {
-      outcome.status = TimeCourseOutcome::Status::RecordFailed;
+      outcome.end = TimeCourseOutcome::End::RecordFailed;
+      outcome.status = TimeCourseStatus(outcome, model);
       break;
     }
   }
@@ -37,8 +34,9 @@ RunResult FindSteady(const Model& model, const RunRequest& request, TimeCourseOb
   // A model without steps is steady where it starts.
   const std::vector<double>& state = model.stepCount > 0 ? result.steadyState.amounts : InitialState(model);
   if (!observer.Record(0, state)) {
-    result.course.status = TimeCourseOutcome::Status::RecordFailed;
-    result.status = TimeCourseStatus(result.course, model);
+    result.course.end = TimeCourseOutcome::End::RecordFailed;
+    result.course.status = TimeCourseStatus(result.course, model);
+    result.status = result.course.status;
   }
   return result;
 }
@@ -56,26 +54,6 @@ std::vector<double> InitialState(const Model& model) {
   return amounts;
 }
 
-Status TimeCourseStatus(const TimeCourseOutcome& outcome, const Model& model) {
-  using Kind = TimeCourseOutcome::Status;
-  switch (outcome.status) {
-    case Kind::Completed:
-      return {};
-    case Kind::RateNotFinite:
-      return Status::Failure(
-          fmt::format("the rate of step {} is not finite at time {}", model.steps[outcome.step].name, outcome.time));
-    case Kind::SolverFailed:
-      return Status::Failure(fmt::format("the integration failed at time {}: {}", outcome.time, outcome.detail));
-    case Kind::Interrupted:
-      return Status::Failure(fmt::format("interrupted at time {}", outcome.time));
-    case Kind::RecordFailed:
-      return Status::Failure(fmt::format("the state of time {} was not recorded", outcome.time));
-    case Kind::OutOfResources:
-      return Status::Failure(fmt::format("the simulation stopped at time {}: {}", outcome.time, outcome.detail));
-  }
-  CheckFailed(__FILE__, __LINE__, "a time course ends in one of TimeCourseOutcome's states");
-}
-
 Status SteadyStateStatus(const SteadyStateOutcome& outcome) {
   if (outcome.found) return {};
   std::string message = "no steady state found:";
@@ -89,7 +67,7 @@ RunResult RunModel(const Model& model, const RunRequest& request, TimeCourseObse
   const std::vector<double>& times = request.schedule.Times();
   result.course = Integrated(model) ? RunTimeCourse(model, times, request.integration, observer)
                                     : ConstantCourse(model, times, observer);
-  result.status = TimeCourseStatus(result.course, model);
+  result.status = result.course.status;
   return result;
 }
 

@@ -28,7 +28,7 @@ struct RunRequest {
 struct RunResult {
   // Success when the whole time course was recorded, or the steady state
   // found; else why not, in words that name the step, the time or the
-  // cause. A state the observer refused (course.status RecordFailed) is
+  // cause. A state the observer refused (course.end RecordFailed) is
   // the observer's own failure, which its owner names.
   Status status;
   // A time course's counts and its lowest amount; a steady state's search.
@@ -45,9 +45,6 @@ RunResult RunModel(const Model& model, const RunRequest& request, TimeCourseObse
 // The initial state as a run hands it over: by analysis position, or by
 // metabolite in a model without steps, whose rows are never ordered.
 std::vector<double> InitialState(const Model& model);
-
-// Why a time course ended early, in words; success for one that completed.
-Status TimeCourseStatus(const TimeCourseOutcome& outcome, const Model& model);
 
 // Why no steady state was found, each method's reason on a line of its
 // own; success for one that was found.

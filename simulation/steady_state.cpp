@@ -310,7 +310,7 @@ bool SteadyStateSearch::Integrate(std::vector<double>& y, SteadyStateOutcome& ou
   if (!observer.state.empty()) y = observer.state;
   outcome.residual = observer.residual;
   if (observer.steady) return true;
-  if (run.status == TimeCourseOutcome::Status::Completed) {
+  if (run.end == TimeCourseOutcome::End::Completed) {
     outcome.failures.push_back(fmt::format("{}: not steady by time {} (residual {:.3g})", method,
                                            settings_.maxTime, observer.residual));
   } else {

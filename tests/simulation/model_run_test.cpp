@@ -54,14 +54,14 @@ TEST_F(ModelRunTest, EachEarlyEndIsAFailureNamingItsCauseAndTime) {
     int64_t maxSteps;
     int refuseRecord;
     int stopAfterPolls;
-    TimeCourseOutcome::Status kind;
+    TimeCourseOutcome::End kind;
     std::string prefix;
   };
   const Case cases[] = {
-      {"rate", 1000000, -1, 1 << 30, TimeCourseOutcome::Status::RateNotFinite, "the rate of step ROOT is not finite at time "},
-      {"steps", 3, -1, 1 << 30, TimeCourseOutcome::Status::SolverFailed, "the integration failed at time "},
-      {"stop", 1000000, -1, 2, TimeCourseOutcome::Status::Interrupted, "interrupted at time "},
-      {"record", 1000000, 3, 1 << 30, TimeCourseOutcome::Status::RecordFailed, "the state of time "},
+      {"rate", 1000000, -1, 1 << 30, TimeCourseOutcome::End::RateNotFinite, "the rate of step ROOT is not finite at time "},
+      {"steps", 3, -1, 1 << 30, TimeCourseOutcome::End::SolverFailed, "the integration failed at time "},
+      {"stop", 1000000, -1, 2, TimeCourseOutcome::End::Interrupted, "interrupted at time "},
+      {"record", 1000000, 3, 1 << 30, TimeCourseOutcome::End::RecordFailed, "the state of time "},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -71,7 +71,7 @@ TEST_F(ModelRunTest, EachEarlyEndIsAFailureNamingItsCauseAndTime) {
     observer.refuseRecord = c.refuseRecord;
     observer.stopAfterPolls = c.stopAfterPolls;
     const RunResult result = RunModel(model, request, observer);
-    EXPECT_EQ(result.course.status, c.kind);
+    EXPECT_EQ(result.course.end, c.kind);
     ASSERT_FALSE(result.status.ok());
     EXPECT_EQ(result.status.message().rfind(c.prefix + fmt::format("{}", result.course.time), 0), 0u)
         << result.status.message();
