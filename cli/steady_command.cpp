@@ -322,8 +322,8 @@ int RunSteady(const SteadyCommand& command, CommandContext& context) {
   }
 
   SteadyStateOutcome outcome = FindSteadyState(model, plan.settings);
-  if (const Status found = SteadyStateStatus(outcome); !found) {
-    messages.ShowError(found.message());
+  if (!outcome.status) {
+    messages.ShowError(outcome.status.message());
     return kExitFailed;
   }
   if (model.stepCount <= 0) outcome.amounts.clear();

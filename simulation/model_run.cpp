@@ -29,7 +29,7 @@ TimeCourseOutcome ConstantCourse(const Model& model, const std::vector<double>& 
 RunResult FindSteady(const Model& model, const RunRequest& request, TimeCourseObserver& observer) {
   RunResult result;
   result.steadyState = FindSteadyState(model, request.steadyState);
-  result.status = SteadyStateStatus(result.steadyState);
+  result.status = result.steadyState.status;
   if (!result.status) return result;
   // A model without steps is steady where it starts.
   const std::vector<double>& state = model.stepCount > 0 ? result.steadyState.amounts : InitialState(model);
@@ -52,13 +52,6 @@ std::vector<double> InitialState(const Model& model) {
     amounts.push_back(metabolite.concentration * model.compartments[metabolite.compartment].volume);
   }
   return amounts;
-}
-
-Status SteadyStateStatus(const SteadyStateOutcome& outcome) {
-  if (outcome.found) return {};
-  std::string message = "no steady state found:";
-  for (const std::string& failure : outcome.failures) message += "\n  " + failure;
-  return Status::Failure(std::move(message));
 }
 
 RunResult RunModel(const Model& model, const RunRequest& request, TimeCourseObserver& observer) {

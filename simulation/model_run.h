@@ -46,10 +46,6 @@ RunResult RunModel(const Model& model, const RunRequest& request, TimeCourseObse
 // metabolite in a model without steps, whose rows are never ordered.
 std::vector<double> InitialState(const Model& model);
 
-// Why no steady state was found, each method's reason on a line of its
-// own; success for one that was found.
-Status SteadyStateStatus(const SteadyStateOutcome& outcome);
-
 // Keeps the chosen quantities' values at each table time of a run, in one
 // array of a row per table time.
 class QuantityRecorder final : public TimeCourseObserver {

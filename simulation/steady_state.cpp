@@ -13,6 +13,7 @@
 #include <cmath>
 #include <memory>
 #include <system_error>
+#include <utility>
 
 #include "model/model.h"
 #include "simulation/jacobian_solver.h"
@@ -383,7 +384,9 @@ double SteadyStateResidual(const Model& model, const std::vector<double>& deriva
   return residual;
 }
 
-SteadyStateOutcome FindSteadyState(const Model& model, const SteadyStateSettings& settings) {
+namespace {
+
+SteadyStateOutcome Search(const Model& model, const SteadyStateSettings& settings) {
   if (model.stepCount <= 0) {
     SteadyStateOutcome outcome;
     outcome.found = true;
@@ -401,6 +404,22 @@ SteadyStateOutcome FindSteadyState(const Model& model, const SteadyStateSettings
     outcome.failures.push_back(std::string("the threads of the search could not be started: ") + error.what());
     return outcome;
   }
+}
+
+// The failure of a search, each method's reason on a line of its own.
+Status SearchStatus(const SteadyStateOutcome& outcome) {
+  if (outcome.found) return {};
+  std::string message = "no steady state found:";
+  for (const std::string& failure : outcome.failures) message += "\n  " + failure;
+  return Status::Failure(std::move(message));
+}
+
+}  // namespace
+
+SteadyStateOutcome FindSteadyState(const Model& model, const SteadyStateSettings& settings) {
+  SteadyStateOutcome outcome = Search(model, settings);
+  outcome.status = SearchStatus(outcome);
+  return outcome;
 }
 
 }  // namespace plexa
