@@ -84,6 +84,24 @@ EOF
   sed '1,/^EndComments$/d' "$examples/exchange.zym"
 } >"$root"
 
+# The exchange example from k1 = 2 with a Fitting task of k1 to the time
+# course of A that the example simulates at k1 = 1 (data.dyn, written by
+# the case itself), as bench/fit_scale.sh sets it up on a grid.
+fit="$work/fit.zym"
+sed 's/^Param0=1$/Param0=2/' "$examples/exchange.zym" | awk '
+  function item(title, type, name) { printf "Title=%s\nType=%d\nI=%s\n", title, type, name }
+  /^Fitting$/ {
+    print "Fitting\nEnabled=1\nSetModel=0\nFitDyn=1\nConstrained=0\nFitDataFile=data.dyn\nFitSeparator=9\nFitLines=0"
+    print "Method=Levenberg-Marquardt\nP0=100\nP1=1e-06\nP2=0.5\nP3=1\nP4=1\nParameters=1"
+    print "MinType=1\nMaxType=1\nMinIneq=0\nMaxIneq=0\nMinD=0.1\nMaxD=10\nIsParameter=1"
+    item("R1.k1", 3, "R1")
+    print "Min=0.5000000000000000\nMax=4.0000000000000000\nDensity=2\nLog=0\nIndependent=1\nGrid=-1"
+    print "Title=\nType=0\nTitle=\nType=0\nAdjConcentrations=0\nFitXItems=0\nFitYItems=1"
+    item("[A]", 1, "A")
+    exit
+  }
+  { print }' >"$fit"
+
 commands=()
 for example in glycolysis exchange branched_pathway feedback_loop; do
   base="$examples/$example.zym"
@@ -121,6 +139,9 @@ commands+=(
   "scan $root --scan [A]i=0.5:8:3 --end 2 --points 2 --out -" "scan $root --steady --scan [A]i=0.5:8:2 --out -"
   "ensemble $root --seeds 1..2 --grid 2x2 --scatter [A]i=uniform:50 --end 2 --out -"
   "build $root grid.zym --grid 2x2 && plexa simulate grid.zym --unit-stats --end 2 --out -"
+  "simulate $exchange --end 10 --points 20 --species A --out data.dyn && cp $fit fit.zym &&
+   plexa fit fit.zym --json --residuals-out residuals.txt && plexa fit fit.zym --method patwalk"
+  "simulate $root --end 10 --points 20 --species A --out data.dyn; cp $fit fit.zym && plexa fit fit.zym"
   # The time an interrupt reaches depends on the machine: only the words are compared.
   "build $glycolysis big.zym --grid 64x64 --mobile Glc --scatter HK(k)=uniform:20 >/dev/null &&
    timeout -s INT 2 plexa simulate big.zym --end 1e4 --points 1000000 --out - 2>&1 >/dev/null |
