@@ -142,6 +142,9 @@ commands+=(
   "simulate $exchange --end 10 --points 20 --species A --out data.dyn && cp $fit fit.zym &&
    plexa fit fit.zym --json --residuals-out residuals.txt && plexa fit fit.zym --method patwalk"
   "simulate $root --end 10 --points 20 --species A --out data.dyn; cp $fit fit.zym && plexa fit fit.zym"
+  "scan $examples/feedback_loop.zym --shard 0/3 --out s0.tsv && plexa scan $examples/feedback_loop.zym --shard 2/3 --out s2.tsv &&
+   plexa merge s0.tsv --out m.tsv; plexa merge s0.tsv s2.tsv s0.tsv --out m.tsv; plexa merge s0.tsv s2.tsv --out m.tsv;
+   plexa scan $examples/feedback_loop.zym --shard 1/3 --out s1.tsv && plexa merge s2.tsv s1.tsv s0.tsv --out m.tsv"
   # The time an interrupt reaches depends on the machine: only the words are compared.
   "build $glycolysis big.zym --grid 64x64 --mobile Glc --scatter HK(k)=uniform:20 >/dev/null &&
    timeout -s INT 2 plexa simulate big.zym --end 1e4 --points 1000000 --out - 2>&1 >/dev/null |
