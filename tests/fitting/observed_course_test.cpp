@@ -51,6 +51,20 @@ TEST_F(ObservedCourseTest, TimeCourseThatStopsKeepsTheRowsReachedAndSaysWhy) {
   EXPECT_EQ(course.values.size(), 3u);
 }
 
+// A model without steps stays at its initial state, as simulate shows it,
+// rather than failing every evaluation of a fit.
+TEST_F(ObservedCourseTest, ModelWithoutStepsStaysAtItsInitialState) {
+  std::string text = testing::ModelFileWith(
+      "Title=still\nTotalMetabolites=2\nTotalSteps=0\nTotalMoieties=0\nTotalCompartments=1\nTotalUDKinetics=0\n"
+      "Metabolite=M\nConcentration=2\nCompartment=0\nType=0\nMetabolite=N\nConcentration=3\nCompartment=0\nType=0\n"
+      "Compartment=cell\nVolume=2.000000e+00\nComments\nEndComments\n");
+  ModelDocument document(Context());
+  ASSERT_TRUE(document.ParseText((text + "\n").c_str()));
+  const ObservedCourse course = ObserveTimeCourse(document.model, {0, 1, 5}, {kA, kB}, IntegrationSettings{});
+  ASSERT_TRUE(course.status.ok()) << course.status.message();
+  EXPECT_EQ(course.values, (std::vector<double>{2, 3, 2, 3, 2, 3}));
+}
+
 // One steady state per condition, the model's own value put back after;
 // a failure names the first condition without one.
 TEST_F(ObservedCourseTest, SteadyStatesPerConditionPutTheSettingBack) {
