@@ -46,9 +46,11 @@ std::optional<std::string> CheckEnsemble(const EnsembleCommand& command, int64_t
 }
 
 // The realisations' failures on standard error, in seed order.
-void ShowFailures(std::vector<std::pair<int64_t, std::string>> failures, StderrMessageSink& messages) {
-  std::sort(failures.begin(), failures.end());
-  for (const auto& [seed, failure] : failures) messages.ShowError(fmt::format("realisation {}: {}", seed, failure));
+void ShowFailures(std::vector<std::pair<int64_t, Status>> failures, StderrMessageSink& messages) {
+  std::sort(failures.begin(), failures.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+  for (const auto& [seed, failure] : failures) {
+    messages.ShowError(fmt::format("realisation {}: {}", seed, failure.message()));
+  }
 }
 
 }  // namespace
@@ -83,34 +85,33 @@ class RealisationRunner {
   const RecordChoice& Choice() const { return choice_; }
 
   std::string Run(uint32_t seed) {
-    std::string failure = InterruptRequested() ? "interrupted" : "";
     std::string rows;
-    if (failure.empty()) rows = BuildAndRun(seed, failure);
-    if (!failure.empty()) {
+    Status ran = InterruptRequested() ? Status::Failure("interrupted") : BuildAndRun(seed, rows);
+    if (!ran) {
       const std::lock_guard lock(failureMutex_);
-      failures_.emplace_back(seed, std::move(failure));
+      failures_.emplace_back(seed, std::move(ran));
     }
     return rows;
   }
 
   // Whether a build was refused for its options: a usage error.
   bool Refused() const { return refused_; }
-  std::vector<std::pair<int64_t, std::string>> TakeFailures() { return std::move(failures_); }
+  std::vector<std::pair<int64_t, Status>> TakeFailures() { return std::move(failures_); }
 
  private:
-  std::string BuildAndRun(uint32_t seed, std::string& failure) {
+  Status BuildAndRun(uint32_t seed, std::string& rows) {
     ModelDocument document(models_);
     {
       // Loading and building touch the process's shared tables.
       const std::lock_guard lock(buildMutex_);
       const std::string keep = command_.keep ? fmt::format("{}/seed-{}.zym", *command_.keep, seed) : std::string();
-      if (!build_.Build(seed, {}, document, messages_, failure, keep)) {
-        if (!failure.empty()) refused_ = true;
-        if (failure.empty()) failure = "the build failed";
-        return {};
+      std::string usage;
+      if (!build_.Build(seed, {}, document, messages_, usage, keep)) {
+        if (!usage.empty()) refused_ = true;
+        return Status::Failure(usage.empty() ? "the build failed" : usage);
       }
     }
-    return RunRows(document.model, document.tasks, request_, choice_, fmt::format("{}\t", seed), failure);
+    return RunRows(document.model, document.tasks, request_, choice_, fmt::format("{}\t", seed), rows);
   }
 
   const EnsembleCommand& command_;
@@ -121,7 +122,7 @@ class RealisationRunner {
   RecordChoice choice_;
   std::mutex buildMutex_;
   std::mutex failureMutex_;
-  std::vector<std::pair<int64_t, std::string>> failures_;
+  std::vector<std::pair<int64_t, Status>> failures_;
   std::atomic<bool> refused_{false};
 };
 
@@ -171,7 +172,7 @@ int RunEnsemble(const EnsembleCommand& command, CommandContext& context) {
   RunJobsInOrder(
       end - begin, command.run.threads > 0 ? command.run.threads : UsableThreads(),
       [&, first = firstSeed + begin](int64_t j) { return runner.Run(static_cast<uint32_t>(first + j)); }, consume);
-  std::vector<std::pair<int64_t, std::string>> failures = runner.TakeFailures();
+  std::vector<std::pair<int64_t, Status>> failures = runner.TakeFailures();
   const bool failed = !failures.empty();
   ShowFailures(std::move(failures), messages);
   if (runner.Refused()) return kExitUsage;

@@ -56,27 +56,22 @@ class StoppableQuantities final : public TimeCourseObserver {
   QuantityRecorder recorder_;
 };
 
-std::string UnitRows(const Model& model, const RunRequest& request, const RecordChoice& choice,
-                     const std::string& prefix, std::string& failure) {
+Status UnitRows(const Model& model, const RunRequest& request, const RecordChoice& choice, const std::string& prefix,
+                std::string& text) {
   UnitGroups groups = GroupUnits(model);
   if (groups.names.empty()) {
-    failure = "the model has no units (no metabolite named NAME_r,c or NAME_n, as a built grid or soup names them)";
-    return {};
+    return Status::Failure(
+        "the model has no units (no metabolite named NAME_r,c or NAME_n, as a built grid or soup names them)");
   }
   UnitStateStatistics statistics(model, std::move(groups));
   for (const std::string& flux : choice.fluxes) {
     if (!statistics.AddFlux(flux)) {
-      failure = fmt::format("--flux: '{}' is no base step of the units", flux);
-      return {};
+      return Status::Failure(fmt::format("--flux: '{}' is no base step of the units", flux));
     }
   }
   UnitRecorder recorder(statistics, request.schedule);
   const RunResult result = RunModel(model, request, recorder);
-  if (!result.completed) {
-    failure = result.failure;
-    return {};
-  }
-  std::string text;
+  if (!result.status) return result.status;
   for (std::size_t t = 0; t < recorder.Times().size(); ++t) {
     for (const UnitQuantityStatistics& record : recorder.Records()[t]) {
       const UnitSummary& s = record.summary;
@@ -89,7 +84,7 @@ std::string UnitRows(const Model& model, const RunRequest& request, const Record
                           TableNumber(q[3]), TableNumber(q[4]));
     }
   }
-  return text;
+  return {};
 }
 
 }  // namespace
@@ -133,38 +128,33 @@ std::optional<std::string> RecordedQuantities(const Model& model, const TaskSect
   return errors;
 }
 
-std::string RunRows(const Model& model, const TaskSections& tasks, const RunRequest& request,
-                    const RecordChoice& choice, const std::string& prefix, std::string& failure) {
-  failure.clear();
-  if (choice.unitStatistics) return UnitRows(model, request, choice, prefix, failure);
+Status RunRows(const Model& model, const TaskSections& tasks, const RunRequest& request, const RecordChoice& choice,
+               const std::string& prefix, std::string& text) {
+  text.clear();
+  if (choice.unitStatistics) return UnitRows(model, request, choice, prefix, text);
   std::vector<ModelQuantity> quantities;
   if (auto error = RecordedQuantities(model, tasks, choice, request.steady, quantities)) {
-    failure = *error;
-    return {};
+    return Status::Failure(std::move(*error));
   }
   StoppableQuantities recorder(model, quantities, request.schedule);
   const RunResult result = RunModel(model, request, recorder);
-  if (!result.completed) {
-    failure = result.failure;
-    return {};
-  }
+  if (!result.status) return result.status;
   const std::vector<double> times = request.schedule.TableTimes();
-  std::string text;
-  const std::vector<std::vector<double>>& rows = recorder.Recorder().Rows();
-  for (std::size_t t = 0; t < rows.size(); ++t) {
+  const std::vector<double>& values = recorder.Recorder().Values();
+  for (std::size_t t = 0; t < recorder.Recorder().RowCount(); ++t) {
     text += prefix;
     bool first = true;
     if (!request.steady) {
       text += TableNumber(times[t]);
       first = false;
     }
-    for (const double value : rows[t]) {
-      text += (first ? "" : "\t") + TableNumber(value);
+    for (std::size_t q = 0; q < quantities.size(); ++q) {
+      text += (first ? "" : "\t") + TableNumber(values[t * quantities.size() + q]);
       first = false;
     }
     text += '\n';
   }
-  return text;
+  return {};
 }
 
 void RunJobsInOrder(int64_t count, int workers, const std::function<std::string(int64_t)>& job,

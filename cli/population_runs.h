@@ -37,11 +37,11 @@ std::optional<std::string> RecordedQuantities(const Model& model, const TaskSect
                                               bool steady, std::vector<ModelQuantity>& quantities);
 
 // Runs model as request asks on one thread and formats what choice records
-// as rows of the tidy table, each beginning with prefix (the columns that
-// name the point or the realisation, each ended by a tab). The failure of
-// the run, or of a name of the choice, goes to failure and gives no rows.
-std::string RunRows(const Model& model, const TaskSections& tasks, const RunRequest& request,
-                    const RecordChoice& choice, const std::string& prefix, std::string& failure);
+// into text as rows of the tidy table, each beginning with prefix (the
+// columns that name the point or the realisation, each ended by a tab).
+// The failure of the run, or of a name of the choice, gives no rows.
+Status RunRows(const Model& model, const TaskSections& tasks, const RunRequest& request, const RecordChoice& choice,
+               const std::string& prefix, std::string& text);
 
 // Runs jobs 0 .. count-1 on up to workers threads at once and hands each
 // job's text to consume in job order, as soon as every earlier job's has

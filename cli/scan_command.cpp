@@ -43,16 +43,13 @@ class PointRunner {
     return build_.Build(std::nullopt, BaseValues(plan_, plan_.grid.Values(0)), first, messages_, usage);
   }
 
-  std::string Run(int64_t point, std::string& failure) {
+  Status Run(int64_t point, std::string& rows) {
     const std::vector<double> values = plan_.grid.Values(point);
-    if (InterruptRequested()) {
-      failure = "interrupted";
-      return {};
-    }
+    if (InterruptRequested()) return Status::Failure("interrupted");
     if (!command_.rebuild) {
       Model model = document_.model;
       SetQuantities(model, plan_, values);
-      return RunRows(model, document_.tasks, request_, command_.record, PointPrefix(point, values), failure);
+      return RunRows(model, document_.tasks, request_, command_.record, PointPrefix(point, values), rows);
     }
     ModelDocument document(models_);
     {
@@ -60,11 +57,10 @@ class PointRunner {
       const std::lock_guard lock(buildMutex_);
       std::string usage;
       if (!build_.Build(std::nullopt, BaseValues(plan_, values), document, messages_, usage)) {
-        failure = usage.empty() ? "the build failed" : usage;
-        return {};
+        return Status::Failure(usage.empty() ? "the build failed" : usage);
       }
     }
-    return RunRows(document.model, document.tasks, request_, command_.record, PointPrefix(point, values), failure);
+    return RunRows(document.model, document.tasks, request_, command_.record, PointPrefix(point, values), rows);
   }
 
  private:
@@ -107,11 +103,11 @@ std::optional<std::string> PlanRuns(const ScanCommand& command, const ModelDocum
 }
 
 // The points' failures on standard error, in point order.
-void ShowFailures(const ScanPlan& plan, std::vector<std::pair<int64_t, std::string>> failures,
+void ShowFailures(const ScanPlan& plan, std::vector<std::pair<int64_t, Status>> failures,
                   StderrMessageSink& messages) {
-  std::sort(failures.begin(), failures.end());
+  std::sort(failures.begin(), failures.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
   for (const auto& [point, failure] : failures) {
-    messages.ShowError(PointName(plan, point, plan.grid.Values(point)) + ": " + failure);
+    messages.ShowError(PointName(plan, point, plan.grid.Values(point)) + ": " + failure.message());
   }
 }
 
@@ -153,13 +149,12 @@ int RunScan(const ScanCommand& command, CommandContext& context) {
               Header(plan, command, quantities));
   ScanBand band(command);
   std::mutex failureMutex;
-  std::vector<std::pair<int64_t, std::string>> failures;
+  std::vector<std::pair<int64_t, Status>> failures;
   const auto point = [&, begin = begin](int64_t j) {
-    std::string failure;
-    std::string rows = runner.Run(begin + j, failure);
-    if (!failure.empty()) {
+    std::string rows;
+    if (Status ran = runner.Run(begin + j, rows); !ran) {
       const std::lock_guard lock(failureMutex);
-      failures.emplace_back(begin + j, std::move(failure));
+      failures.emplace_back(begin + j, std::move(ran));
     }
     return rows;
   };

@@ -74,6 +74,37 @@ std::variant<ShardHead, std::string> ReadShardHead(const std::string& path) {
   return head;
 }
 
+// The message of the first shard whose run is not the first shard's.
+std::optional<std::string> DifferentRun(const std::vector<std::string>& paths, const std::vector<ShardHead>& heads) {
+  const ShardHead& first = heads.front();
+  for (std::size_t f = 1; f < heads.size(); ++f) {
+    const ShardHead& head = heads[f];
+    if (head.kind != first.kind || head.run != first.run || head.shard.count != first.shard.count ||
+        head.total != first.total || head.header != first.header) {
+      return fmt::format("{} and {} are shards of different runs", paths.front(), paths[f]);
+    }
+  }
+  return std::nullopt;
+}
+
+// Fewer files than slices: the first ten missing ones named, without a
+// slot for every slice (the count may be huge).
+std::string TooFewShards(const std::vector<ShardHead>& heads) {
+  const int64_t count = heads.front().shard.count;
+  std::vector<int64_t> given;
+  for (const ShardHead& head : heads) given.push_back(head.shard.index);
+  std::sort(given.begin(), given.end());
+  std::string missing;
+  for (int64_t k = 0, listed = 0; k < count && listed < 10; ++k) {
+    if (std::binary_search(given.begin(), given.end(), k)) continue;
+    missing += fmt::format("{}{}/{}", missing.empty() ? "" : ", ", k, count);
+    ++listed;
+  }
+  const int64_t files = static_cast<int64_t>(heads.size());
+  return fmt::format("{} shards of {} are given; the shards {}{} are missing", files, count, missing,
+                     count - files > 10 ? ", ..." : "");
+}
+
 }  // namespace
 
 std::optional<std::string> ParseShard(std::string_view text, Shard& shard) {
@@ -112,27 +143,8 @@ std::variant<ShardSet, std::string> ReadShardSet(const std::vector<std::string>&
     heads.push_back(std::get<ShardHead>(std::move(read)));
   }
   const ShardHead& first = heads.front();
-  for (std::size_t f = 1; f < heads.size(); ++f) {
-    const ShardHead& head = heads[f];
-    if (head.kind != first.kind || head.run != first.run || head.shard.count != first.shard.count ||
-        head.total != first.total || head.header != first.header) {
-      return fmt::format("{} and {} are shards of different runs", paths.front(), paths[f]);
-    }
-  }
-  if (first.shard.count > static_cast<int64_t>(paths.size())) {
-    // Every slice needs a file: name the missing ones without a slot each.
-    std::vector<int64_t> given;
-    for (const ShardHead& head : heads) given.push_back(head.shard.index);
-    std::sort(given.begin(), given.end());
-    std::string missing;
-    for (int64_t k = 0, listed = 0; k < first.shard.count && listed < 10; ++k) {
-      if (std::binary_search(given.begin(), given.end(), k)) continue;
-      missing += fmt::format("{}{}/{}", missing.empty() ? "" : ", ", k, first.shard.count);
-      ++listed;
-    }
-    return fmt::format("{} shards of {} are given; the shards {}{} are missing", paths.size(), first.shard.count,
-                       missing, first.shard.count - static_cast<int64_t>(paths.size()) > 10 ? ", ..." : "");
-  }
+  if (auto different = DifferentRun(paths, heads)) return *different;
+  if (first.shard.count > static_cast<int64_t>(paths.size())) return TooFewShards(heads);
   std::vector<const ShardHead*> slices(static_cast<std::size_t>(first.shard.count), nullptr);
   for (std::size_t f = 0; f < heads.size(); ++f) {
     const ShardHead& head = heads[f];

@@ -149,12 +149,12 @@ int RunUnitStatistics(const SimulateCommand& command, ModelDocument& document, R
   }
   ReleasingObserver observer(document.model, output);
   const RunResult result = RunModel(model, request, observer);
-  if (result.course.status == TimeCourseOutcome::Status::RecordFailed || !output.Finish()) {
+  if (result.course.end == TimeCourseOutcome::End::RecordFailed || !output.Finish()) {
     messages.ShowError(fmt::format("cannot write {}: {}", path, std::strerror(errno)));
     return kExitFailed;
   }
-  if (!result.completed) {
-    messages.ShowError(result.failure);
+  if (!result.status) {
+    messages.ShowError(result.status.message());
     return kExitFailed;
   }
   if (!table.Commit()) {
@@ -211,14 +211,14 @@ void ShowRunNotes(const SimulateCommand& command, const Model& model, const Time
 
 // After the run: the failure, the heatmaps still being written, the table
 // kept or not, the plot.
-int FinishTable(const Model& model, const RunResult& result, SimulationOutput& output, OutputFile& table,
+int FinishTable(const RunResult& result, SimulationOutput& output, OutputFile& table,
                 StderrMessageSink& messages) {
   int status = kExitSuccess;
-  if (result.course.status == TimeCourseOutcome::Status::RecordFailed) {
+  if (result.course.end == TimeCourseOutcome::End::RecordFailed) {
     messages.ShowError(output.RecordFailure());
     status = kExitFailed;
-  } else if (!result.completed) {
-    messages.ShowError(DescribeTimeCourseFailure(result.course, model));
+  } else if (!result.status) {
+    messages.ShowError(result.status.message());
     status = kExitFailed;
   }
   // The last frames may still be on their way to the disk.
@@ -301,7 +301,7 @@ int RunTable(const SimulateCommand& command, ModelDocument& document, RunRequest
   const RunResult result = RunModel(model, request, observer);
   output.EndProgress();
   ShowRunNotes(command, model, result.course, messages);
-  return FinishTable(model, result, output, table, messages);
+  return FinishTable(result, output, table, messages);
 }
 
 }  // namespace

@@ -322,10 +322,8 @@ int RunSteady(const SteadyCommand& command, CommandContext& context) {
   }
 
   SteadyStateOutcome outcome = FindSteadyState(model, plan.settings);
-  if (!outcome.found) {
-    std::string reasons;
-    for (const std::string& failure : outcome.failures) reasons += "\n  " + failure;
-    messages.ShowError("no steady state found:" + reasons);
+  if (!outcome.status) {
+    messages.ShowError(outcome.status.message());
     return kExitFailed;
   }
   if (model.stepCount <= 0) outcome.amounts.clear();

@@ -121,7 +121,7 @@ class ResidualTable {
       for (std::size_t k = first_; k < row.size(); ++k) {
         if (std::isnan(row[k])) continue;
         const double residual =
-            course.failure.empty() ? evaluator.Observed(stateIndex_[r], k - first_) - row[k] : kFailedResidual;
+            course.status.ok() ? evaluator.Observed(stateIndex_[r], k - first_) - row[k] : kFailedResidual;
         residuals[i++] = residual;
         sum += residual * residual;
       }
@@ -189,6 +189,46 @@ void FitCurveThroughRows(FitResult& result, std::size_t observed) {
   }
 }
 
+// How each evaluation runs: a steady state at each data row's conditions,
+// or a time course through the data's times. A row whose X values cannot
+// be used is among result's errors.
+EvaluationPlan PlanEvaluations(const TaskSections& tasks, const TaskRunOptions& options,
+                               const std::vector<ModelQuantity>& conditions, std::size_t xCount, FitResult& result) {
+  EvaluationPlan plan;
+  plan.integration = options.integration;
+  plan.steadyState = options.steadyState;
+  plan.steady = !tasks.fitDyn;
+  if (!plan.steady) {
+    plan.times = DataTimes(result.data, result.errors);
+    return plan;
+  }
+  plan.conditionQuantities = conditions;
+  for (std::size_t r = 0; r < result.data.rows.size(); ++r) {
+    const std::vector<double>& row = result.data.rows[r];
+    if (std::any_of(row.begin(), row.begin() + static_cast<std::ptrdiff_t>(xCount),
+                    [](double value) { return !std::isfinite(value); })) {
+      result.errors.push_back(fmt::format("data row {}: every X value must be a finite number", r + 1));
+    }
+    plan.conditions.emplace_back(row.begin(), row.begin() + static_cast<std::ptrdiff_t>(xCount));
+  }
+  result.xTitle = tasks.fitXItems[0].title;
+  return plan;
+}
+
+// The fitted curves at the result: through the data rows of a fit of
+// steady states, or along equal times of a time course (left out where
+// that run fails).
+void FitCurves(const Model& model, const EvaluationPlan& plan, const std::vector<ModelQuantity>& observed,
+               const TaskRunOptions& options, FitResult& result) {
+  if (plan.steady) {
+    FitCurveThroughRows(result, observed.size());
+    return;
+  }
+  result.times = CurveTimes(plan.times.back());
+  ObservedCourse curve = ObserveTimeCourse(model, result.times, observed, options.integration);
+  if (curve.status) result.fittedAtTimes = std::move(curve.values);
+}
+
 }  // namespace
 
 FitResult RunFitTask(ModelDocument& document, const TaskRunOptions& options) {
@@ -220,24 +260,7 @@ FitResult RunFitTask(ModelDocument& document, const TaskRunOptions& options) {
     return result;
   }
   result.data = std::get<FitData>(std::move(read));
-  EvaluationPlan plan;
-  plan.integration = options.integration;
-  plan.steadyState = options.steadyState;
-  plan.steady = !tasks.fitDyn;
-  if (plan.steady) {
-    plan.conditionQuantities = conditions;
-    for (std::size_t r = 0; r < result.data.rows.size(); ++r) {
-      const std::vector<double>& row = result.data.rows[r];
-      if (std::any_of(row.begin(), row.begin() + static_cast<std::ptrdiff_t>(xCount),
-                      [](double value) { return !std::isfinite(value); })) {
-        result.errors.push_back(fmt::format("data row {}: every X value must be a finite number", r + 1));
-      }
-      plan.conditions.emplace_back(row.begin(), row.begin() + static_cast<std::ptrdiff_t>(xCount));
-    }
-    result.xTitle = tasks.fitXItems[0].title;
-  } else {
-    plan.times = DataTimes(result.data, result.errors);
-  }
+  const EvaluationPlan plan = PlanEvaluations(tasks, options, conditions, xCount, result);
   if (!result.errors.empty()) return result;
   for (const ModelQuantity& quantity : observed) result.observedTitles.push_back(quantity.title);
 
@@ -272,8 +295,8 @@ FitResult RunFitTask(ModelDocument& document, const TaskRunOptions& options) {
   // The last evaluation is at the result itself, so the model, the curves
   // and the objective all describe it.
   const ObservedCourse& final = evaluator.Evaluate(run.values);
-  if (!final.failure.empty()) {
-    result.errors.push_back("the model cannot be evaluated at the result of the fit: " + final.failure);
+  if (!final.status) {
+    result.errors.push_back("the model cannot be evaluated at the result of the fit: " + final.status.message());
     return result;
   }
   result.objective = table.Fill(evaluator, final, scratch.data());
@@ -288,13 +311,7 @@ FitResult RunFitTask(ModelDocument& document, const TaskRunOptions& options) {
         {adjusted.quantity.title, adjusted.bounds.RangeText(), start[i], run.values[i], statistics.standardErrors[i]});
   }
   table.Tabulate(evaluator, result.fitted, result.residuals);
-  if (plan.steady) {
-    FitCurveThroughRows(result, observed.size());
-  } else {
-    result.times = CurveTimes(plan.times.back());
-    ObservedCourse curve = ObserveTimeCourse(model, result.times, observed, options.integration);
-    if (curve.failure.empty()) result.fittedAtTimes = std::move(curve.values);
-  }
+  FitCurves(model, plan, observed, options, result);
   model.ComputeMoietyTotals();
   return result;
 }

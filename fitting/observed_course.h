@@ -1,9 +1,9 @@
 #pragma once
 
-#include <string>
 #include <vector>
 
 #include "fitting/model_quantity.h"
+#include "model/status.h"
 #include "simulation/steady_state.h"
 #include "simulation/time_course.h"
 
@@ -15,8 +15,8 @@ class Model;
 struct ObservedCourse {
   // values[t * quantities + q]: quantity q at times[t].
   std::vector<double> values;
-  // Empty when the run reached the last time; else why it stopped.
-  std::string failure;
+  // Success when the run reached the last time; else why it stopped.
+  Status status;
 };
 
 // Integrates the model from its initial state through times (ascending,

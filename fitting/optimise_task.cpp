@@ -77,7 +77,7 @@ TaskResult RunOptimisationTask(ModelDocument& document, const TaskRunOptions& op
   const double sign = tasks.sign < 0 ? -1.0 : 1.0;
   problem.objective = [&] {
     const ObservedCourse& course = evaluator.Evaluate(problem.values);
-    if (!course.failure.empty()) return kFailedObjective;
+    if (!course.status.ok()) return kFailedObjective;
     const double value = sign * evaluator.Observed(0, 0);
     return std::isnan(value) ? kFailedObjective : value;
   };
@@ -87,8 +87,8 @@ TaskResult RunOptimisationTask(ModelDocument& document, const TaskRunOptions& op
   const PluginRunResult run = RunPlugin(*options.plugin, problem, options.methodParameters);
   if (!TakeRunReport(*options.plugin, run, result)) return result;
   const ObservedCourse& final = evaluator.Evaluate(run.values);
-  if (!final.failure.empty()) {
-    result.errors.push_back("the model cannot be evaluated at the result: " + final.failure);
+  if (!final.status) {
+    result.errors.push_back("the model cannot be evaluated at the result: " + final.status.message());
     return result;
   }
   result.objective = evaluator.Observed(0, 0);

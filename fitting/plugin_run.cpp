@@ -55,8 +55,8 @@ PluginRunResult RunPlugin(const PluginLibrary& plugin, PluginProblem& problem,
   }
   const bool leastSquares = (calls.Routines() & 2) != 0 && problem.residuals;
   if (const int code = calls.CreateArrays(n, constraintCount, problem.residualCount); code != 0) {
-    result.error = fmt::format("the plug-in {} could not allocate its arrays (OptDLLCreateArrays returned {})",
-                               plugin.path(), code);
+    result.status = Status::Failure(fmt::format(
+        "the plug-in {} could not allocate its arrays (OptDLLCreateArrays returned {})", plugin.path(), code));
     return result;
   }
   ActiveProblem active(problem);

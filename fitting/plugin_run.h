@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include "model/status.h"
 #include "optdll.h"
 
 namespace plexa {
@@ -46,8 +47,8 @@ struct PluginRunResult {
   double objective = 0;
   // What the run function returned.
   int32_t code = 0;
-  // Set when the run could not start.
-  std::string error;
+  // A failure when the run could not start.
+  Status status;
 };
 
 // Drives the plug-in through one run, in the order its interface requires:

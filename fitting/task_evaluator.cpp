@@ -40,7 +40,7 @@ const ObservedCourse& TaskEvaluator::Evaluate(const std::vector<double>& values)
   course_ = plan_.steady ? ObserveSteadyStates(model_, plan_.conditionQuantities, plan_.conditions, quantities_,
                                                plan_.steadyState)
                          : ObserveTimeCourse(model_, plan_.times, quantities_, plan_.integration);
-  if (!course_.failure.empty()) ++failedEvaluations_;
+  if (!course_.status.ok()) ++failedEvaluations_;
   const std::size_t recorded = quantities_.size();
   const std::size_t completeTimes = recorded == 0 ? 0 : course_.values.size() / recorded;
   for (std::size_t c = 0; c < constraintValues_.size(); ++c) {

@@ -6,8 +6,8 @@
 namespace plexa {
 
 bool TakeRunReport(const PluginLibrary& plugin, const PluginRunResult& run, TaskResult& result) {
-  if (!run.error.empty()) {
-    result.errors.push_back(run.error);
+  if (!run.status) {
+    result.errors.push_back(run.status.message());
     return false;
   }
   result.method = plugin.MethodName();

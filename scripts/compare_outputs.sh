@@ -16,6 +16,92 @@ examples=$(realpath examples)
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
+# A model whose step ROOT takes the square root of an amount that runs out
+# at time 0.61: every run past it fails, as a time course, a scan point or
+# an ensemble's realisation.
+root="$work/root.zym"
+{
+  sed '/^Title=/,$d' "$examples/exchange.zym"
+  cat <<'EOF'
+Title=Root of a negative amount
+TotalMetabolites=2
+TotalSteps=2
+TotalMoieties=0
+TotalCompartments=1
+TotalUDKinetics=1
+UDKType=Square root
+User-defined=1
+Reversible=0
+Substrates=1
+Products=1
+Modifiers=0
+Constants=0
+FunctionName=Square root
+Description=S^0.5
+Nodes=4
+Node=37,64
+Node=115,64
+Index=0
+Name=S
+Node=79,94
+Node=78,64
+Value=5.000000e-01
+Metabolite=A
+Concentration=1
+Compartment=0
+Type=1
+Metabolite=B
+Concentration=0
+Compartment=0
+Type=1
+Step=DRAIN
+Equation=A -> 
+KineticType=Constant flux (irreversible)
+Flux=0
+Reversible=0
+Substrates=1
+Products=0
+Modifiers=0
+Constants=1
+Subs0=0
+Param0=1
+Step=ROOT
+Equation=A -> B
+KineticType=Square root
+Flux=0
+Reversible=0
+Substrates=1
+Products=1
+Modifiers=0
+Constants=0
+Subs0=0
+Prod0=1
+Compartment=cell
+Volume=1.000000e+00
+Comments
+EndComments
+EOF
+  sed '1,/^EndComments$/d' "$examples/exchange.zym"
+} >"$root"
+
+# The exchange example from k1 = 2 with a Fitting task of k1 to the time
+# course of A that the example simulates at k1 = 1 (data.dyn, written by
+# the case itself), as bench/fit_scale.sh sets it up on a grid.
+fit="$work/fit.zym"
+sed 's/^Param0=1$/Param0=2/' "$examples/exchange.zym" | awk '
+  function item(title, type, name) { printf "Title=%s\nType=%d\nI=%s\n", title, type, name }
+  /^Fitting$/ {
+    print "Fitting\nEnabled=1\nSetModel=0\nFitDyn=1\nConstrained=0\nFitDataFile=data.dyn\nFitSeparator=9\nFitLines=0"
+    print "Method=Levenberg-Marquardt\nP0=100\nP1=1e-06\nP2=0.5\nP3=1\nP4=1\nParameters=1"
+    print "MinType=1\nMaxType=1\nMinIneq=0\nMaxIneq=0\nMinD=0.1\nMaxD=10\nIsParameter=1"
+    item("R1.k1", 3, "R1")
+    print "Min=0.5000000000000000\nMax=4.0000000000000000\nDensity=2\nLog=0\nIndependent=1\nGrid=-1"
+    print "Title=\nType=0\nTitle=\nType=0\nAdjConcentrations=0\nFitXItems=0\nFitYItems=1"
+    item("[A]", 1, "A")
+    exit
+  }
+  { print }' >"$fit"
+
 commands=()
 for example in glycolysis exchange branched_pathway feedback_loop; do
   base="$examples/$example.zym"
@@ -48,6 +134,21 @@ commands+=(
   "info missing.zym" "convert $glycolysis no/such/folder.zym" "simulate missing.zym"
   "build $glycolysis x.zym --grid 0x3" "build $glycolysis x.zym --scatter nosuch(k)=uniform"
   "info /dev/null" "convert /dev/null x.xml --from sbml"
+  "simulate $root --end 2 --points 20 --out root.tsv" "simulate $glycolysis --max-steps 10 --out -"
+  "steady $glycolysis --strategy integrate --max-time 100 --out -" "steady $root --out -"
+  "scan $root --scan [A]i=0.5:8:3 --end 2 --points 2 --out -" "scan $root --steady --scan [A]i=0.5:8:2 --out -"
+  "ensemble $root --seeds 1..2 --grid 2x2 --scatter [A]i=uniform:50 --end 2 --out -"
+  "build $root grid.zym --grid 2x2 && plexa simulate grid.zym --unit-stats --end 2 --out -"
+  "simulate $exchange --end 10 --points 20 --species A --out data.dyn && cp $fit fit.zym &&
+   plexa fit fit.zym --json --residuals-out residuals.txt && plexa fit fit.zym --method patwalk"
+  "simulate $root --end 10 --points 20 --species A --out data.dyn; cp $fit fit.zym && plexa fit fit.zym"
+  "scan $examples/feedback_loop.zym --shard 0/3 --out s0.tsv && plexa scan $examples/feedback_loop.zym --shard 2/3 --out s2.tsv &&
+   plexa merge s0.tsv --out m.tsv; plexa merge s0.tsv s2.tsv s0.tsv --out m.tsv; plexa merge s0.tsv s2.tsv --out m.tsv;
+   plexa scan $examples/feedback_loop.zym --shard 1/3 --out s1.tsv && plexa merge s2.tsv s1.tsv s0.tsv --out m.tsv"
+  # The time an interrupt reaches depends on the machine: only the words are compared.
+  "build $glycolysis big.zym --grid 64x64 --mobile Glc --scatter HK(k)=uniform:20 >/dev/null &&
+   timeout -s INT 2 plexa simulate big.zym --end 1e4 --points 1000000 --out - 2>&1 >/dev/null |
+   sed -E 's/at time [^ ]+/at time T/'; rm big.zym"
 )
 
 run() {

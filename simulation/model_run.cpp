@@ -1,7 +1,5 @@
 #include "simulation/model_run.h"
 
-#include <fmt/format.h>
-
 #include "model/model.h"
 #include "simulation/step_rates.h"
 
@@ -17,11 +15,11 @@ bool Integrated(const Model& model) { return model.stepCount > 0 && model.intern
 TimeCourseOutcome ConstantCourse(const Model& model, const std::vector<double>& times, TimeCourseObserver& observer) {
   const std::vector<double> amounts = InitialState(model);
   TimeCourseOutcome outcome;
-  outcome.status = TimeCourseOutcome::Status::Completed;
   for (const double time : times) {
     outcome.time = time;
     if (!observer.Record(time, amounts)) {
-      outcome.status = TimeCourseOutcome::Status::RecordFailed;
+      outcome.end = TimeCourseOutcome::End::RecordFailed;
+      outcome.status = TimeCourseStatus(outcome, model);
       break;
     }
   }
@@ -31,18 +29,15 @@ TimeCourseOutcome ConstantCourse(const Model& model, const std::vector<double>& 
 RunResult FindSteady(const Model& model, const RunRequest& request, TimeCourseObserver& observer) {
   RunResult result;
   result.steadyState = FindSteadyState(model, request.steadyState);
-  if (!result.steadyState.found) {
-    result.failure = "no steady state found:";
-    for (const std::string& failure : result.steadyState.failures) result.failure += "\n  " + failure;
-    return result;
-  }
+  result.status = result.steadyState.status;
+  if (!result.status) return result;
   // A model without steps is steady where it starts.
   const std::vector<double>& state = model.stepCount > 0 ? result.steadyState.amounts : InitialState(model);
   if (!observer.Record(0, state)) {
-    result.course.status = TimeCourseOutcome::Status::RecordFailed;
-    return result;
+    result.course.end = TimeCourseOutcome::End::RecordFailed;
+    result.course.status = TimeCourseStatus(result.course, model);
+    result.status = result.course.status;
   }
-  result.completed = true;
   return result;
 }
 
@@ -59,42 +54,26 @@ std::vector<double> InitialState(const Model& model) {
   return amounts;
 }
 
-std::string DescribeTimeCourseFailure(const TimeCourseOutcome& outcome, const Model& model) {
-  using Status = TimeCourseOutcome::Status;
-  switch (outcome.status) {
-    case Status::RateNotFinite:
-      return fmt::format("the rate of step {} is not finite at time {}", model.steps[outcome.step].name,
-                         outcome.time);
-    case Status::SolverFailed:
-      return fmt::format("the integration failed at time {}: {}", outcome.time, outcome.detail);
-    case Status::Interrupted:
-      return fmt::format("interrupted at time {}", outcome.time);
-    case Status::OutOfResources:
-      return fmt::format("the simulation stopped at time {}: {}", outcome.time, outcome.detail);
-    default:
-      return {};
-  }
-}
-
 RunResult RunModel(const Model& model, const RunRequest& request, TimeCourseObserver& observer) {
   if (request.steady) return FindSteady(model, request, observer);
   RunResult result;
   const std::vector<double>& times = request.schedule.Times();
   result.course = Integrated(model) ? RunTimeCourse(model, times, request.integration, observer)
                                     : ConstantCourse(model, times, observer);
-  result.completed = result.course.status == TimeCourseOutcome::Status::Completed;
-  result.failure = DescribeTimeCourseFailure(result.course, model);
+  result.status = result.course.status;
   return result;
 }
 
 QuantityRecorder::QuantityRecorder(const Model& model, const std::vector<ModelQuantity>& quantities,
                                    const OutputSchedule& schedule)
-    : model_(model), quantities_(quantities), cursor_(schedule) {}
+    : model_(model), quantities_(quantities), cursor_(schedule) {
+  values_.reserve(schedule.Size() * quantities.size());
+}
 
 bool QuantityRecorder::Record(double time, const std::vector<double>& amounts) {
   if (!cursor_.Schedule().IsTableTime(cursor_.Next())) return true;
-  std::vector<double>& row = rows_.emplace_back(quantities_.size());
-  for (std::size_t q = 0; q < quantities_.size(); ++q) row[q] = ValueAtState(model_, quantities_[q], amounts.data(), time);
+  for (const ModelQuantity& quantity : quantities_) values_.push_back(ValueAtState(model_, quantity, amounts.data(), time));
+  ++rows_;
   return true;
 }
 

@@ -1,8 +1,11 @@
 #pragma once
 
+#include <cstddef>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "model/status.h"
 #include "simulation/model_quantity.h"
 #include "simulation/output_schedule.h"
 #include "simulation/steady_state.h"
@@ -23,10 +26,11 @@ struct RunRequest {
 };
 
 struct RunResult {
-  // The whole time course was recorded, or the steady state found.
-  bool completed = false;
-  // Why not, in words that name the step, the time or the cause.
-  std::string failure;
+  // Success when the whole time course was recorded, or the steady state
+  // found; else why not, in words that name the step, the time or the
+  // cause. A state the observer refused (course.end RecordFailed) is
+  // the observer's own failure, which its owner names.
+  Status status;
   // A time course's counts and its lowest amount; a steady state's search.
   TimeCourseOutcome course;
   SteadyStateOutcome steadyState;
@@ -42,24 +46,24 @@ RunResult RunModel(const Model& model, const RunRequest& request, TimeCourseObse
 // metabolite in a model without steps, whose rows are never ordered.
 std::vector<double> InitialState(const Model& model);
 
-// Why a time course ended early, in words; empty for one that completed.
-std::string DescribeTimeCourseFailure(const TimeCourseOutcome& outcome, const Model& model);
-
-// Keeps the chosen quantities' values at each table time of a run, in
-// memory of one row per table time.
+// Keeps the chosen quantities' values at each table time of a run, in one
+// array of a row per table time.
 class QuantityRecorder final : public TimeCourseObserver {
  public:
   // Both must outlive the recorder.
   QuantityRecorder(const Model& model, const std::vector<ModelQuantity>& quantities, const OutputSchedule& schedule);
   bool Record(double time, const std::vector<double>& amounts) override;
-  // Per table time, the quantities' values in their order.
-  const std::vector<std::vector<double>>& Rows() const { return rows_; }
+  // values[t * quantities + q]: quantity q at the t-th table time recorded.
+  const std::vector<double>& Values() const { return values_; }
+  std::vector<double> TakeValues() { return std::move(values_); }
+  std::size_t RowCount() const { return rows_; }
 
  private:
   const Model& model_;
   const std::vector<ModelQuantity>& quantities_;
   ScheduleCursor cursor_;
-  std::vector<std::vector<double>> rows_;
+  std::vector<double> values_;
+  std::size_t rows_ = 0;
 };
 
 }  // namespace plexa

@@ -1,6 +1,9 @@
 #include "simulation/output_schedule.h"
 
 #include <algorithm>
+#include <utility>
+
+#include "model/check.h"
 
 namespace plexa {
 
@@ -15,6 +18,14 @@ OutputSchedule OutputSchedule::Regular(double endTime, int64_t intervals, bool t
       schedule.times_.push_back(k == intervals ? endTime : endTime * static_cast<double>(k) / static_cast<double>(intervals));
     }
   }
+  schedule.roles_.assign(schedule.times_.size(), kTable);
+  return schedule;
+}
+
+OutputSchedule OutputSchedule::TableAt(std::vector<double> times) {
+  PLEXA_CHECK(std::is_sorted(times.begin(), times.end()), "the times of a schedule ascend");
+  OutputSchedule schedule;
+  schedule.times_ = std::move(times);
   schedule.roles_.assign(schedule.times_.size(), kTable);
   return schedule;
 }

@@ -16,6 +16,9 @@ class OutputSchedule {
   // N equal intervals of [0, end], with time 0 when timeZero; no interval
   // at all gives only the end state.
   static OutputSchedule Regular(double endTime, int64_t intervals, bool timeZero);
+  // Each of times (ascending, none negative) a table time, as a task's data
+  // give them.
+  static OutputSchedule TableAt(std::vector<double> times);
 
   // Adds the single time of a picture (between 0 and the end): a table time
   // it equals takes that role too, any other becomes a time of its own.

@@ -13,6 +13,7 @@
 #include <cmath>
 #include <memory>
 #include <system_error>
+#include <utility>
 
 #include "model/model.h"
 #include "simulation/jacobian_solver.h"
@@ -95,6 +96,9 @@ class SteadyStateSearch {
   // the unit blocks above unless a unit is too large for its dense block.
   LinearSolverKind ChooseSolver();
   bool SetUpLinearSolver(N_Vector state, SUNContext context, void* memory, MatrixPtr& matrix, SolverPtr& linear);
+  // KINSOL's settings for one attempt from state: the resolution, the
+  // iteration limit, a fresh Jacobian every iteration.
+  bool ConfigureKinsol(void* memory, N_Vector state);
   static void KeepMessage(int code, const char* module, const char* function, char* message, void* self);
 
   const Model& model_;
@@ -198,6 +202,17 @@ void SteadyStateSearch::KeepMessage(int code, const char*, const char*, char* me
   if (code < 0) static_cast<SteadyStateSearch*>(self)->solverMessage_ = message;
 }
 
+bool SteadyStateSearch::ConfigureKinsol(void* memory, N_Vector state) {
+  return KINInit(memory, Function, state) == KIN_SUCCESS && KINSetUserData(memory, this) == KIN_SUCCESS &&
+         KINSetErrHandlerFn(memory, KeepMessage, this) == KIN_SUCCESS &&
+         KINSetFuncNormTol(memory, settings_.resolution) == KIN_SUCCESS &&
+         KINSetScaledStepTol(memory, 1e-300) == KIN_SUCCESS &&
+         KINSetNumMaxIters(memory, settings_.newtonLimit) == KIN_SUCCESS &&
+         // A fresh Jacobian every iteration: Newton's method, not a chord
+         // method.
+         KINSetMaxSetupCalls(memory, 1) == KIN_SUCCESS;
+}
+
 bool SteadyStateSearch::Newton(std::vector<double>& y, SteadyStateOutcome& outcome) {
   const sunindextype size = static_cast<sunindextype>(y.size());
   SUNContext rawContext = nullptr;
@@ -225,18 +240,9 @@ bool SteadyStateSearch::Newton(std::vector<double>& y, SteadyStateOutcome& outco
     N_VGetArrayPointer(stateScale.get())[i] = 1 / std::max(std::fabs(y[i]), meanAmount);
   }
   void* memory = kinsol.get();
-  const bool ready = KINInit(memory, Function, state.get()) == KIN_SUCCESS &&
-                     KINSetUserData(memory, this) == KIN_SUCCESS &&
-                     KINSetErrHandlerFn(memory, KeepMessage, this) == KIN_SUCCESS &&
-                     KINSetFuncNormTol(memory, settings_.resolution) == KIN_SUCCESS &&
-                     KINSetScaledStepTol(memory, 1e-300) == KIN_SUCCESS &&
-                     KINSetNumMaxIters(memory, settings_.newtonLimit) == KIN_SUCCESS &&
-                     // A fresh Jacobian every iteration: Newton's method, not a
-                     // chord method.
-                     KINSetMaxSetupCalls(memory, 1) == KIN_SUCCESS;
   MatrixPtr matrix;
   SolverPtr linear;
-  if (!ready || !SetUpLinearSolver(state.get(), rawContext, memory, matrix, linear)) {
+  if (!ConfigureKinsol(memory, state.get()) || !SetUpLinearSolver(state.get(), rawContext, memory, matrix, linear)) {
     outcome.failures.push_back("newton: the solver could not be set up (out of memory?)");
     return false;
   }
@@ -310,7 +316,7 @@ bool SteadyStateSearch::Integrate(std::vector<double>& y, SteadyStateOutcome& ou
   if (!observer.state.empty()) y = observer.state;
   outcome.residual = observer.residual;
   if (observer.steady) return true;
-  if (run.status == TimeCourseOutcome::Status::Completed) {
+  if (run.end == TimeCourseOutcome::End::Completed) {
     outcome.failures.push_back(fmt::format("{}: not steady by time {} (residual {:.3g})", method,
                                            settings_.maxTime, observer.residual));
   } else {
@@ -383,7 +389,9 @@ double SteadyStateResidual(const Model& model, const std::vector<double>& deriva
   return residual;
 }
 
-SteadyStateOutcome FindSteadyState(const Model& model, const SteadyStateSettings& settings) {
+namespace {
+
+SteadyStateOutcome Search(const Model& model, const SteadyStateSettings& settings) {
   if (model.stepCount <= 0) {
     SteadyStateOutcome outcome;
     outcome.found = true;
@@ -401,6 +409,22 @@ SteadyStateOutcome FindSteadyState(const Model& model, const SteadyStateSettings
     outcome.failures.push_back(std::string("the threads of the search could not be started: ") + error.what());
     return outcome;
   }
+}
+
+// The failure of a search, each method's reason on a line of its own.
+Status SearchStatus(const SteadyStateOutcome& outcome) {
+  if (outcome.found) return {};
+  std::string message = "no steady state found:";
+  for (const std::string& failure : outcome.failures) message += "\n  " + failure;
+  return Status::Failure(std::move(message));
+}
+
+}  // namespace
+
+SteadyStateOutcome FindSteadyState(const Model& model, const SteadyStateSettings& settings) {
+  SteadyStateOutcome outcome = Search(model, settings);
+  outcome.status = SearchStatus(outcome);
+  return outcome;
 }
 
 }  // namespace plexa

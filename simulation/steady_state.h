@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "model/status.h"
 #include "simulation/time_course.h"
 
 namespace plexa {
@@ -41,6 +42,9 @@ struct SteadyStateSettings {
 
 struct SteadyStateOutcome {
   bool found = false;
+  // Success when found; else "no steady state found:" and each method's
+  // failure on a line of its own.
+  Status status;
   // The method that found it: "newton", "integration", "integration and
   // newton", "backward integration" or "backward integration and newton";
   // "none" for a model without steps, whose initial state is steady.

@@ -28,7 +28,7 @@
 namespace plexa {
 namespace {
 
-using Status = TimeCourseOutcome::Status;
+using End = TimeCourseOutcome::End;
 
 // Return values of the callbacks: CVODE retries with a smaller step after a
 // positive one and gives up after a negative one.
@@ -94,7 +94,7 @@ class Integration {
   template <typename Body>
   int Guarded(Body body);
   // The outcome of a run that ends early.
-  TimeCourseOutcome Stop(Status status, double time, std::string detail = {});
+  TimeCourseOutcome Stop(End end, double time, std::string detail = {});
   // The outcome after the solver returned a failure flag.
   TimeCourseOutcome Failure(int flag, double time);
 
@@ -318,11 +318,11 @@ bool Integration::Record(double time) {
   return observer_.Record(time, amounts);
 }
 
-TimeCourseOutcome Integration::Stop(Status status, double time, std::string detail) {
-  outcome_.status = status;
+TimeCourseOutcome Integration::Stop(End end, double time, std::string detail) {
+  outcome_.end = end;
   outcome_.time = time;
   outcome_.detail = std::move(detail);
-  if (status == Status::RateNotFinite) {
+  if (end == End::RateNotFinite) {
     outcome_.step = badStep_;
     outcome_.time = badTime_;
   }
@@ -330,14 +330,14 @@ TimeCourseOutcome Integration::Stop(Status status, double time, std::string deta
 }
 
 TimeCourseOutcome Integration::Failure(int flag, double time) {
-  if (interrupted_) return Stop(Status::Interrupted, time);
-  if (outOfMemory_ || flag == CV_MEM_FAIL) return Stop(Status::OutOfResources, time, "out of memory");
+  if (interrupted_) return Stop(End::Interrupted, time);
+  if (outOfMemory_ || flag == CV_MEM_FAIL) return Stop(End::OutOfResources, time, "out of memory");
   const bool fromRates = flag == CV_RHSFUNC_FAIL || flag == CV_FIRST_RHSFUNC_ERR || flag == CV_REPTD_RHSFUNC_ERR ||
                          flag == CV_UNREC_RHSFUNC_ERR || flag == CV_LSETUP_FAIL || flag == CV_CONV_FAILURE;
-  if (badStep_ >= 0 && fromRates) return Stop(Status::RateNotFinite, time);
+  if (badStep_ >= 0 && fromRates) return Stop(End::RateNotFinite, time);
   std::string detail = CVodeGetReturnFlagName(flag);
   if (!solverMessage_.empty()) detail += " (" + solverMessage_ + ")";
-  return Stop(Status::SolverFailed, time, std::move(detail));
+  return Stop(End::SolverFailed, time, std::move(detail));
 }
 
 TimeCourseOutcome Integration::Run(const std::vector<double>& times) {
@@ -354,64 +354,62 @@ TimeCourseOutcome Integration::RunSteps(const std::vector<double>& times) {
   // The initial state must have finite rates before anything is integrated.
   std::vector<double> initial(system_.InternalCount());
   system_.InitialState(initial.data());
-  if (!EvaluateRates(0, initial.data())) return Stop(Status::RateNotFinite, 0);
+  if (!EvaluateRates(0, initial.data())) return Stop(End::RateNotFinite, 0);
   const bool nothingToIntegrate = system_.InternalCount() == 0;
   if (!nothingToIntegrate && outcome_.solver == LinearSolverKind::Krylov) {
     if (preconditioner_->LargestBlock() > kLargestUnitBlock) {
-      return Stop(Status::SolverFailed, 0,
+      return Stop(End::SolverFailed, 0,
                   fmt::format("a unit holds {} internal metabolites, more than the Krylov solver's {}",
                               preconditioner_->LargestBlock(), kLargestUnitBlock));
     }
     if (preconditioner_->SpanningRelationCount() > kMostSpanningRelations) {
-      return Stop(Status::SolverFailed, 0,
+      return Stop(End::SolverFailed, 0,
                   fmt::format("{} conservation relations span several units, more than the Krylov solver's {}",
                               preconditioner_->SpanningRelationCount(), kMostSpanningRelations));
     }
   }
   if (!nothingToIntegrate && !SetUp(outcome_.solver)) {
-    return Stop(Status::OutOfResources, 0, "out of memory while the solver was set up");
+    return Stop(End::OutOfResources, 0, "out of memory while the solver was set up");
   }
   if (!nothingToIntegrate && !times.empty()) CVodeSetStopTime(cvode_.get(), times.back());
   double reached = 0;
   int stepsMeetingNotFinite = 0;
   for (const double time : times) {
     if (nothingToIntegrate || time <= 0) {
-      if (!Record(time)) return Stop(Status::RecordFailed, time);
+      if (!Record(time)) return Stop(End::RecordFailed, time);
       continue;
     }
     while (reached < time) {
       if (outcome_.internalSteps >= settings_.maxSteps) {
-        return Stop(Status::SolverFailed, reached, "the step limit was reached");
+        return Stop(End::SolverFailed, reached, "the step limit was reached");
       }
       const int64_t eventsBefore = notFiniteEvents_;
       const int flag = CVode(cvode_.get(), time, state_.get(), &reached, CV_ONE_STEP);
       if (flag < 0) return Failure(flag, reached);
       ++outcome_.internalSteps;
       stepsMeetingNotFinite = notFiniteEvents_ > eventsBefore ? stepsMeetingNotFinite + 1 : 0;
-      if (stepsMeetingNotFinite >= kStepsWithRatesNotFinite) return Stop(Status::RateNotFinite, reached);
+      if (stepsMeetingNotFinite >= kStepsWithRatesNotFinite) return Stop(End::RateNotFinite, reached);
       observer_.Progress(reached);
-      if (observer_.StopRequested()) return Stop(Status::Interrupted, reached);
+      if (observer_.StopRequested()) return Stop(End::Interrupted, reached);
     }
     if (CVodeGetDky(cvode_.get(), time, 0, interpolated_.get()) != CV_SUCCESS) {
-      return Stop(Status::SolverFailed, reached, "no interpolated state at the output time");
+      return Stop(End::SolverFailed, reached, "no interpolated state at the output time");
     }
-    if (!RecordAt(time, interpolated_.get())) return Stop(Status::RecordFailed, time);
+    if (!RecordAt(time, interpolated_.get())) return Stop(End::RecordFailed, time);
     // A long step can pass many output times without a step in between.
-    if (observer_.StopRequested()) return Stop(Status::Interrupted, time);
+    if (observer_.StopRequested()) return Stop(End::Interrupted, time);
   }
   outcome_.time = times.empty() ? 0 : times.back();
   return outcome_;
 }
 
-}  // namespace
-
-TimeCourseOutcome RunTimeCourse(const Model& model, const std::vector<double>& times,
-                                const IntegrationSettings& settings, TimeCourseObserver& observer) {
+TimeCourseOutcome Integrate(const Model& model, const std::vector<double>& times, const IntegrationSettings& settings,
+                            TimeCourseObserver& observer) {
   // Without steps the model was never analysed and its amounts have no
   // positions to be handed over by.
   if (model.stepCount <= 0) {
     TimeCourseOutcome outcome;
-    outcome.status = TimeCourseOutcome::Status::SolverFailed;
+    outcome.end = End::SolverFailed;
     outcome.detail = "the model has no steps";
     return outcome;
   }
@@ -426,7 +424,16 @@ TimeCourseOutcome RunTimeCourse(const Model& model, const std::vector<double>& t
   } catch (const std::system_error& error) {
     outcome.detail = fmt::format("a thread could not be started ({})", error.code().message());
   }
-  outcome.status = TimeCourseOutcome::Status::OutOfResources;
+  outcome.end = End::OutOfResources;
+  return outcome;
+}
+
+}  // namespace
+
+TimeCourseOutcome RunTimeCourse(const Model& model, const std::vector<double>& times,
+                                const IntegrationSettings& settings, TimeCourseObserver& observer) {
+  TimeCourseOutcome outcome = Integrate(model, times, settings, observer);
+  outcome.status = TimeCourseStatus(outcome, model);
   return outcome;
 }
 

@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "model/status.h"
+
 namespace plexa {
 
 class Model;
@@ -74,13 +76,17 @@ class TimeCourseObserver {
 };
 
 struct TimeCourseOutcome {
-  enum class Status { Completed, RateNotFinite, SolverFailed, Interrupted, RecordFailed, OutOfResources };
-  Status status = Status::Completed;
+  // How the run ended.
+  enum class End { Completed, RateNotFinite, SolverFailed, Interrupted, RecordFailed, OutOfResources };
+  End end = End::Completed;
+  // Success when it completed; else TimeCourseStatus's words for the end.
+  Status status;
   // The time the integration had reached when it ended.
   double time = 0;
   // RateNotFinite: the step whose rate was NaN or infinite.
   int32_t step = -1;
   // SolverFailed: what the solver reported; OutOfResources: what ran out.
+  // The status ends with it; a steady state's search words it its own way.
   std::string detail;
   // The most negative amount handed to the observer, in multiples of its
   // absolute tolerance, when one fell below minus that tolerance: the
@@ -111,5 +117,9 @@ struct TimeCourseOutcome {
 // start ends the run as OutOfResources, never as a crash.
 TimeCourseOutcome RunTimeCourse(const Model& model, const std::vector<double>& times,
                                  const IntegrationSettings& settings, TimeCourseObserver& observer);
+
+// Why a time course ended early, in words that name the step, the time and
+// the cause; success for one that completed.
+Status TimeCourseStatus(const TimeCourseOutcome& outcome, const Model& model);
 
 }  // namespace plexa

@@ -95,7 +95,7 @@ class IntegrationAccuracyTest : public testing::BuiltInTypesTest {
     for (int k = 1; k <= 10; ++k) times.push_back(end * k / 10);
     KeepStates observer;
     const TimeCourseOutcome outcome = RunTimeCourse(model, times, settings, observer);
-    EXPECT_EQ(outcome.status, TimeCourseOutcome::Status::Completed) << outcome.detail;
+    EXPECT_EQ(outcome.end, TimeCourseOutcome::End::Completed) << outcome.detail;
     return observer.states;
   }
 

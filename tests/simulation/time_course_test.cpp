@@ -122,7 +122,7 @@ TEST_F(TimeCourseTest, FollowsClosedForms) {
       settings.solver = solver;
       RecordingObserver observer;
       const TimeCourseOutcome outcome = RunTimeCourse(document_.model, EqualTimes(form.endTime, 20), settings, observer);
-      ASSERT_EQ(outcome.status, TimeCourseOutcome::Status::Completed);
+      ASSERT_EQ(outcome.end, TimeCourseOutcome::End::Completed);
       EXPECT_EQ(outcome.solver, solver);
       ASSERT_EQ(observer.times.size(), 21u);
       for (std::size_t r = 0; r < observer.times.size(); ++r) {
@@ -144,8 +144,8 @@ TEST_F(TimeCourseTest, ConservedTotalsStayConstant) {
   const Model& model = document_.model;
   ASSERT_GE(model.moietyCount, 2);
   RecordingObserver observer;
-  ASSERT_EQ(RunTimeCourse(model, EqualTimes(50, 25), IntegrationSettings{}, observer).status,
-            TimeCourseOutcome::Status::Completed);
+  ASSERT_EQ(RunTimeCourse(model, EqualTimes(50, 25), IntegrationSettings{}, observer).end,
+            TimeCourseOutcome::End::Completed);
   for (int32_t m = 0; m < model.moietyCount; ++m) {
     const int32_t row = model.independentCount + m;
     for (const std::vector<double>& amounts : observer.states) {
@@ -187,11 +187,11 @@ TEST_F(TimeCourseTest, MatricesReleasedOnceCopiedChangeNoState) {
     IntegrationSettings settings;
     settings.solver = solver;
     RecordingObserver kept;
-    ASSERT_EQ(RunTimeCourse(document_.model, EqualTimes(20, 10), settings, kept).status,
-              TimeCourseOutcome::Status::Completed);
+    ASSERT_EQ(RunTimeCourse(document_.model, EqualTimes(20, 10), settings, kept).end,
+              TimeCourseOutcome::End::Completed);
     ReleasingObserver released(document_.model);
-    ASSERT_EQ(RunTimeCourse(document_.model, EqualTimes(20, 10), settings, released).status,
-              TimeCourseOutcome::Status::Completed);
+    ASSERT_EQ(RunTimeCourse(document_.model, EqualTimes(20, 10), settings, released).end,
+              TimeCourseOutcome::End::Completed);
     EXPECT_EQ(released.calls, 1);
     EXPECT_EQ(document_.model.stoichiometry.Rows(), 0);
     EXPECT_EQ(released.states, kept.states);
@@ -209,7 +209,7 @@ TEST_F(TimeCourseTest, RateThatIsNotFiniteStopsTheRunNamingStepAndTime) {
   Load(sections::kRootOfNegative);
   RecordingObserver observer;
   const TimeCourseOutcome outcome = RunTimeCourse(document_.model, EqualTimes(2, 20), IntegrationSettings{}, observer);
-  ASSERT_EQ(outcome.status, TimeCourseOutcome::Status::RateNotFinite);
+  ASSERT_EQ(outcome.end, TimeCourseOutcome::End::RateNotFinite);
   EXPECT_EQ(document_.model.steps[outcome.step].name, "ROOT");
   const double emptied = 2 * (1 - std::log(2.0));
   EXPECT_NEAR(outcome.time, emptied, 0.01);
@@ -227,7 +227,7 @@ TEST_F(TimeCourseTest, EarlyEndsReportWhereTheyStopped) {
     settings.maxSteps = 5;
     RecordingObserver observer;
     const TimeCourseOutcome outcome = RunTimeCourse(document_.model, times, settings, observer);
-    EXPECT_EQ(outcome.status, TimeCourseOutcome::Status::SolverFailed);
+    EXPECT_EQ(outcome.end, TimeCourseOutcome::End::SolverFailed);
     EXPECT_EQ(outcome.detail, "the step limit was reached");
     EXPECT_EQ(outcome.internalSteps, 5);
     EXPECT_GT(outcome.time, 0);
@@ -237,7 +237,7 @@ TEST_F(TimeCourseTest, EarlyEndsReportWhereTheyStopped) {
     RecordingObserver observer;
     observer.refuseRecord = 3;
     const TimeCourseOutcome outcome = RunTimeCourse(document_.model, times, IntegrationSettings{}, observer);
-    EXPECT_EQ(outcome.status, TimeCourseOutcome::Status::RecordFailed);
+    EXPECT_EQ(outcome.end, TimeCourseOutcome::End::RecordFailed);
     EXPECT_EQ(outcome.time, 2);
     EXPECT_EQ(observer.times.size(), 3u);
   }
@@ -245,7 +245,7 @@ TEST_F(TimeCourseTest, EarlyEndsReportWhereTheyStopped) {
     RecordingObserver observer;
     observer.stopAfterPolls = 4;
     const TimeCourseOutcome outcome = RunTimeCourse(document_.model, times, IntegrationSettings{}, observer);
-    EXPECT_EQ(outcome.status, TimeCourseOutcome::Status::Interrupted);
+    EXPECT_EQ(outcome.end, TimeCourseOutcome::End::Interrupted);
     EXPECT_LT(outcome.time, 10);
   }
 }
@@ -274,12 +274,12 @@ TEST_F(TimeCourseTest, KrylovSolverNeedsSmallUnits) {
   settings.solver = LinearSolverKind::Krylov;
   RecordingObserver observer;
   TimeCourseOutcome outcome = RunTimeCourse(document_.model, EqualTimes(1, 2), settings, observer);
-  EXPECT_EQ(outcome.status, TimeCourseOutcome::Status::SolverFailed);
+  EXPECT_EQ(outcome.end, TimeCourseOutcome::End::SolverFailed);
   EXPECT_EQ(outcome.detail, "a unit holds 250 internal metabolites, more than the Krylov solver's 200");
   EXPECT_TRUE(observer.times.empty());
   settings.solver = LinearSolverKind::Automatic;
   outcome = RunTimeCourse(document_.model, EqualTimes(1, 2), settings, observer);
-  EXPECT_EQ(outcome.status, TimeCourseOutcome::Status::Completed);
+  EXPECT_EQ(outcome.end, TimeCourseOutcome::End::Completed);
   EXPECT_EQ(outcome.solver, LinearSolverKind::Direct);
 }
 
@@ -312,19 +312,19 @@ TEST_F(TimeCourseTest, KrylovSolverNeedsFewRelationsAcrossUnits) {
   settings.solver = LinearSolverKind::Krylov;
   RecordingObserver observer;
   TimeCourseOutcome outcome = RunTimeCourse(grid, EqualTimes(1, 2), settings, observer);
-  EXPECT_EQ(outcome.status, TimeCourseOutcome::Status::SolverFailed);
+  EXPECT_EQ(outcome.end, TimeCourseOutcome::End::SolverFailed);
   EXPECT_EQ(outcome.detail, "33 conservation relations span several units, more than the Krylov solver's 32");
   settings.solver = LinearSolverKind::Automatic;
   outcome = RunTimeCourse(grid, EqualTimes(1, 2), settings, observer);
-  EXPECT_EQ(outcome.status, TimeCourseOutcome::Status::Completed);
+  EXPECT_EQ(outcome.end, TimeCourseOutcome::End::Completed);
   EXPECT_EQ(outcome.solver, LinearSolverKind::Direct);
 }
 
 TEST_F(TimeCourseTest, OutputAtTimeZeroOnlyIsTheInitialState) {
   LoadExample("exchange.zym");
   RecordingObserver observer;
-  ASSERT_EQ(RunTimeCourse(document_.model, {0}, IntegrationSettings{}, observer).status,
-            TimeCourseOutcome::Status::Completed);
+  ASSERT_EQ(RunTimeCourse(document_.model, {0}, IntegrationSettings{}, observer).end,
+            TimeCourseOutcome::End::Completed);
   ASSERT_EQ(observer.states.size(), 1u);
   EXPECT_EQ(Concentration(observer.states[0], "A"), 1);
   EXPECT_EQ(Concentration(observer.states[0], "B"), 0);
