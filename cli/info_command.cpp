@@ -64,7 +64,7 @@ class TextPrinter {
 void PrintRules(const Model& model, const TextPrinter& shown) {
   if (model.rules.Empty()) return;
   std::FILE* out = shown.out();
-  fmt::print(out, "parameters:\n");
+  if (!model.rules.parameters.empty()) fmt::print(out, "parameters:\n");
   for (const ModelParameter& parameter : model.rules.parameters) {
     fmt::print(out, "  {}  value {}{}\n", shown(parameter.id), parameter.value, parameter.constant ? "  constant" : "");
   }

@@ -205,6 +205,14 @@ void Expression::Apply(Operation operation, int32_t operandCount) {
   maximumDepth_ = std::max(maximumDepth_, depth_);
 }
 
+void Expression::Unapply() {
+  PLEXA_CHECK(!code_.empty() && code_.back().operation != Operation::Constant &&
+                  code_.back().operation != Operation::Load,
+              "only an applied operation is taken back");
+  depth_ = depth_ - 1 + code_.back().argument;
+  code_.pop_back();
+}
+
 bool Expression::Reads(Symbol symbol) const {
   return std::find(symbols_.begin(), symbols_.end(), symbol) != symbols_.end();
 }

@@ -7,9 +7,9 @@
 namespace plexa {
 
 // What an expression's operand names in the model: a metabolite's
-// concentration or amount, a compartment's volume, a model parameter (an
-// entry of the model's rule records, model/rules.h), or the time.
-enum class SymbolKind : uint8_t { Concentration, Amount, Volume, Parameter, Time };
+// concentration, a compartment's volume, a model parameter (an entry of the
+// model's rule records, model/rules.h), or the time.
+enum class SymbolKind : uint8_t { Concentration, Volume, Parameter, Time };
 
 struct Symbol {
   SymbolKind kind = SymbolKind::Time;
@@ -64,6 +64,8 @@ class Expression {
   void PushConstant(double value);
   void PushSymbol(Symbol symbol);
   void Apply(Operation operation, int32_t operandCount);
+  // Takes back the last operation applied, leaving its operands pushed.
+  void Unapply();
 
   // Whether the instructions so far leave exactly one value.
   bool Complete() const { return depth_ == 1; }

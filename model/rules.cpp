@@ -8,8 +8,6 @@ std::string SymbolName(const Model& model, Symbol symbol) {
   switch (symbol.kind) {
     case SymbolKind::Concentration:
       return std::string(model.metabolites[symbol.index].name);
-    case SymbolKind::Amount:
-      return "amount(" + std::string(model.metabolites[symbol.index].name) + ")";
     case SymbolKind::Volume:
       return std::string(model.compartments[symbol.index].name);
     case SymbolKind::Parameter:
@@ -36,6 +34,14 @@ std::string RuleTitle(const Model& model, const Rule& rule) {
 std::string RuleTitles(const Model& model) {
   std::string text;
   for (const Rule& rule : model.rules.rules) text += (text.empty() ? "" : ", ") + RuleTitle(model, rule);
+  return text;
+}
+
+std::string RulesOverTime(const Model& model) {
+  std::string text;
+  for (const Rule& rule : model.rules.rules) {
+    if (rule.kind != RuleKind::InitialAssignment) text += (text.empty() ? "" : ", ") + RuleTitle(model, rule);
+  }
   return text;
 }
 

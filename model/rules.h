@@ -29,8 +29,8 @@ enum class RuleKind : uint8_t {
   InitialAssignment,
 };
 
-// A rule on one of the model's quantities: a metabolite's concentration or
-// amount, a compartment's volume or a model parameter.
+// A rule on one of the model's quantities: a metabolite's concentration, a
+// compartment's volume or a model parameter.
 struct Rule {
   RuleKind kind = RuleKind::Assignment;
   Symbol variable;
@@ -58,6 +58,10 @@ std::string RuleTitle(const Model& model, const Rule& rule);
 
 // Every rule of model by its title, comma-separated, in their order.
 std::string RuleTitles(const Model& model);
+
+// The assignment and rate rules of model by their titles, which act
+// through the whole of a run; "" when it has none.
+std::string RulesOverTime(const Model& model);
 
 // The rule as a line: its title, then its equation ("rate rule for k1:
 // dk1/dt = -0.1 * k1").

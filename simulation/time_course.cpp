@@ -407,6 +407,13 @@ TimeCourseOutcome Integration::RunSteps(const std::vector<double>& times) {
 
 TimeCourseOutcome RunTimeCourse(const Model& model, const std::vector<double>& times,
                                 const IntegrationSettings& settings, TimeCourseObserver& observer) {
+  // The rate equations alone would run such a model as another one.
+  if (const std::string rules = RulesOverTime(model); !rules.empty()) {
+    TimeCourseOutcome outcome;
+    outcome.status = TimeCourseOutcome::Status::SolverFailed;
+    outcome.detail = "the integration does not implement " + rules;
+    return outcome;
+  }
   // Without steps the model was never analysed and its amounts have no
   // positions to be handed over by.
   if (model.stepCount <= 0) {
