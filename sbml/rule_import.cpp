@@ -101,6 +101,10 @@ class RuleImporter {
     }
     auto symbol = SymbolOf(id);
     if (std::holds_alternative<std::string>(symbol)) {
+      const ::SBase* element = const_cast<::Model&>(sbml_).getElementBySId(id);
+      if (element != nullptr && element->getTypeCode() == SBML_SPECIES_REFERENCE) {
+        return std::string("on the stoichiometry of a species reference");
+      }
       return std::string("on an element that is no species, compartment or parameter");
     }
     return symbol;

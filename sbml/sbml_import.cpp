@@ -319,6 +319,15 @@ Status LoadSbml(const std::string& path, ModelDocument& document) {
     return Status::Failure("the model file cannot express " + blockers.Text(), path);
   }
   document.model.rules = std::move(rules.rules);
+  // plexa simulate shows a model whose reactions change no species as its
+  // initial state without integrating it, which would leave out the rules.
+  const bool integrated = document.model.stepCount > 0 && document.model.internalCount > 0;
+  if (const std::string overTime = RulesOverTime(document.model); !overTime.empty() && !integrated) {
+    document.Reset();
+    return Status::Failure("the model file cannot express " + overTime +
+                               " in a model whose reactions change no species: a run would show the initial state",
+                           path);
+  }
   if (const Status initial = ComputeInitialState(document.model); !initial.ok()) {
     document.Reset();
     return Status::Failure(initial.message(), path);

@@ -19,6 +19,7 @@
 #include "simulation/absolute_tolerances.h"
 #include "simulation/pooled_vector.h"
 #include "simulation/reaction_system.h"
+#include "simulation/rule_time_course.h"
 #include "simulation/sparse_jacobian.h"
 #include "simulation/sundials_handles.h"
 #include "simulation/thread_pool.h"
@@ -407,13 +408,6 @@ TimeCourseOutcome Integration::RunSteps(const std::vector<double>& times) {
 
 TimeCourseOutcome RunTimeCourse(const Model& model, const std::vector<double>& times,
                                 const IntegrationSettings& settings, TimeCourseObserver& observer) {
-  // The rate equations alone would run such a model as another one.
-  if (const std::string rules = RulesOverTime(model); !rules.empty()) {
-    TimeCourseOutcome outcome;
-    outcome.status = TimeCourseOutcome::Status::SolverFailed;
-    outcome.detail = "the integration does not implement " + rules;
-    return outcome;
-  }
   // Without steps the model was never analysed and its amounts have no
   // positions to be handed over by.
   if (model.stepCount <= 0) {
@@ -424,6 +418,7 @@ TimeCourseOutcome RunTimeCourse(const Model& model, const std::vector<double>& t
   }
   TimeCourseOutcome outcome;
   try {
+    if (!RulesOverTime(model).empty()) return RunRuleTimeCourse(model, times, settings, observer);
     ThreadPool pool(settings.threads > 0 ? settings.threads : ThreadsForModel(model.stepCount, model.metaboliteCount));
     Integration integration(model, settings, observer, pool);
     return integration.Run(times);
