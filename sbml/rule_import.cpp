@@ -101,6 +101,7 @@ class RuleImporter {
     }
     auto symbol = SymbolOf(id);
     if (std::holds_alternative<std::string>(symbol)) {
+      // libSBML's look-up by id has no const form; it changes nothing.
       const ::SBase* element = const_cast<::Model&>(sbml_).getElementBySId(id);
       if (element != nullptr && element->getTypeCode() == SBML_SPECIES_REFERENCE) {
         return std::string("on the stoichiometry of a species reference");

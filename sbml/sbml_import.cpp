@@ -322,11 +322,15 @@ Status LoadSbml(const std::string& path, ModelDocument& document) {
   // plexa simulate shows a model whose reactions change no species as its
   // initial state without integrating it, which would leave out the rules.
   const bool integrated = document.model.stepCount > 0 && document.model.internalCount > 0;
-  if (const std::string overTime = RulesOverTime(document.model); !overTime.empty() && !integrated) {
+  for (const Rule& rule : document.model.rules.rules) {
+    if (integrated || rule.kind == RuleKind::InitialAssignment) continue;
+    blockers.Add(rule.kind == RuleKind::Rate ? "rate rule for" : "assignment rule for",
+                 SymbolName(document.model, rule.variable),
+                 "in a model whose reactions change no species, which a run shows as its initial state");
+  }
+  if (!blockers.Empty()) {
     document.Reset();
-    return Status::Failure("the model file cannot express " + overTime +
-                               " in a model whose reactions change no species: a run would show the initial state",
-                           path);
+    return Status::Failure("the model file cannot express " + blockers.Text(), path);
   }
   if (const Status initial = ComputeInitialState(document.model); !initial.ok()) {
     document.Reset();

@@ -9,6 +9,7 @@
 
 #include "model/model.h"
 #include "modelfile/model_document.h"
+#include "simulation/steady_state.h"
 #include "simulation/time_course.h"
 #include "support/kinetic_types_fixture.h"
 #include "support/sbml_calls.h"
@@ -118,6 +119,16 @@ TEST_F(RuleTimeCourseTest, ARuleThatCannotBeEvaluatedEndsTheRunAsASolverFailure)
   const TimeCourseOutcome outcome = RunTimeCourse(document.model, {0, 1}, IntegrationSettings{}, recorder);
   EXPECT_EQ(outcome.status, TimeCourseOutcome::Status::SolverFailed);
   EXPECT_NE(outcome.detail.find("right-hand side"), std::string::npos) << outcome.detail;
+}
+
+TEST_F(RuleTimeCourseTest, TheSteadyStateSearchRefusesRulesByName) {
+  ModelDocument document(Context());
+  Load(document);
+  const SteadyStateOutcome outcome = FindSteadyState(document.model, SteadyStateSettings{});
+  EXPECT_FALSE(outcome.found);
+  EXPECT_EQ(outcome.failures,
+            std::vector<std::string>{"the search does not implement assignment rule for X, rate rule for k, rate rule "
+                                     "for Y"});
 }
 
 }  // namespace

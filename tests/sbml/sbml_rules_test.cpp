@@ -306,8 +306,10 @@ TEST_F(SbmlRulesTest, RulesInAModelWithoutReactionsAreRefusedByName) {
   ModelDocument document(Context());
   std::string failure;
   EXPECT_FALSE(testing::ImportSbml(path, document, failure));
-  EXPECT_EQ(failure, "the model file cannot express assignment rule for X, assignment rule for S, rate rule for k in a "
-                     "model whose reactions change no species: a run would show the initial state");
+  EXPECT_EQ(failure,
+            "the model file cannot express assignment rule for X, S in a model whose reactions change no species, "
+            "which a run shows as its initial state; rate rule for k in a model whose reactions change no species, "
+            "which a run shows as its initial state");
 }
 
 // libSBML expands initial assignments whose values it can compute before
