@@ -72,9 +72,13 @@ class RuleImporter {
 
   void Add(RuleKind kind, const std::string& variable, const ::ASTNode* math) {
     const char* kindText = KindText(kind);
+    if (math == nullptr) {
+      // SBML gives a rule or an assignment without math no effect.
+      result_.withoutMath.push_back(std::string(kindText) + " " + variable);
+      return;
+    }
     const auto target = Variable(kind, variable);
     if (const auto* stop = std::get_if<std::string>(&target)) return blockers_.Add(kindText, variable, *stop);
-    if (math == nullptr) return blockers_.Add(kindText, variable, "without math");
     auto translated = TranslateMath(*math, index_, [this](const std::string& id) { return SymbolOf(id); });
     if (const auto* stop = std::get_if<std::string>(&translated)) {
       return blockers_.Add(kindText, variable, "whose math " + *stop);
@@ -99,19 +103,17 @@ class RuleImporter {
     if (index_.Parameter(id) != nullptr && kind == RuleKind::InitialAssignment && readByLaws_.contains(id)) {
       return std::string("of a parameter that a kinetic law reads, which holds its value as a number");
     }
-    auto symbol = SymbolOf(id);
-    if (std::holds_alternative<std::string>(symbol)) {
-      // libSBML's look-up by id has no const form; it changes nothing.
-      const ::SBase* element = const_cast<::Model&>(sbml_).getElementBySId(id);
-      if (element != nullptr && element->getTypeCode() == SBML_SPECIES_REFERENCE) {
-        return std::string("on the stoichiometry of a species reference");
-      }
-      return std::string("on an element that is no species, compartment or parameter");
+    const auto symbol = SymbolOf(id);
+    if (const auto* found = std::get_if<Symbol>(&symbol)) return *found;
+    // libSBML's look-up by id has no const form; it changes nothing.
+    const ::SBase* element = const_cast<::Model&>(sbml_).getElementBySId(id);
+    if (element != nullptr && element->getTypeCode() == SBML_SPECIES_REFERENCE) {
+      return std::string("on the stoichiometry of a species reference");
     }
-    return symbol;
+    return std::string("on an element that is no species, compartment or parameter");
   }
 
-  std::variant<Symbol, std::string> SymbolOf(const std::string& id) {
+  std::variant<Symbol, double, std::string> SymbolOf(const std::string& id) {
     if (const int position = index_.SpeciesPosition(id); position >= 0) {
       return Symbol{SymbolKind::Concentration, position};
     }
@@ -120,6 +122,14 @@ class RuleImporter {
     }
     if (const ::Parameter* parameter = index_.Parameter(id)) return Symbol{SymbolKind::Parameter, ParameterIndex(*parameter)};
     if (sbml_.getReaction(id) != nullptr) return "uses the rate of the reaction " + id;
+    // libSBML's look-up by id has no const form; it changes nothing.
+    const ::SBase* element = const_cast<::Model&>(sbml_).getElementBySId(id);
+    if (element != nullptr && element->getTypeCode() == SBML_SPECIES_REFERENCE) {
+      const auto* reference = static_cast<const ::SpeciesReference*>(element);
+      // A constant reference stands for its stoichiometry, a number.
+      if (reference->getConstant() && reference->isSetStoichiometry()) return reference->getStoichiometry();
+      return "uses the stoichiometry of the species reference " + id + ", which is not constant";
+    }
     return "uses the symbol " + id + ", which names no species, compartment or parameter";
   }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <string>
 #include <vector>
 
 #include "model/rules.h"
@@ -16,7 +17,8 @@ class SbmlModelIndex;
 // only substance units assigns its amount: it is held on the species'
 // concentration, its math divided by the compartment's volume (compartments
 // keep their size). What cannot be held is added to blockers: algebraic
-// rules, rules on species references, math the expressions lack, and
+// rules, rules on species references, math the expressions lack (a
+// constant species reference in math is its stoichiometry), and
 // initial assignments to compartments or to parameters that a kinetic law
 // reads, whose values the laws and the species hold as numbers.
 struct ImportedRules {
@@ -24,6 +26,9 @@ struct ImportedRules {
   // Per species, whether an assignment rule or a rate rule changes it
   // instead of the reactions.
   std::vector<char> ruleDriven;
+  // The rules and assignments without math, which SBML gives no effect:
+  // "assignment rule for p".
+  std::vector<std::string> withoutMath;
 };
 
 ImportedRules ImportRules(const ::Model& sbml, const SbmlModelIndex& index, ImportBlockers& blockers);

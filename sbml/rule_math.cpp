@@ -217,8 +217,9 @@ class MathTranslator {
   }
 
   void PushSymbol(const std::string& id) {
-    auto symbol = symbolOf_(id);
+    const auto symbol = symbolOf_(id);
     if (const auto* stop = std::get_if<std::string>(&symbol)) throw Untranslatable{*stop};
+    if (const auto* number = std::get_if<double>(&symbol)) return expression_.PushConstant(*number);
     expression_.PushSymbol(std::get<Symbol>(symbol));
   }
 

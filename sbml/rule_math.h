@@ -13,9 +13,10 @@ namespace plexa::sbml {
 
 class SbmlModelIndex;
 
-// The symbol an SBML identifier stands for in a rule's math, or what stops
-// it, worded to follow "math" ("uses the reaction R1").
-using SymbolOf = std::function<std::variant<Symbol, std::string>(const std::string& id)>;
+// The symbol an SBML identifier stands for in a rule's math, or the number
+// it stands for, or what stops it, worded to follow "math" ("uses the
+// reaction R1").
+using SymbolOf = std::function<std::variant<Symbol, double, std::string>(const std::string& id)>;
 
 // Translates SBML Level 3 math into an expression: numbers, the csymbols
 // time and avogadro, the constants, arithmetic, powers and roots,

@@ -292,6 +292,15 @@ class Importer {
   int userTypeCount_ = 0;
 };
 
+void NoteRulesWithoutMath(const std::vector<std::string>& titles, MessageSink& messages) {
+  if (titles.empty()) return;
+  std::string list;
+  for (const std::string& title : titles) list += (list.empty() ? "" : ", ") + title;
+  messages.Show(Severity::Note, fmt::format("The {} {} no math, which SBML gives no effect: {} left out.", list,
+                                              titles.size() == 1 ? "has" : "have",
+                                              titles.size() == 1 ? "it is" : "they are"));
+}
+
 }  // namespace
 
 Status LoadSbml(const std::string& path, ModelDocument& document) {
@@ -339,6 +348,7 @@ Status LoadSbml(const std::string& path, ModelDocument& document) {
   importer.AdoptUserTypes();
   // The conserved totals follow the initial state the rules gave.
   if (!document.model.rules.Empty()) document.model.ComputeMoietyTotals();
+  NoteRulesWithoutMath(rules.withoutMath, context.messages);
   std::unordered_set<std::string> kept;
   for (const ModelParameter& parameter : document.model.rules.parameters) kept.insert(parameter.id);
   NoteUnreadParameters(model, kept, context.messages);

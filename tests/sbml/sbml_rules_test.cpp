@@ -295,6 +295,36 @@ TEST_F(SbmlRulesTest, TheSuitesModelsSurviveExportAndImport) {
   EXPECT_GT(withRules, 100);
 }
 
+TEST_F(SbmlRulesTest, ConstantReferencesReadAsTheirStoichiometryAndRulesWithoutMathAreLeftOutWithANote) {
+  const std::string slot = Rules("", R"(<assignmentRule variable="k">)" +
+                                         Math("<apply><times/><cn>3</cn><ci>Aref</ci></apply>") +
+                                         R"(</assignmentRule><rateRule variable="X"/>)");
+  const std::string path = Write("references.xml", slot);
+  std::ifstream in(path);
+  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  text = std::regex_replace(text, std::regex(R"(<speciesReference species="A" stoichiometry="1")"),
+                            R"(<speciesReference id="Aref" species="A" stoichiometry="2")");
+  std::ofstream(path) << text;
+  ModelDocument document(Context());
+  std::string failure;
+  ASSERT_TRUE(testing::ImportSbml(path, document, failure)) << failure;
+  ASSERT_EQ(document.model.rules.rules.size(), 1u);
+  EXPECT_EQ(RuleLine(document.model, document.model.rules.rules[0]), "assignment rule for k: k = 3 * 2");
+  EXPECT_EQ(document.model.rules.parameters[0].value, 6);
+  ASSERT_FALSE(Messages().Texts().empty());
+  EXPECT_EQ(Messages().Texts()[0], "The rate rule for X has no math, which SBML gives no effect: it is left out.");
+
+  // A reference whose stoichiometry may change is no number.
+  text = std::regex_replace(text, std::regex(R"(id="Aref" species="A" stoichiometry="2" constant="true")"),
+                            R"(id="Aref" species="A" stoichiometry="2" constant="false")");
+  std::ofstream(path) << text;
+  EXPECT_FALSE(testing::ImportSbml(path, document, failure));
+  EXPECT_NE(failure.find("assignment rule for k whose math uses the stoichiometry of the species reference Aref, "
+                         "which is not constant"),
+            std::string::npos)
+      << failure;
+}
+
 // plexa simulate shows a model whose reactions change nothing as its
 // initial state; with rules that would be another model.
 TEST_F(SbmlRulesTest, RulesInAModelWithoutReactionsAreRefusedByName) {
