@@ -44,10 +44,17 @@ class RuleIntegration {
     for (int32_t c = 0; c < compartments_; ++c) values_.push_back(model.compartments[c].volume);
     for (const ModelParameter& parameter : model.rules.parameters) values_.push_back(parameter.value);
     values_.push_back(0);
+    std::vector<char> read(metabolites_, 0);
     for (const Rule& rule : model.rules.rules) {
       std::vector<int32_t> slots;
-      for (const Symbol& symbol : rule.math.Symbols()) slots.push_back(Slot(symbol));
+      for (const Symbol& symbol : rule.math.Symbols()) {
+        slots.push_back(Slot(symbol));
+        if (symbol.kind == SymbolKind::Concentration) read[symbol.index] = 1;
+      }
       slots_.push_back(std::move(slots));
+    }
+    for (int32_t m = 0; m < metabolites_; ++m) {
+      if (read[m]) readMetabolites_.push_back(m);
     }
     assignments_ = DependencyOrder(model.rules, {RuleKind::Assignment});
     for (int32_t r = 0; r < static_cast<int32_t>(model.rules.rules.size()); ++r) {
@@ -135,7 +142,7 @@ class RuleIntegration {
     system_.SetState(y);
     for (std::size_t k = 0; k < rateRules_.size(); ++k) Assign(model_.rules.rules[rateRules_[k]].variable, y[internal_ + k]);
     const std::vector<double>& amounts = system_.Amounts();
-    for (int32_t m = 0; m < metabolites_; ++m) values_[m] = amounts[model_.rowPosition[m]] / Volume(m);
+    for (const int32_t m : readMetabolites_) values_[m] = amounts[model_.rowPosition[m]] / Volume(m);
     values_.back() = t;
     for (const int32_t r : assignments_.order) Assign(model_.rules.rules[r].variable, Evaluate(r));
   }
@@ -219,6 +226,9 @@ class RuleIntegration {
   std::vector<double> values_;
   // Per rule, the slot of each of its symbols.
   std::vector<std::vector<int32_t>> slots_;
+  // The metabolites whose concentrations the rules read, the only ones
+  // each evaluation refreshes.
+  std::vector<int32_t> readMetabolites_;
   RuleOrder assignments_;
   std::vector<int32_t> rateRules_;
   TimeCourseOutcome outcome_;
