@@ -11,6 +11,11 @@ std::string BaseFileName(std::string_view path) {
 
 Status ExtendDocument(ModelDocument& document, ExtensionSettings& settings, RandomVariates& random,
                       const BuildProgress& progress) {
+  // The units would come out without the rules, which is another model.
+  if (!document.model.rules.Empty()) {
+    return Status::Failure("the build does not copy rules into the units, and the model has " +
+                           RuleTitles(document.model));
+  }
   Model extended;
   Status built = BuildExtendedModel(document.model, settings, document.Context().kineticTypes, random, extended,
                                     progress);

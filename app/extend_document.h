@@ -18,7 +18,8 @@ std::string BaseFileName(std::string_view path);
 // from random, and puts the extended model in its place, as "Create" and
 // "plexa build" do before they save. Returns false, leaving the document as
 // it was, when the extended model would not fit the model's 32-bit counts
-// (BuildExtendedModel's status). The transport steps take their type from
+// (BuildExtendedModel's status), or when the model has rules, which the
+// replication does not copy. The transport steps take their type from
 // the document's kinetic types.
 Status ExtendDocument(ModelDocument& document, ExtensionSettings& settings, RandomVariates& random,
                       const BuildProgress& progress = {});

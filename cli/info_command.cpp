@@ -60,6 +60,18 @@ class TextPrinter {
   bool escape_;
 };
 
+// Only a model that has rules (from SBML) gets these sections.
+void PrintRules(const Model& model, const TextPrinter& shown) {
+  if (model.rules.Empty()) return;
+  std::FILE* out = shown.out();
+  if (!model.rules.parameters.empty()) fmt::print(out, "parameters:\n");
+  for (const ModelParameter& parameter : model.rules.parameters) {
+    fmt::print(out, "  {}  value {}{}\n", shown(parameter.id), parameter.value, parameter.constant ? "  constant" : "");
+  }
+  fmt::print(out, "rules:\n");
+  for (const Rule& rule : model.rules.rules) fmt::print(out, "  {}\n", shown(RuleLine(model, rule)));
+}
+
 void PrintText(const Model& model, const TextPrinter& shown) {
   std::FILE* out = shown.out();
   fmt::print(out, "{}\ntitle: {}\n", Statistics(model), shown(model.title));
@@ -84,6 +96,7 @@ void PrintText(const Model& model, const TextPrinter& shown) {
     fmt::print(out, "  {}  {}  [{}]  rate {:.17g}\n", shown(step.name), shown(model.Equation(s)),
                shown(step.kineticTypeName.str()), rates[s]);
   }
+  PrintRules(model, shown);
   fmt::print(out, "scatter labels (build --scatter LABEL=...):\n");
   for (const std::string& label : ListHeterogeneityLabels(model)) fmt::print(out, "  {}\n", shown(label));
 }
@@ -120,6 +133,15 @@ void PrintJson(const Model& model, std::FILE* out) {
                              {"equation", model.Equation(s)},
                              {"kineticType", step.kineticTypeName.str()},
                              {"initialRate", JsonNumber(rates[s])}});
+  }
+  if (!model.rules.Empty()) {
+    info["parameters"] = nlohmann::ordered_json::array();
+    for (const ModelParameter& parameter : model.rules.parameters) {
+      info["parameters"].push_back(
+          {{"id", parameter.id}, {"value", JsonNumber(parameter.value)}, {"constant", parameter.constant}});
+    }
+    info["rules"] = nlohmann::ordered_json::array();
+    for (const Rule& rule : model.rules.rules) info["rules"].push_back(RuleLine(model, rule));
   }
   info["scatterLabels"] = ListHeterogeneityLabels(model);
   // Names come from the file as single bytes; invalid UTF-8 is replaced

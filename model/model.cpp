@@ -42,6 +42,7 @@ void Model::Reset(int32_t stepTotal, int32_t metaboliteTotal, int32_t internalTo
   equationsFromNames = false;
   equations = {};
   transportRates = {};
+  rules.Clear();
 }
 
 void Model::ResetWithRecords(std::vector<Metabolite> metaboliteRecords, std::vector<Metabolite> moietyRecords,

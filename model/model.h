@@ -7,6 +7,7 @@
 #include "model/compact_string.h"
 #include "model/compartment.h"
 #include "model/metabolite.h"
+#include "model/rules.h"
 #include "model/sparse_matrix.h"
 #include "model/step.h"
 
@@ -86,6 +87,9 @@ class Model {
   std::vector<Step> steps;
   int32_t compartmentCount = 1;
   std::vector<Compartment> compartments;
+  // Rules and initial assignments with the parameters they need (SBML
+  // only; the model file cannot hold them). Reset clears them.
+  ModelRules rules;
 
   // [metabolite index][step index]: net stoichiometric coefficients.
   SparseMatrix stoichiometry;

@@ -130,6 +130,10 @@ Status ModelDocument::SaveToDescriptor(int fd) {
 }
 
 Status ModelDocument::SaveThrough(FileWriter& writer, MessageSink& messages) {
+  // Checked before the writer opens, so that nothing is written.
+  if (!model.rules.Empty()) {
+    return Status::Failure("the model file cannot express " + RuleTitles(model) + "; save the model as SBML");
+  }
   if (!writer.Open()) return SaveFailed(messages, writer.Cause(), writer.ErrorNumber());
   OutputBuffer out(writer.File());
   Write(out);

@@ -49,7 +49,9 @@ class ModelDocument {
   // it over the target only once it is complete, so a failed save never
   // destroys the file that was there.
   // A symbolic link stays a link: the file it leads to is replaced. A
-  // device, a FIFO or a socket is written directly (save_target.h).
+  // device, a FIFO or a socket is written directly (save_target.h). A
+  // model with rules (Model::rules) is refused before anything is written:
+  // the file cannot hold them.
   Status SaveFile(const std::string& filePath);
   // The same with the messages going to messages.
   Status SaveFile(const std::string& filePath, MessageSink& messages);

@@ -130,7 +130,7 @@ double Multiplicity(const ::SimpleSpeciesReference& reference, const ::Model& mo
   return stoichiometric->getStoichiometry() * factor;
 }
 
-void NoteUnreadParameters(const ::Model& model, MessageSink& messages) {
+void NoteUnreadParameters(const ::Model& model, const std::unordered_set<std::string>& kept, MessageSink& messages) {
   std::unordered_set<std::string> read;
   for (unsigned i = 0; i < model.getNumReactions(); ++i) {
     const ::KineticLaw* law = model.getReaction(i)->getKineticLaw();
@@ -143,7 +143,7 @@ void NoteUnreadParameters(const ::Model& model, MessageSink& messages) {
   std::vector<std::string> unread;
   for (unsigned i = 0; i < model.getNumParameters(); ++i) {
     const std::string& id = model.getParameter(i)->getId();
-    if (!read.contains(id)) unread.push_back(id);
+    if (!read.contains(id) && !kept.contains(id)) unread.push_back(id);
   }
   if (unread.empty()) return;
   std::string list;
@@ -159,18 +159,7 @@ void FindBlockers(const ::Model& model, const SbmlModelIndex& index, ImportBlock
     const ::Event* event = model.getEvent(i);
     blockers.Add("event", event->isSetId() ? event->getId() : fmt::format("#{}", i + 1));
   }
-  for (unsigned i = 0; i < model.getNumRules(); ++i) {
-    const ::Rule* rule = model.getRule(i);
-    if (rule->isAlgebraic()) {
-      blockers.Add("algebraic rule", fmt::format("#{}", i + 1));
-    } else {
-      blockers.Add(rule->isRate() ? "rate rule for" : "assignment rule for", rule->getVariable());
-    }
-  }
   for (unsigned i = 0; i < model.getNumConstraints(); ++i) blockers.Add("constraint", fmt::format("#{}", i + 1));
-  for (unsigned i = 0; i < model.getNumInitialAssignments(); ++i) {
-    blockers.Add("initial assignment to", model.getInitialAssignment(i)->getSymbol());
-  }
   for (unsigned i = 0; i < model.getNumCompartments(); ++i) {
     const ::Compartment* compartment = model.getCompartment(i);
     if (!compartment->getConstant()) blockers.Add("compartment", compartment->getId(), "of changing size");

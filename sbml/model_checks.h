@@ -1,5 +1,8 @@
 #pragma once
 
+#include <string>
+#include <unordered_set>
+
 class Model;
 class SimpleSpeciesReference;
 
@@ -22,17 +25,16 @@ inline constexpr double kMostEntriesPerReaction = 1000;
 double Multiplicity(const ::SimpleSpeciesReference& reference, const ::Model& model, const SbmlModelIndex& index);
 
 // Adds every element of model that the model file cannot express, with its
-// identifier: events, rules, constraints, initial assignments left after
-// their expansion, compartments of changing size, species in no
+// identifier: events, constraints, compartments of changing size, species in no
 // compartment or with a conversion factor that is no constant parameter,
 // reactions without a law, naming no species or listing one other than a
 // whole number of times from 1 to kMostEntriesPerReaction, values that are
 // not finite and identifiers given twice.
 void FindBlockers(const ::Model& model, const SbmlModelIndex& index, ImportBlockers& blockers);
 
-// The model file keeps a global parameter only as the step parameters of
-// the laws that read it; a note names those that no law reads, which are
-// left out.
-void NoteUnreadParameters(const ::Model& model, MessageSink& messages);
+// The model keeps a global parameter as the step parameters of the laws
+// that read it, and as one of its own where a rule reads or assigns it
+// (kept); a note names the others, which are left out.
+void NoteUnreadParameters(const ::Model& model, const std::unordered_set<std::string>& kept, MessageSink& messages);
 
 }  // namespace plexa::sbml

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cmath>
 #include <cstring>
 #include <memory>
 #include <optional>
@@ -19,6 +20,7 @@
 #include "modelfile/model_document.h"
 #include "modelfile/output_buffer.h"
 #include "sbml/rate_law_text.h"
+#include "sbml/rule_export.h"
 #include "sbml/name_text.h"
 #include "sbml/sbml_ids.h"
 #include "sbml/sbml_units.h"
@@ -94,6 +96,16 @@ class DocumentSink final : public ElementSink {
       case SBML_SPECIES:
         model_.addSpecies(static_cast<const ::Species*>(&element));
         break;
+      case SBML_PARAMETER:
+        model_.addParameter(static_cast<const ::Parameter*>(&element));
+        break;
+      case SBML_INITIAL_ASSIGNMENT:
+        model_.addInitialAssignment(static_cast<const ::InitialAssignment*>(&element));
+        break;
+      case SBML_ASSIGNMENT_RULE:
+      case SBML_RATE_RULE:
+        model_.addRule(static_cast<const ::Rule*>(&element));
+        break;
       default:
         model_.addReaction(static_cast<const ::Reaction*>(&element));
     }
@@ -123,6 +135,9 @@ class Exporter {
   bool Put(std::string& failure) {
     PutCompartments();
     PutSpecies();
+    PutParameters();
+    PutRules(RuleKind::InitialAssignment, "listOfInitialAssignments");
+    PutRules(RuleKind::Assignment, "listOfRules");
     return PutReactions(failure);
   }
 
@@ -159,10 +174,78 @@ class Exporter {
       species.setHasOnlySubstanceUnits(false);
       const bool keeps = KeepsItsAmount(record.type);
       species.setBoundaryCondition(keeps);
-      species.setConstant(keeps);
+      species.setConstant(keeps && !ChangedByRule({SymbolKind::Concentration, m}));
       sink_.Add(species);
     }
     sink_.EndList("listOfSpecies");
+  }
+
+  bool ChangedByRule(Symbol variable) const {
+    return std::any_of(model_.rules.rules.begin(), model_.rules.rules.end(), [&](const Rule& rule) {
+      return rule.variable == variable && rule.kind != RuleKind::InitialAssignment;
+    });
+  }
+
+  void PutParameters() {
+    if (model_.rules.parameters.empty()) return;
+    sink_.BeginList("listOfParameters");
+    for (const ModelParameter& record : model_.rules.parameters) {
+      ::Parameter parameter(kLevel, kVersion);
+      parameterIds_.push_back(ids_.MakeForMathOnly(record.id));
+      parameter.setId(parameterIds_.back());
+      if (!std::isnan(record.value)) parameter.setValue(record.value);
+      parameter.setConstant(record.constant);
+      sink_.Add(parameter);
+    }
+    sink_.EndList("listOfParameters");
+  }
+
+  const std::string& IdOf(Symbol symbol) const {
+    switch (symbol.kind) {
+      case SymbolKind::Concentration:
+        return speciesIds_[symbol.index];
+      case SymbolKind::Volume:
+        return compartmentIds_[symbol.index];
+      case SymbolKind::Parameter:
+        return parameterIds_[symbol.index];
+      case SymbolKind::Time:
+        break;
+    }
+    static const std::string time = "time";
+    return time;
+  }
+
+  // The initial assignments (kind InitialAssignment), or the assignment and
+  // rate rules (kind Assignment), in the model's order.
+  void PutRules(RuleKind kind, const char* list) {
+    const auto belongs = [kind](const Rule& rule) {
+      return (rule.kind == RuleKind::InitialAssignment) == (kind == RuleKind::InitialAssignment);
+    };
+    if (std::none_of(model_.rules.rules.begin(), model_.rules.rules.end(), belongs)) return;
+    sink_.BeginList(list);
+    for (const Rule& rule : model_.rules.rules) {
+      if (!belongs(rule)) continue;
+      std::vector<std::string> ids;
+      for (const Symbol& symbol : rule.math.Symbols()) ids.push_back(IdOf(symbol));
+      const std::unique_ptr<::ASTNode> math = MathOf(rule.math, ids);
+      if (rule.kind == RuleKind::InitialAssignment) {
+        ::InitialAssignment assignment(kLevel, kVersion);
+        assignment.setSymbol(IdOf(rule.variable));
+        assignment.setMath(math.get());
+        sink_.Add(assignment);
+      } else if (rule.kind == RuleKind::Rate) {
+        ::RateRule rate(kLevel, kVersion);
+        rate.setVariable(IdOf(rule.variable));
+        rate.setMath(math.get());
+        sink_.Add(rate);
+      } else {
+        ::AssignmentRule assignment(kLevel, kVersion);
+        assignment.setVariable(IdOf(rule.variable));
+        assignment.setMath(math.get());
+        sink_.Add(assignment);
+      }
+    }
+    sink_.EndList(list);
   }
 
   bool PutReactions(std::string& failure) {
@@ -251,6 +334,7 @@ class Exporter {
   IdentifierMaker ids_;
   std::vector<std::string> compartmentIds_;
   std::vector<std::string> speciesIds_;
+  std::vector<std::string> parameterIds_;
 };
 
 // The model element with its attributes and unit definitions, which the

@@ -11,10 +11,12 @@
 #include <set>
 #include <tuple>
 #include <unordered_map>
+#include <unordered_set>
 #include <utility>
 #include <variant>
 #include <vector>
 
+#include "model/initial_state.h"
 #include "model/kinetic_type_database.h"
 #include "model/message_sink.h"
 #include "model/model.h"
@@ -26,6 +28,7 @@
 #include "sbml/model_checks.h"
 #include "sbml/name_text.h"
 #include "sbml/rate_law_text.h"
+#include "sbml/rule_import.h"
 #include "sbml/sbml_model_index.h"
 #include "sbml/sbml_reading.h"
 
@@ -77,9 +80,12 @@ void ExpandInitialAssignments(::SBMLDocument& sbml) {
 
 class Importer {
  public:
-  Importer(const ::Model& sbml, const SbmlModelIndex& index, const ModelContext& context, Model& model)
-      : sbml_(sbml), index_(index), context_(context), model_(model), stepNames_("step", context.messages),
-        builtInLaws_(context.kineticTypes) {}
+  // ruleDriven: per species, whether a rule changes it instead of the
+  // reactions (it takes no part in the conservation relations).
+  Importer(const ::Model& sbml, const SbmlModelIndex& index, const ModelContext& context,
+           const std::vector<char>& ruleDriven, Model& model)
+      : sbml_(sbml), index_(index), context_(context), ruleDriven_(ruleDriven), model_(model),
+        stepNames_("step", context.messages), builtInLaws_(context.kineticTypes) {}
 
   // Fills the model; false with the reasons in blockers. The user-defined
   // types the laws need wait in the importer until AdoptUserTypes.
@@ -134,7 +140,7 @@ class Importer {
       } else if (source.isSetInitialAmount()) {
         metabolite.concentration = source.getInitialAmount() / size;
       }
-      const bool fixed = source.getBoundaryCondition() || source.getConstant();
+      const bool fixed = source.getBoundaryCondition() || source.getConstant() || ruleDriven_[i] != 0;
       metabolite.type = fixed ? MetaboliteType::Fixed : MetaboliteType::Internal;
     }
     return metabolites;
@@ -275,6 +281,7 @@ class Importer {
   const ::Model& sbml_;
   const SbmlModelIndex& index_;
   const ModelContext& context_;
+  const std::vector<char>& ruleDriven_;
   Model& model_;
   std::unordered_map<std::string, int32_t> compartmentIndex_;
   NameBook stepNames_;
@@ -284,6 +291,15 @@ class Importer {
   std::vector<std::unique_ptr<KineticType>> pendingTypes_;
   int userTypeCount_ = 0;
 };
+
+void NoteRulesWithoutMath(const std::vector<std::string>& titles, MessageSink& messages) {
+  if (titles.empty()) return;
+  std::string list;
+  for (const std::string& title : titles) list += (list.empty() ? "" : ", ") + title;
+  messages.Show(Severity::Note, fmt::format("The {} {} no math, which SBML gives no effect: {} left out.", list,
+                                              titles.size() == 1 ? "has" : "have",
+                                              titles.size() == 1 ? "it is" : "they are"));
+}
 
 }  // namespace
 
@@ -302,16 +318,40 @@ Status LoadSbml(const std::string& path, ModelDocument& document) {
   const ::Model& model = *sbml->getModel();
   const SbmlModelIndex index(model);
   FindBlockers(model, index, blockers);
+  ImportedRules rules = ImportRules(model, index, blockers);
   // The laws are translated also when the structure blocks the import, so
   // that the refusal names every blocker at once.
-  Importer importer(model, index, context, document.model);
+  Importer importer(model, index, context, rules.ruleDriven, document.model);
   importer.Fill(blockers);
   if (!blockers.Empty()) {
     document.Reset();
     return Status::Failure("the model file cannot express " + blockers.Text(), path);
   }
+  document.model.rules = std::move(rules.rules);
+  // plexa simulate shows a model whose reactions change no species as its
+  // initial state without integrating it, which would leave out the rules.
+  const bool integrated = document.model.stepCount > 0 && document.model.internalCount > 0;
+  for (const Rule& rule : document.model.rules.rules) {
+    if (integrated || rule.kind == RuleKind::InitialAssignment) continue;
+    blockers.Add(rule.kind == RuleKind::Rate ? "rate rule for" : "assignment rule for",
+                 SymbolName(document.model, rule.variable),
+                 "in a model whose reactions change no species, which a run shows as its initial state");
+  }
+  if (!blockers.Empty()) {
+    document.Reset();
+    return Status::Failure("the model file cannot express " + blockers.Text(), path);
+  }
+  if (const Status initial = ComputeInitialState(document.model); !initial.ok()) {
+    document.Reset();
+    return Status::Failure(initial.message(), path);
+  }
   importer.AdoptUserTypes();
-  NoteUnreadParameters(model, context.messages);
+  // The conserved totals follow the initial state the rules gave.
+  if (!document.model.rules.Empty()) document.model.ComputeMoietyTotals();
+  NoteRulesWithoutMath(rules.withoutMath, context.messages);
+  std::unordered_set<std::string> kept;
+  for (const ModelParameter& parameter : document.model.rules.parameters) kept.insert(parameter.id);
+  NoteUnreadParameters(model, kept, context.messages);
   return {};
 }
 

@@ -43,6 +43,8 @@ class ReactionSystem {
 
   // Sets the internal amounts from y.
   void SetState(const double* y);
+  // Sets the amount at one position, for a metabolite that a rule changes.
+  void SetAmount(int32_t position, double amount) { amounts_[position] = amount; }
   // The amount of every metabolite, indexed by analysis position, as the
   // last SetState left them.
   const std::vector<double>& Amounts() const { return amounts_; }

@@ -392,6 +392,11 @@ double SteadyStateResidual(const Model& model, const std::vector<double>& deriva
 namespace {
 
 SteadyStateOutcome Search(const Model& model, const SteadyStateSettings& settings) {
+  if (const std::string rules = RulesOverTime(model); !rules.empty()) {
+    SteadyStateOutcome outcome;
+    outcome.failures.push_back("the search does not implement " + rules);
+    return outcome;
+  }
   if (model.stepCount <= 0) {
     SteadyStateOutcome outcome;
     outcome.found = true;

@@ -19,6 +19,7 @@
 #include "simulation/absolute_tolerances.h"
 #include "simulation/pooled_vector.h"
 #include "simulation/reaction_system.h"
+#include "simulation/rule_time_course.h"
 #include "simulation/sparse_jacobian.h"
 #include "simulation/sundials_handles.h"
 #include "simulation/thread_pool.h"
@@ -415,6 +416,7 @@ TimeCourseOutcome Integrate(const Model& model, const std::vector<double>& times
   }
   TimeCourseOutcome outcome;
   try {
+    if (!RulesOverTime(model).empty()) return RunRuleTimeCourse(model, times, settings, observer);
     ThreadPool pool(settings.threads > 0 ? settings.threads : ThreadsForModel(model.stepCount, model.metaboliteCount));
     Integration integration(model, settings, observer, pool);
     observer.ModelMatricesCopied();

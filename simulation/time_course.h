@@ -113,7 +113,8 @@ struct TimeCourseOutcome {
 // (ascending, none negative), and hands the state at each to the observer;
 // a time of 0 gets the initial state. The state between output times is
 // interpolated by the method's own polynomial, and the integration never
-// steps past the last time. Memory that runs out or a thread that cannot
+// steps past the last time. A model with assignment or rate rules runs
+// through RunRuleTimeCourse (rule_time_course.h). Memory that runs out or a thread that cannot
 // start ends the run as OutOfResources, never as a crash.
 TimeCourseOutcome RunTimeCourse(const Model& model, const std::vector<double>& times,
                                  const IntegrationSettings& settings, TimeCourseObserver& observer);

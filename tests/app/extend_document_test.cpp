@@ -38,5 +38,19 @@ TEST_F(ExtendDocumentTest, AModelTooLargeLeavesTheDocumentAsItWas) {
   EXPECT_EQ(document.model.title, "wide");
 }
 
+TEST_F(ExtendDocumentTest, AModelWithRulesIsRefusedByNameInsteadOfLosingThem) {
+  ModelDocument document(Context());
+  ASSERT_TRUE(document.Load(PLEXA_SOURCE_DIR "/examples/exchange.zym"));
+  Rule rule{RuleKind::Assignment, {SymbolKind::Concentration, 0}, {}};
+  rule.math.PushConstant(1);
+  document.model.rules.rules.push_back(rule);
+  ExtensionSettings settings = ExtensionSettings::StartValues();
+  const Status built = ExtendDocument(document, settings, random_);
+  EXPECT_FALSE(built);
+  EXPECT_EQ(built.message(), "the build does not copy rules into the units, and the model has assignment rule for A");
+  EXPECT_EQ(document.model.metaboliteCount, 2);
+  EXPECT_EQ(document.model.rules.rules.size(), 1u);
+}
+
 }  // namespace
 }  // namespace plexa

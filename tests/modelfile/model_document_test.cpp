@@ -345,6 +345,34 @@ TEST_F(ModelDocumentTest, SaveWritesTheFileAndNamesItsDirectory) {
             (std::vector<std::string>{"The file could not be located.\nThe file could not be saved."}));
 }
 
+// The file has no place for rules: a save must neither drop them nor
+// touch the target.
+TEST_F(ModelDocumentTest, AModelWithRulesIsRefusedByNameAndNothingIsWritten) {
+  const testing::TemporaryFolder folder("plexa-save-");
+  ModelDocument document(Context());
+  LoadRichDocument(document);
+  document.model.rules.parameters.push_back({"k", 2, false});
+  Rule rate{RuleKind::Rate, {SymbolKind::Parameter, 0}, {}};
+  rate.math.PushConstant(-1);
+  Rule assignment{RuleKind::Assignment, {SymbolKind::Concentration, 0}, {}};
+  assignment.math.PushSymbol({SymbolKind::Parameter, 0});
+  Rule initial{RuleKind::InitialAssignment, {SymbolKind::Volume, 0}, {}};
+  initial.math.PushConstant(3);
+  document.model.rules.rules = {rate, assignment, initial};
+  const std::string target = (folder / "out.zym").string();
+  std::ofstream(target) << "old content";
+
+  const Status saved = document.SaveFile(target);
+  EXPECT_FALSE(saved.ok());
+  EXPECT_EQ(saved.message(), "the model file cannot express rate rule for k, assignment rule for " +
+                                 document.model.metabolites[0].name.str() + ", initial assignment to " +
+                                 document.model.compartments[0].name.str() + "; save the model as SBML");
+  EXPECT_EQ(saved.file(), target);
+  EXPECT_EQ(ReadFile(target), "old content");
+  EXPECT_EQ(std::distance(fs::directory_iterator(folder.path()), fs::directory_iterator()), 1);
+  EXPECT_TRUE(messages_.Texts().empty());
+}
+
 TEST_F(ModelDocumentTest, ResetKeepsTheMethodsAndConstrainedFlags) {
   ModelDocument document(Context());
   LoadRichDocument(document);

@@ -170,12 +170,16 @@ TEST(SbmlIdentifiers, ValidAndUniqueWithTheNamesKept) {
   } cases[] = {
       {"Glc", "Glc"},   {"A_1,2", "A_1_2"}, {"A_1_2", "A_1_2_2"}, {"2-PG", "_2_PG"},
       {"", "_"},        {"S0.5", "S0_5"},   {"Glc", "Glc_2"},     {"alpha-a-b", "alpha_a_b"},
+      // Words the formula parser reads as constants, which a law cannot name.
+      {"avogadro", "avogadro_2"}, {"Pi", "Pi_2"}, {"time", "time_2"}, {"times", "times"},
   };
   for (const auto& c : cases) EXPECT_EQ(ids.Make(c.name), c.id) << c.name;
 
   sbml::IdentifierMaker local;
   EXPECT_EQ(local.MakeInside("Glc", ids), "Glc_3");
   EXPECT_EQ(local.MakeInside("k", ids), "k");
+  EXPECT_EQ(ids.MakeForMathOnly("avogadro"), "avogadro");
+  EXPECT_EQ(ids.MakeForMathOnly("Glc"), "Glc_3");
 }
 
 // The file is written element by element, never as one document.

@@ -127,11 +127,11 @@ TEST_F(SbmlImportTest, LibsbmlLevel3Samples) {
       {"dimerization.xml", {}},
       {"multicomp.xml", {}},
       {"functiondef.xml", {}},
-      {"boundarycondition.xml", {"rule for S1"}},
+      {"boundarycondition.xml", {}},
       {"events.xml", {"event"}},
-      {"assignmentrules.xml", {"rule for"}},
+      {"assignmentrules.xml", {}},
       {"algebraicrules.xml", {"algebraic rule"}},
-      {"delay.xml", {"rule for P"}},
+      {"delay.xml", {"rate rule for P whose math uses the csymbol delay"}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.file);

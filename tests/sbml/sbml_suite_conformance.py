@@ -41,6 +41,8 @@ LEVEL_VERSION = re.compile(r"-sbml-l(\d)v(\d)\.xml$")
 # The integrator's tolerances are tighter than the comparison's: a local
 # error per step at the comparison's size adds up to more than it over a run.
 TOLERANCE_MARGIN = 1e-3
+# The end of the refusal to save a model with rules as a model file.
+RULES_WITHOUT_FILE = "; save the model as SBML"
 RUN_SECONDS = 120
 LEVEL2_SUFFIX = "-l2v4"
 
@@ -134,7 +136,7 @@ def run(command, cwd):
     return subprocess.run(command, cwd=cwd, capture_output=True, text=True, timeout=RUN_SECONDS)
 
 
-def simulate(plexa, model, settings, columns, titles, amounts, work):
+def simulate(plexa, model, settings, columns, titles, amounts, work, header_line=True):
     command = [plexa, "simulate", str(model), "--end", repr(settings["duration"]), "--points",
                str(settings["steps"]), "--rtol", repr(settings["relative"] * TOLERANCE_MARGIN), "--atol",
                repr(settings["absolute"] * TOLERANCE_MARGIN), "--out", "-", "--columns",
@@ -147,10 +149,15 @@ def simulate(plexa, model, settings, columns, titles, amounts, work):
     lines = result.stdout.splitlines()
     if not lines:
         return None, "no table"
-    header = [t.strip('"') for t in lines[0].split(" ")]
+    # An SBML file's table has no titles: its columns come as asked for.
+    if header_line:
+        header = [t.strip('"') for t in lines[0].split(" ")]
+        lines = lines[1:]
+    else:
+        header = ["time"] + [titles.get(c, c) for c in columns]
     table = {}
     names = {titles.get(c, c): c for c in columns}
-    for line in lines[1:]:
+    for line in lines:
         values = [float(v) for v in line.split(" ")]
         table[values[0]] = {names.get(t, t): v for t, v in zip(header[1:], values[1:])}
     return table, None
@@ -181,16 +188,20 @@ def check_case(plexa, case_dir, model=None):
         sbml.write_bytes(NAME_ATTRIBUTE.sub(rb"\1", text))
         titles = column_titles(text.decode("utf-8", "replace"), settings["variables"])
         converted = run([plexa, "convert", str(sbml), "model.zym"], work)
-        if converted.returncode != 0:
+        # A model with rules imports but has no model file: it runs as SBML.
+        as_sbml = converted.returncode != 0 and RULES_WITHOUT_FILE in converted.stderr
+        if converted.returncode != 0 and not as_sbml:
             return "refused", first_error(converted.stderr)
         zym = Path(work) / "model.zym"
-        zym.write_text(re.sub(r"^DynTitles=0$", "DynTitles=1", zym.read_text(), flags=re.M))
+        if not as_sbml:
+            zym.write_text(re.sub(r"^DynTitles=0$", "DynTitles=1", zym.read_text(), flags=re.M))
         values = {}
         for as_amounts in (False, True):
             chosen = [v for v in settings["variables"] if (v in settings["amounts"]) == as_amounts]
             if not chosen:
                 continue
-            table, error = simulate(plexa, zym, settings, chosen, titles, as_amounts, work)
+            table, error = simulate(plexa, sbml if as_sbml else zym, settings, chosen, titles, as_amounts, work,
+                                    header_line=not as_sbml)
             if table is None and error == "no table":
                 return "failed", "the run wrote no table"
             if error is not None:
