@@ -37,6 +37,13 @@ std::string RuleTitles(const Model& model) {
   return text;
 }
 
+bool ModelRules::ActOverTime() const {
+  for (const Rule& rule : rules) {
+    if (rule.kind != RuleKind::InitialAssignment) return true;
+  }
+  return false;
+}
+
 std::string RulesOverTime(const Model& model) {
   std::string text;
   for (const Rule& rule : model.rules.rules) {

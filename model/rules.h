@@ -46,6 +46,9 @@ struct ModelRules {
   std::vector<Rule> rules;
 
   bool Empty() const { return rules.empty(); }
+  // Whether an assignment or rate rule acts through a run (not only at its
+  // start).
+  bool ActOverTime() const;
   void Clear() { *this = {}; }
 };
 

@@ -32,6 +32,10 @@ std::vector<ModelQuantity> OtherQuantities(const Model& model) {
   for (int32_t c = 0; c < model.compartmentCount; ++c) {
     quantities.push_back({Kind::CompartmentVolume, c, -1, fmt::format("V({})", model.compartments[c].name.view())});
   }
+  const auto parameters = static_cast<int32_t>(model.rules.parameters.size());
+  for (int32_t p = 0; p < parameters; ++p) {
+    quantities.push_back({Kind::ModelParameter, p, ModelParameterPosition(model, p), model.rules.parameters[p].id});
+  }
   std::map<std::string, SharedParameter> shared;
   std::vector<std::string> sharedOrder;
   for (int32_t s = 0; s < model.stepCount; ++s) {
@@ -59,6 +63,10 @@ int32_t AmountPosition(const Model& model, int32_t m) {
   return model.stepCount == 0 || model.rowPosition.empty() ? m : model.rowPosition[m];
 }
 
+int32_t ModelParameterPosition(const Model& model, int32_t p) {
+  return model.rules.ActOverTime() ? model.metaboliteCount + p : -1;
+}
+
 double ConcentrationAt(const Model& model, int32_t m, const double* amounts) {
   return amounts[AmountPosition(model, m)] / model.compartments[model.metabolites[m].compartment].volume;
 }
@@ -75,6 +83,7 @@ double SettingValue(const Model& model, const ModelQuantity& quantity) {
       return model.compartments[quantity.index].volume;
     case Kind::Amount:
     case Kind::StepRate:
+    case Kind::ModelParameter:
     case Kind::Time:
       break;
   }
@@ -96,6 +105,7 @@ void SetSettingValue(Model& model, const ModelQuantity& quantity, double value) 
       return;
     case Kind::Amount:
     case Kind::StepRate:
+    case Kind::ModelParameter:
     case Kind::Time:
       return;
   }
@@ -110,6 +120,8 @@ double ValueAtState(const Model& model, const ModelQuantity& quantity, const dou
       return amounts[AmountPosition(model, quantity.index)];
     case Kind::StepRate:
       return static_cast<double>(StepRate(model, amounts, quantity.index));
+    case Kind::ModelParameter:
+      return quantity.parameter < 0 ? model.rules.parameters[quantity.index].value : amounts[quantity.parameter];
     case Kind::Time:
       return time;
     case Kind::InitialConcentration:
@@ -146,8 +158,8 @@ std::string SelectQuantities(const Model& model, const std::vector<std::string>&
     }
     if (!matched[p]) {
       return "nothing matches '" + patterns[p] +
-             "': a column is a metabolite, V(COMPARTMENT), J(STEP), STEP(PARAMETER) or a parameter named alike in "
-             "every step that has it";
+             "': a column is a metabolite, V(COMPARTMENT), J(STEP), STEP(PARAMETER), a parameter named alike in "
+             "every step that has it or a parameter of the model's rules";
     }
   }
   return {};

@@ -22,23 +22,33 @@ struct ModelQuantity {
     StepParameter,
     StepRate,
     CompartmentVolume,
+    // A parameter of Model::rules (model/rules.h): the value a rule gives
+    // it at a state, or the one it keeps.
+    ModelParameter,
     Time,
   };
   Kind kind = Kind::Time;
-  // The metabolite, step or compartment.
+  // The metabolite, step, compartment or model parameter.
   int32_t index = -1;
-  // StepParameter: the position in the step's parameters.
+  // StepParameter: the position in the step's parameters. ModelParameter:
+  // its position in the states a run hands over (ModelParameterPosition).
   int32_t parameter = -1;
   std::string title;
 
   // Whether the quantity is a value of the model (a setting) rather than a
   // result of a run: only settings can be adjusted, linked or scanned.
-  bool IsSetting() const { return kind != Kind::StepRate && kind != Kind::Time && kind != Kind::Amount; }
+  bool IsSetting() const {
+    return kind != Kind::StepRate && kind != Kind::Time && kind != Kind::Amount && kind != Kind::ModelParameter;
+  }
 };
 
 // The position of metabolite m in the amounts a run hands over: its row,
 // or m itself in a model without steps, whose rows are never ordered.
 int32_t AmountPosition(const Model& model, int32_t m);
+// The position of model parameter p in a run's states: after the amounts
+// where the run's rules change values over time (RunRuleTimeCourse hands
+// them over), else -1, as the parameter keeps its value.
+int32_t ModelParameterPosition(const Model& model, int32_t p);
 // Metabolite m's concentration in those amounts.
 double ConcentrationAt(const Model& model, int32_t m, const double* amounts);
 
@@ -52,8 +62,8 @@ double ValueAtState(const Model& model, const ModelQuantity& quantity, const dou
 
 // The quantities that names or shell patterns choose, titled as a table's
 // columns: a metabolite by its name, V(COMPARTMENT), J(STEP),
-// STEP(PARAMETER), or a parameter named alike in every step that has it by
-// that name. A pattern that matches a metabolite chooses metabolites only
+// STEP(PARAMETER), a parameter named alike in every step that has it or a
+// parameter of the model's rules by that name. A pattern that matches a metabolite chooses metabolites only
 // (their concentrations, or amounts with amounts); one that matches none is
 // tried against the other titles. Metabolites come first in the model's
 // order, then the other quantities in the order of the patterns, each once;

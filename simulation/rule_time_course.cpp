@@ -203,7 +203,11 @@ class RuleIntegration {
 
   bool Record(double time, const double* y) {
     Apply(time, y);
-    return observer_.Record(time, system_.Amounts());
+    const std::vector<double>& amounts = system_.Amounts();
+    const int32_t parameters = static_cast<int32_t>(model_.rules.parameters.size());
+    recorded_.assign(amounts.begin(), amounts.end());
+    for (int32_t p = 0; p < parameters; ++p) recorded_.push_back(values_[metabolites_ + compartments_ + p]);
+    return observer_.Record(time, recorded_);
   }
 
   TimeCourseOutcome Stop(End end, double time, std::string detail = {}) {
@@ -229,6 +233,8 @@ class RuleIntegration {
   // The metabolites whose concentrations the rules read, the only ones
   // each evaluation refreshes.
   std::vector<int32_t> readMetabolites_;
+  // The amounts, then every parameter's value: the state handed over.
+  std::vector<double> recorded_;
   RuleOrder assignments_;
   std::vector<int32_t> rateRules_;
   TimeCourseOutcome outcome_;

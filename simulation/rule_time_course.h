@@ -31,7 +31,9 @@ class Model;
 // integration is CVODE's BDF method with a dense Jacobian by differences:
 // the rules are not replicated over units, so such models stay small.
 // Outputs as RunTimeCourse, the amounts after the assignment rules at each
-// output time; the model must have steps (it was analysed).
+// output time, followed by the value of every parameter of Model::rules in
+// their order (ModelParameterPosition); the model must have steps (it was
+// analysed).
 TimeCourseOutcome RunRuleTimeCourse(const Model& model, const std::vector<double>& times,
                                     const IntegrationSettings& settings, TimeCourseObserver& observer);
 

@@ -416,7 +416,7 @@ TimeCourseOutcome Integrate(const Model& model, const std::vector<double>& times
   }
   TimeCourseOutcome outcome;
   try {
-    if (!RulesOverTime(model).empty()) return RunRuleTimeCourse(model, times, settings, observer);
+    if (model.rules.ActOverTime()) return RunRuleTimeCourse(model, times, settings, observer);
     ThreadPool pool(settings.threads > 0 ? settings.threads : ThreadsForModel(model.stepCount, model.metaboliteCount));
     Integration integration(model, settings, observer, pool);
     observer.ModelMatricesCopied();

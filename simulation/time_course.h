@@ -61,8 +61,9 @@ class TimeCourseObserver {
  public:
   virtual ~TimeCourseObserver() = default;
   // The state at one requested time: the amount of every metabolite,
-  // indexed by analysis position (rowPosition). Returning false ends the run
-  // (RecordFailed).
+  // indexed by analysis position (rowPosition), and after them, in a run of
+  // a model with assignment or rate rules, the value of every parameter of
+  // Model::rules. Returning false ends the run (RecordFailed).
   virtual bool Record(double time, const std::vector<double>& amounts) = 0;
   // The time the integration has reached, after every internal step.
   virtual void Progress(double /*time*/) {}

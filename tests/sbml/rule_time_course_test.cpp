@@ -9,6 +9,8 @@
 
 #include "model/model.h"
 #include "modelfile/model_document.h"
+#include "simulation/model_quantity.h"
+#include "simulation/model_run.h"
 #include "simulation/steady_state.h"
 #include "simulation/time_course.h"
 #include "support/kinetic_types_fixture.h"
@@ -49,6 +51,37 @@ const char* const kRuleModel = R"(<?xml version="1.0" encoding="UTF-8"?>
 </sbml>
 )";
 
+// dk/dt = -k from 1 and p = c * k with c = 3 constant, beside A -> B:
+// k = exp(-t), p = 3 exp(-t).
+const char* const kParameterModel = R"(<?xml version="1.0" encoding="UTF-8"?>
+<sbml xmlns="http://www.sbml.org/sbml/level3/version2/core" level="3" version="2">
+ <model id="parameters">
+  <listOfCompartments><compartment id="C" size="1" constant="true"/></listOfCompartments>
+  <listOfSpecies>
+   <species id="A" compartment="C" initialConcentration="1" hasOnlySubstanceUnits="false" boundaryCondition="false" constant="false"/>
+   <species id="B" compartment="C" initialConcentration="0" hasOnlySubstanceUnits="false" boundaryCondition="false" constant="false"/>
+  </listOfSpecies>
+  <listOfParameters>
+   <parameter id="k" value="1" constant="false"/>
+   <parameter id="p" constant="false"/>
+   <parameter id="c" value="3" constant="true"/>
+  </listOfParameters>
+  <listOfRules>
+   <assignmentRule variable="p"><math xmlns="http://www.w3.org/1998/Math/MathML"><apply><times/><ci>c</ci><ci>k</ci></apply></math></assignmentRule>
+   <rateRule variable="k"><math xmlns="http://www.w3.org/1998/Math/MathML"><apply><minus/><ci>k</ci></apply></math></rateRule>
+  </listOfRules>
+  <listOfReactions>
+   <reaction id="R" reversible="false">
+    <listOfReactants><speciesReference species="A" stoichiometry="1" constant="true"/></listOfReactants>
+    <listOfProducts><speciesReference species="B" stoichiometry="1" constant="true"/></listOfProducts>
+    <kineticLaw><math xmlns="http://www.w3.org/1998/Math/MathML"><apply><times/><ci>kf</ci><ci>A</ci></apply></math>
+     <listOfLocalParameters><localParameter id="kf" value="1"/></listOfLocalParameters></kineticLaw>
+   </reaction>
+  </listOfReactions>
+ </model>
+</sbml>
+)";
+
 class Recorder : public TimeCourseObserver {
  public:
   bool Record(double time, const std::vector<double>& amounts) override {
@@ -62,9 +95,9 @@ class Recorder : public TimeCourseObserver {
 
 class RuleTimeCourseTest : public testing::BuiltInTypesTest {
  protected:
-  void Load(ModelDocument& document) {
+  void Load(ModelDocument& document, const char* text = kRuleModel) {
     const std::string path = (folder_ / "rules.xml").string();
-    std::ofstream(path) << kRuleModel;
+    std::ofstream(path) << text;
     std::string failure;
     ASSERT_TRUE(testing::ImportSbml(path, document, failure)) << failure;
   }
@@ -103,6 +136,31 @@ TEST_F(RuleTimeCourseTest, AssignmentAndRateRulesFollowTheirSolutions) {
     EXPECT_NEAR(AmountOf(model, amounts, "Y"), 4 + t, 1e-8);
   }
   EXPECT_GT(outcome.internalSteps, 0);
+}
+
+TEST_F(RuleTimeCourseTest, TheParametersOfRulesAreColumnsWithTheValuesTheRulesGiveThem) {
+  ModelDocument document(Context());
+  Load(document, kParameterModel);
+  const Model& model = document.model;
+  std::vector<ModelQuantity> columns;
+  ASSERT_EQ(SelectQuantities(model, {"p", "k", "c"}, false, columns), "");
+  ASSERT_EQ(columns.size(), 3u);
+  RunRequest request;
+  request.schedule = OutputSchedule::Regular(4, 4, true);
+  request.integration.relativeTolerance = 1e-10;
+  request.integration.absoluteTolerance = 1e-14;
+  QuantityRecorder recorder(model, columns, request.schedule);
+  const RunResult result = RunModel(model, request, recorder);
+  ASSERT_TRUE(result.status.ok()) << result.status.message();
+  ASSERT_EQ(recorder.RowCount(), 5u);
+  for (std::size_t row = 0; row < 5; ++row) {
+    SCOPED_TRACE(row);
+    const double k = std::exp(-static_cast<double>(row));
+    const double* values = recorder.Values().data() + row * columns.size();
+    EXPECT_NEAR(values[0], 3 * k, 1e-8);
+    EXPECT_NEAR(values[1], k, 1e-8);
+    EXPECT_EQ(values[2], 3);
+  }
 }
 
 TEST_F(RuleTimeCourseTest, ARuleThatCannotBeEvaluatedEndsTheRunAsASolverFailure) {
