@@ -9,6 +9,7 @@
 #include <map>
 #include <memory>
 
+#include "sbml/function_call.h"
 #include "sbml/sbml_model_index.h"
 
 namespace plexa::sbml {
@@ -227,11 +228,7 @@ class LawTranslator {
     if (function->getNumArguments() != node.getNumChildren() || ++callDepth_ > kMaxCallDepth) {
       throw Untranslatable{"uses the function " + name + " in a way it cannot be expanded"};
     }
-    const std::unique_ptr<::ASTNode> body(function->getBody()->deepCopy());
-    for (unsigned i = 0; i < node.getNumChildren(); ++i) {
-      body->replaceArgument(function->getArgument(i)->getName(), node.getChild(i));
-    }
-    Expression(*body);
+    Expression(*ExpandedCall(*function, node));
     --callDepth_;
   }
 

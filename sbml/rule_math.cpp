@@ -5,6 +5,7 @@
 
 #include <memory>
 
+#include "sbml/function_call.h"
 #include "sbml/sbml_model_index.h"
 
 namespace plexa::sbml {
@@ -232,11 +233,7 @@ class MathTranslator {
     if (function->getNumArguments() != node.getNumChildren() || ++callDepth_ > kMaxCallDepth) {
       throw Untranslatable{"uses the function " + name + " in a way it cannot be expanded"};
     }
-    const std::unique_ptr<::ASTNode> body(function->getBody()->deepCopy());
-    for (unsigned i = 0; i < node.getNumChildren(); ++i) {
-      body->replaceArgument(function->getArgument(i)->getName(), node.getChild(i));
-    }
-    Node(*body);
+    Node(*ExpandedCall(*function, node));
     --callDepth_;
   }
 
