@@ -328,19 +328,6 @@ Status LoadSbml(const std::string& path, ModelDocument& document) {
     return Status::Failure("the model file cannot express " + blockers.Text(), path);
   }
   document.model.rules = std::move(rules.rules);
-  // plexa simulate shows a model whose reactions change no species as its
-  // initial state without integrating it, which would leave out the rules.
-  const bool integrated = document.model.stepCount > 0 && document.model.internalCount > 0;
-  for (const Rule& rule : document.model.rules.rules) {
-    if (integrated || rule.kind == RuleKind::InitialAssignment) continue;
-    blockers.Add(rule.kind == RuleKind::Rate ? "rate rule for" : "assignment rule for",
-                 SymbolName(document.model, rule.variable),
-                 "in a model whose reactions change no species, which a run shows as its initial state");
-  }
-  if (!blockers.Empty()) {
-    document.Reset();
-    return Status::Failure("the model file cannot express " + blockers.Text(), path);
-  }
   if (const Status initial = ComputeInitialState(document.model); !initial.ok()) {
     document.Reset();
     return Status::Failure(initial.message(), path);

@@ -7,8 +7,10 @@ namespace plexa {
 namespace {
 
 // Whether anything changes in time: a model without steps or without
-// internal metabolites stays at its initial state.
-bool Integrated(const Model& model) { return model.stepCount > 0 && model.internalCount > 0; }
+// internal metabolites stays at its initial state unless its rules change it.
+bool Integrated(const Model& model) {
+  return (model.stepCount > 0 && model.internalCount > 0) || model.rules.ActOverTime();
+}
 
 // The course of a model that stays at its initial state: every state the
 // same over the output times.
@@ -43,16 +45,7 @@ RunResult FindSteady(const Model& model, const RunRequest& request, TimeCourseOb
 
 }  // namespace
 
-std::vector<double> InitialState(const Model& model) {
-  if (model.stepCount > 0) return InitialAmounts(model);
-  std::vector<double> amounts;
-  amounts.reserve(static_cast<std::size_t>(model.metaboliteCount));
-  for (int32_t m = 0; m < model.metaboliteCount; ++m) {
-    const Metabolite& metabolite = model.metabolites[m];
-    amounts.push_back(metabolite.concentration * model.compartments[metabolite.compartment].volume);
-  }
-  return amounts;
-}
+std::vector<double> InitialState(const Model& model) { return InitialAmounts(model); }
 
 RunResult RunModel(const Model& model, const RunRequest& request, TimeCourseObserver& observer) {
   if (request.steady) return FindSteady(model, request, observer);

@@ -38,7 +38,8 @@ struct RunResult {
 
 // Runs the request on model and hands each state to observer: a time
 // course's state at each of the schedule's times (a model without steps
-// or internal metabolites stays at its initial state throughout), or the
+// or internal metabolites stays at its initial state throughout unless
+// its rules change it), or the
 // steady state found, as the state of time 0. Nothing is written.
 RunResult RunModel(const Model& model, const RunRequest& request, TimeCourseObserver& observer);
 

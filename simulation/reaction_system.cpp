@@ -46,8 +46,9 @@ std::vector<int32_t> MetabolitesReadBy(const Step& step) {
 ReactionSystem::ReactionSystem(const Model& model, ThreadPool& pool)
     : model_(model),
       pool_(pool),
-      independentCount_(model.independentCount),
-      internalCount_(model.internalCount),
+      // A model without steps was never analysed: nothing is integrated.
+      independentCount_(model.stepCount > 0 ? model.independentCount : 0),
+      internalCount_(model.stepCount > 0 ? model.internalCount : 0),
       amounts_(InitialAmounts(model)),
       rates_(model.stepCount),
       packedRates_(model),

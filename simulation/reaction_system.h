@@ -26,8 +26,10 @@ class ThreadPool;
 // with T_r its total at the initial state: the rows of C annihilate N, so
 // the method keeps the totals to rounding (see docs/SIMULATION.md for why
 // the dependent amounts are integrated rather than computed from the
-// totals). The model must have been analysed (it has steps) and must
-// outlive this object, as must the pool.
+// totals). A model without steps was never analysed: it has no internal
+// metabolites, and its amounts are in the order of its metabolites (for
+// the rules that change them). The model must outlive this object, as
+// must the pool.
 class ReactionSystem {
  public:
   ReactionSystem(const Model& model, ThreadPool& pool);

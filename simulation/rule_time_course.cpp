@@ -16,6 +16,7 @@
 #include "model/model.h"
 #include "model/rule_order.h"
 #include "simulation/absolute_tolerances.h"
+#include "simulation/model_quantity.h"
 #include "simulation/reaction_system.h"
 #include "simulation/sundials_handles.h"
 #include "simulation/thread_pool.h"
@@ -133,7 +134,7 @@ class RuleIntegration {
   void Assign(Symbol variable, double value) {
     values_[Slot(variable)] = value;
     if (variable.kind == SymbolKind::Concentration) {
-      system_.SetAmount(model_.rowPosition[variable.index], value * Volume(variable.index));
+      system_.SetAmount(AmountPosition(model_, variable.index), value * Volume(variable.index));
     }
   }
 
@@ -142,7 +143,7 @@ class RuleIntegration {
     system_.SetState(y);
     for (std::size_t k = 0; k < rateRules_.size(); ++k) Assign(model_.rules.rules[rateRules_[k]].variable, y[internal_ + k]);
     const std::vector<double>& amounts = system_.Amounts();
-    for (const int32_t m : readMetabolites_) values_[m] = amounts[model_.rowPosition[m]] / Volume(m);
+    for (const int32_t m : readMetabolites_) values_[m] = amounts[AmountPosition(model_, m)] / Volume(m);
     values_.back() = t;
     for (const int32_t r : assignments_.order) Assign(model_.rules.rules[r].variable, Evaluate(r));
   }

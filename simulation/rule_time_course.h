@@ -32,8 +32,9 @@ class Model;
 // the rules are not replicated over units, so such models stay small.
 // Outputs as RunTimeCourse, the amounts after the assignment rules at each
 // output time, followed by the value of every parameter of Model::rules in
-// their order (ModelParameterPosition); the model must have steps (it was
-// analysed).
+// their order (ModelParameterPosition); by analysis position, or by
+// metabolite in a model without steps, which was never analysed
+// (AmountPosition).
 TimeCourseOutcome RunRuleTimeCourse(const Model& model, const std::vector<double>& times,
                                     const IntegrationSettings& settings, TimeCourseObserver& observer);
 

@@ -9,11 +9,11 @@
 namespace plexa {
 
 std::vector<double> InitialAmounts(const Model& model) {
-  if (model.stepCount <= 0) return {};
+  const bool analysed = model.stepCount > 0;
   std::vector<double> amounts(model.metaboliteCount);
   for (int32_t m = 0; m < model.metaboliteCount; ++m) {
     const Metabolite& metabolite = model.metabolites[m];
-    amounts[model.rowPosition[m]] = metabolite.concentration * model.compartments[metabolite.compartment].volume;
+    amounts[analysed ? model.rowPosition[m] : m] = metabolite.concentration * model.compartments[metabolite.compartment].volume;
   }
   return amounts;
 }

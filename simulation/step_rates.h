@@ -10,7 +10,7 @@ class Model;
 // The amount of every metabolite (concentration times the volume of its
 // compartment), indexed by rowPosition as the rate laws read them. A model
 // whose structure was never analysed (it has no steps) has no positions:
-// the vector is then empty.
+// its amounts are then in the order of its metabolites.
 std::vector<double> InitialAmounts(const Model& model);
 
 // The rate of step stepIndex at the given amounts (indexed by rowPosition):

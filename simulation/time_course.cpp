@@ -406,9 +406,9 @@ TimeCourseOutcome Integration::RunSteps(const std::vector<double>& times) {
 
 TimeCourseOutcome Integrate(const Model& model, const std::vector<double>& times, const IntegrationSettings& settings,
                             TimeCourseObserver& observer) {
-  // Without steps the model was never analysed and its amounts have no
-  // positions to be handed over by.
-  if (model.stepCount <= 0) {
+  // Without steps the model was never analysed, and only the rule course
+  // hands over amounts without positions (by metabolite).
+  if (model.stepCount <= 0 && !model.rules.ActOverTime()) {
     TimeCourseOutcome outcome;
     outcome.end = End::SolverFailed;
     outcome.detail = "the model has no steps";

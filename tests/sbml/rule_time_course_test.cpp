@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <fstream>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -82,6 +83,35 @@ const char* const kParameterModel = R"(<?xml version="1.0" encoding="UTF-8"?>
 </sbml>
 )";
 
+// In C (size 2), S = k with dk/dt = -k from 1, beside B, which no rule
+// and no reaction changes; REACTIONS is either none or one that changes
+// no species (its only species is a boundary one).
+const char* const kStillModel = R"(<?xml version="1.0" encoding="UTF-8"?>
+<sbml xmlns="http://www.sbml.org/sbml/level3/version2/core" level="3" version="2">
+ <model id="still">
+  <listOfCompartments><compartment id="C" size="2" constant="true"/></listOfCompartments>
+  <listOfSpecies>
+   <species id="S" compartment="C" initialConcentration="0" hasOnlySubstanceUnits="false" boundaryCondition="false" constant="false"/>
+   <species id="B" compartment="C" initialConcentration="5" hasOnlySubstanceUnits="false" boundaryCondition="true" constant="false"/>
+  </listOfSpecies>
+  <listOfParameters><parameter id="k" value="1" constant="false"/></listOfParameters>
+  <listOfRules>
+   <assignmentRule variable="S"><math xmlns="http://www.w3.org/1998/Math/MathML"><ci>k</ci></math></assignmentRule>
+   <rateRule variable="k"><math xmlns="http://www.w3.org/1998/Math/MathML"><apply><minus/><ci>k</ci></apply></math></rateRule>
+  </listOfRules>
+  REACTIONS
+ </model>
+</sbml>
+)";
+
+const char* const kReactionOfBoundarySpecies = R"(<listOfReactions>
+   <reaction id="R" reversible="false">
+    <listOfReactants><speciesReference species="B" stoichiometry="1" constant="true"/></listOfReactants>
+    <kineticLaw><math xmlns="http://www.w3.org/1998/Math/MathML"><apply><times/><ci>kf</ci><ci>B</ci></apply></math>
+     <listOfLocalParameters><localParameter id="kf" value="1"/></listOfLocalParameters></kineticLaw>
+   </reaction>
+  </listOfReactions>)";
+
 class Recorder : public TimeCourseObserver {
  public:
   bool Record(double time, const std::vector<double>& amounts) override {
@@ -95,7 +125,7 @@ class Recorder : public TimeCourseObserver {
 
 class RuleTimeCourseTest : public testing::BuiltInTypesTest {
  protected:
-  void Load(ModelDocument& document, const char* text = kRuleModel) {
+  void Load(ModelDocument& document, const std::string& text = kRuleModel) {
     const std::string path = (folder_ / "rules.xml").string();
     std::ofstream(path) << text;
     std::string failure;
@@ -160,6 +190,35 @@ TEST_F(RuleTimeCourseTest, TheParametersOfRulesAreColumnsWithTheValuesTheRulesGi
     EXPECT_NEAR(values[0], 3 * k, 1e-8);
     EXPECT_NEAR(values[1], k, 1e-8);
     EXPECT_EQ(values[2], 3);
+  }
+}
+
+TEST_F(RuleTimeCourseTest, RulesChangeAModelWhoseReactionsChangeNoSpecies) {
+  for (const char* reactions : {"", kReactionOfBoundarySpecies}) {
+    SCOPED_TRACE(reactions);
+    ModelDocument document(Context());
+    Load(document, std::regex_replace(kStillModel, std::regex("REACTIONS"), reactions));
+    const Model& model = document.model;
+    ASSERT_EQ(model.stepCount, reactions[0] == 0 ? 0 : 1);
+    std::vector<ModelQuantity> columns;
+    ASSERT_EQ(SelectQuantities(model, {"S", "B", "k"}, false, columns), "");
+    ASSERT_EQ(columns.size(), 3u);
+    RunRequest request;
+    request.schedule = OutputSchedule::Regular(3, 3, true);
+    request.integration.relativeTolerance = 1e-10;
+    request.integration.absoluteTolerance = 1e-14;
+    QuantityRecorder recorder(model, columns, request.schedule);
+    const RunResult result = RunModel(model, request, recorder);
+    ASSERT_TRUE(result.status.ok()) << result.status.message();
+    ASSERT_EQ(recorder.RowCount(), 4u);
+    for (std::size_t row = 0; row < 4; ++row) {
+      SCOPED_TRACE(row);
+      const double k = std::exp(-static_cast<double>(row));
+      const double* values = recorder.Values().data() + row * columns.size();
+      EXPECT_NEAR(values[0], k, 1e-8);
+      EXPECT_EQ(values[1], 5);
+      EXPECT_NEAR(values[2], k, 1e-8);
+    }
   }
 }
 

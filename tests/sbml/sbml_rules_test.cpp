@@ -325,23 +325,6 @@ TEST_F(SbmlRulesTest, ConstantReferencesReadAsTheirStoichiometryAndRulesWithoutM
       << failure;
 }
 
-// plexa simulate shows a model whose reactions change nothing as its
-// initial state; with rules that would be another model.
-TEST_F(SbmlRulesTest, RulesInAModelWithoutReactionsAreRefusedByName) {
-  const std::string path = Write("still.xml", kAllRules);
-  std::ifstream in(path);
-  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  text = std::regex_replace(text, std::regex("<listOfReactions>[^]*</listOfReactions>"), "");
-  std::ofstream(path) << text;
-  ModelDocument document(Context());
-  std::string failure;
-  EXPECT_FALSE(testing::ImportSbml(path, document, failure));
-  EXPECT_EQ(failure,
-            "the model file cannot express assignment rule for X, S in a model whose reactions change no species, "
-            "which a run shows as its initial state; rate rule for k in a model whose reactions change no species, "
-            "which a run shows as its initial state");
-}
-
 // libSBML expands initial assignments whose values it can compute before
 // they reach the rules; those it would leave must not reach a value that a
 // law or a species holds as a number.
