@@ -63,14 +63,15 @@ double ValueAtState(const Model& model, const ModelQuantity& quantity, const dou
 // The quantities that names or shell patterns choose, titled as a table's
 // columns: a metabolite by its name, V(COMPARTMENT), J(STEP),
 // STEP(PARAMETER), a parameter named alike in every step that has it or a
-// parameter of the model's rules by that name. A pattern that matches a metabolite chooses metabolites only
-// (their concentrations, or amounts with amounts); one that matches none is
-// tried against the other titles. Metabolites come first in the model's
-// order, then the other quantities in the order of the patterns, each once;
-// every metabolite when there is no pattern. A parameter named alike in
-// several steps with different values (a local parameter shadowing a
-// global one) is chosen only as STEP(PARAMETER). The error message of a
-// pattern that matches nothing, else an empty string.
+// parameter of the model's rules by that name. A pattern that matches a
+// metabolite chooses metabolites only (their concentrations, or amounts
+// with amounts); one that matches none is tried against the other titles.
+// Metabolites come first in the model's order, then the other quantities
+// in the order of the patterns, each once; every metabolite when there is
+// no pattern. A parameter named alike in several steps with different
+// values (a local parameter shadowing a global one) is chosen only as
+// STEP(PARAMETER). The error message of a pattern that matches nothing,
+// else an empty string.
 std::string SelectQuantities(const Model& model, const std::vector<std::string>& patterns, bool amounts,
                              std::vector<ModelQuantity>& chosen);
 
