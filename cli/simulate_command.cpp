@@ -20,6 +20,7 @@
 #include "cli/stderr_message_sink.h"
 #include "cli/unit_statistics_output.h"
 #include "model/model.h"
+#include "model/rules.h"
 #include "modelfile/model_document.h"
 #include "pictures/pictures.h"
 #include "simulation/model_run.h"
@@ -199,6 +200,14 @@ void ShowRunNotes(const SimulateCommand& command, const Model& model, const Time
                               outcome.solver == LinearSolverKind::Krylov ? "krylov" : "direct",
                               outcome.internalSteps, outcome.rateEvaluations, outcome.jacobianEvaluations,
                               outcome.linearIterations, outcome.rateSeconds, outcome.runSeconds, perStep * 1e9));
+  }
+  // The integrator steps across a jump of a rule as if the formula were
+  // smooth; locating the jumps comes with the events' root finding.
+  if (const std::string jumping = JumpingRules(model); !jumping.empty()) {
+    messages.Show(Severity::Warning,
+                  fmt::format("{} can jump (a floor, ceiling, relation or piecewise): the integration does not locate "
+                              "the jumps, so values just after one may be off by more than the tolerances",
+                              jumping));
   }
   if (outcome.negativePosition >= 0) {
     const Metabolite& metabolite = model.metabolites[model.rowOrder[outcome.negativePosition]];

@@ -217,6 +217,21 @@ bool Expression::Reads(Symbol symbol) const {
   return std::find(symbols_.begin(), symbols_.end(), symbol) != symbols_.end();
 }
 
+bool Expression::CanJump() const {
+  return std::any_of(code_.begin(), code_.end(), [](const Instruction& instruction) {
+    switch (instruction.operation) {
+      case Operation::And: case Operation::Or: case Operation::Xor: case Operation::Not: case Operation::Implies:
+      case Operation::Equal: case Operation::NotEqual: case Operation::Less: case Operation::Greater:
+      case Operation::LessEqual: case Operation::GreaterEqual: case Operation::Piecewise: case Operation::Floor:
+      case Operation::Ceiling: case Operation::Factorial: case Operation::Remainder:
+      case Operation::IntegerQuotient:
+        return true;
+      default:
+        return false;
+    }
+  });
+}
+
 long double Expression::Evaluate(const double* values, const int32_t* slots) const {
   PLEXA_CHECK(Complete(), "only a complete expression is evaluated");
   // Most formulas need a few entries; a deep one takes the heap.

@@ -76,6 +76,10 @@ class Expression {
   const std::vector<Symbol>& Symbols() const { return symbols_; }
   int32_t MaximumDepth() const { return maximumDepth_; }
   bool Reads(Symbol symbol) const;
+  // Whether the value can jump while its symbols change smoothly: it holds
+  // a floor, a ceiling, a factorial, a remainder or integer quotient, a
+  // relation, a logical or a piecewise.
+  bool CanJump() const;
 
   // The value with symbol(i) taken as values[slots[i]]; slots holds one
   // entry per symbol. The expression must be complete.

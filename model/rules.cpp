@@ -52,6 +52,15 @@ std::string RulesOverTime(const Model& model) {
   return text;
 }
 
+std::string JumpingRules(const Model& model) {
+  std::string text;
+  for (const Rule& rule : model.rules.rules) {
+    if (rule.kind == RuleKind::InitialAssignment || !rule.math.CanJump()) continue;
+    text += (text.empty() ? "" : ", ") + RuleTitle(model, rule);
+  }
+  return text;
+}
+
 std::string RuleLine(const Model& model, const Rule& rule) {
   const std::string formula =
       ExpressionText(rule.math, [&model](Symbol symbol) { return SymbolName(model, symbol); });

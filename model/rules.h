@@ -66,6 +66,10 @@ std::string RuleTitles(const Model& model);
 // through the whole of a run; "" when it has none.
 std::string RulesOverTime(const Model& model);
 
+// The assignment and rate rules of model whose formulas can jump
+// (Expression::CanJump), by their titles; "" when none can.
+std::string JumpingRules(const Model& model);
+
 // The rule as a line: its title, then its equation ("rate rule for k1:
 // dk1/dt = -0.1 * k1").
 std::string RuleLine(const Model& model, const Rule& rule);

@@ -128,6 +128,17 @@ TEST(ExpressionTest, PiecewiseWithoutAHoldingConditionOrOtherwiseIsNaN) {
   EXPECT_TRUE(std::isnan(ValueOf(Postfix("piecewise/0"))));
 }
 
+// What the integrator must be warned of: a value that jumps while its
+// symbols change smoothly.
+TEST(ExpressionTest, CanJumpWhereAnOperationIsNotContinuous) {
+  const std::pair<const char*, bool> cases[] = {
+      {"a b times/2 t sin/1 plus/2", false}, {"a abs/1 exp/1", false}, {"a ceiling/1", true},
+      {"a floor/1", true},  {"a factorial/1", true},  {"a b rem/2", true},
+      {"t 5 lt/2", true},   {"a 1 t 5 lt/2 0 piecewise/3", true},   {"a b and/2", true},
+  };
+  for (const auto& [postfix, jumps] : cases) EXPECT_EQ(Postfix(postfix).CanJump(), jumps) << postfix;
+}
+
 TEST(ExpressionTest, SymbolsAreListedOnceAndReadThroughTheirSlots) {
   const Expression expression = Postfix("c a c times/2 plus/2 t plus/2");
   const std::vector<Symbol> expected = {{SymbolKind::Parameter, 2}, {SymbolKind::Parameter, 0}, {SymbolKind::Time, 0}};
