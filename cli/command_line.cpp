@@ -210,7 +210,8 @@ CLI::App* AddSimulateCommand(CLI::App& app, SimulateCommand& command) {
   simulate->add_option("--out", command.output, "table to write, - for standard output (file: DynamicsFile)");
   simulate->add_option("--columns,--species", command.columns,
                        "table columns: metabolites, V(COMPARTMENT), J(STEP), STEP(PARAMETER) or a parameter's name, "
-                       "as names or shell patterns (A_*); default every metabolite");
+                       "as names or shell patterns (A_*); default every metabolite and every parameter that rules "
+                       "change");
   simulate->add_flag("--amounts", command.amounts, "metabolites as amounts (concentration times volume)");
   simulate->add_option("--max-steps", command.run.maxSteps, "the most internal steps of the whole run")
       ->check(CLI::PositiveNumber);

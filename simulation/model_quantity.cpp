@@ -146,6 +146,17 @@ std::string SelectQuantities(const Model& model, const std::vector<std::string>&
     }
     if (take) chosen.push_back({kind, m, -1, std::string(model.metabolites[m].name.view())});
   }
+  // What a run changes besides the metabolites: the parameters that rules
+  // set, which in some models are all there is.
+  if (patterns.empty()) {
+    const auto parameters = static_cast<int32_t>(model.rules.parameters.size());
+    for (int32_t p = 0; p < parameters; ++p) {
+      const ModelParameter& parameter = model.rules.parameters[p];
+      if (!parameter.constant) {
+        chosen.push_back({ModelQuantity::Kind::ModelParameter, p, ModelParameterPosition(model, p), parameter.id});
+      }
+    }
+  }
   std::vector<ModelQuantity> others;
   std::set<std::string> taken;
   for (std::size_t p = 0; p < patterns.size(); ++p) {

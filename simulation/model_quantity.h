@@ -67,8 +67,8 @@ double ValueAtState(const Model& model, const ModelQuantity& quantity, const dou
 // metabolite chooses metabolites only (their concentrations, or amounts
 // with amounts); one that matches none is tried against the other titles.
 // Metabolites come first in the model's order, then the other quantities
-// in the order of the patterns, each once; every metabolite when there is
-// no pattern. A parameter named alike in several steps with different
+// in the order of the patterns, each once; every metabolite, then every
+// parameter that rules change, when there is no pattern. A parameter named alike in several steps with different
 // values (a local parameter shadowing a global one) is chosen only as
 // STEP(PARAMETER). The error message of a pattern that matches nothing,
 // else an empty string.

@@ -173,6 +173,11 @@ TEST_F(RuleTimeCourseTest, TheParametersOfRulesAreColumnsWithTheValuesTheRulesGi
   Load(document, kParameterModel);
   const Model& model = document.model;
   std::vector<ModelQuantity> columns;
+  // By default the table holds the metabolites and what the rules change.
+  ASSERT_EQ(SelectQuantities(model, {}, false, columns), "");
+  std::vector<std::string> titles;
+  for (const ModelQuantity& column : columns) titles.push_back(column.title);
+  EXPECT_EQ(titles, (std::vector<std::string>{"A", "B", "p", "k"}));
   ASSERT_EQ(SelectQuantities(model, {"p", "k", "c"}, false, columns), "");
   ASSERT_EQ(columns.size(), 3u);
   RunRequest request;
