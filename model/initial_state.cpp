@@ -11,27 +11,9 @@ namespace {
 // One value per metabolite, compartment and parameter, then the time.
 class StateValues {
  public:
-  explicit StateValues(const Model& model)
-      : metabolites_(model.metaboliteCount), compartments_(model.compartmentCount) {
-    for (int32_t m = 0; m < model.metaboliteCount; ++m) values_.push_back(model.metabolites[m].concentration);
-    for (int32_t c = 0; c < model.compartmentCount; ++c) values_.push_back(model.compartments[c].volume);
-    for (const ModelParameter& parameter : model.rules.parameters) values_.push_back(parameter.value);
-    values_.push_back(0);
-  }
+  explicit StateValues(const Model& model) : model_(model), values_(SymbolValues(model)) {}
 
-  int32_t Slot(Symbol symbol) const {
-    switch (symbol.kind) {
-      case SymbolKind::Concentration:
-        return symbol.index;
-      case SymbolKind::Volume:
-        return metabolites_ + symbol.index;
-      case SymbolKind::Parameter:
-        return metabolites_ + compartments_ + symbol.index;
-      case SymbolKind::Time:
-        break;
-    }
-    return static_cast<int32_t>(values_.size()) - 1;
-  }
+  int32_t Slot(Symbol symbol) const { return SymbolSlot(model_, symbol); }
 
   double Evaluate(const Expression& math) const {
     std::vector<int32_t> slots;
@@ -43,8 +25,7 @@ class StateValues {
   double Get(Symbol symbol) const { return values_[Slot(symbol)]; }
 
  private:
-  int32_t metabolites_;
-  int32_t compartments_;
+  const Model& model_;
   std::vector<double> values_;
 };
 

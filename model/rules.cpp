@@ -4,6 +4,31 @@
 
 namespace plexa {
 
+std::vector<double> SymbolValues(const Model& model) {
+  std::vector<double> values;
+  values.reserve(static_cast<std::size_t>(model.metaboliteCount + model.compartmentCount) +
+                 model.rules.parameters.size() + 1);
+  for (int32_t m = 0; m < model.metaboliteCount; ++m) values.push_back(model.metabolites[m].concentration);
+  for (int32_t c = 0; c < model.compartmentCount; ++c) values.push_back(model.compartments[c].volume);
+  for (const ModelParameter& parameter : model.rules.parameters) values.push_back(parameter.value);
+  values.push_back(0);
+  return values;
+}
+
+int32_t SymbolSlot(const Model& model, Symbol symbol) {
+  switch (symbol.kind) {
+    case SymbolKind::Concentration:
+      return symbol.index;
+    case SymbolKind::Volume:
+      return model.metaboliteCount + symbol.index;
+    case SymbolKind::Parameter:
+      return model.metaboliteCount + model.compartmentCount + symbol.index;
+    case SymbolKind::Time:
+      break;
+  }
+  return model.metaboliteCount + model.compartmentCount + static_cast<int32_t>(model.rules.parameters.size());
+}
+
 std::string SymbolName(const Model& model, Symbol symbol) {
   switch (symbol.kind) {
     case SymbolKind::Concentration:

@@ -52,6 +52,13 @@ struct ModelRules {
   void Clear() { *this = {}; }
 };
 
+// One value per symbol the model's formulas read, as its records give them:
+// every metabolite's concentration, every compartment's volume, every
+// parameter of the rules, then the time (0).
+std::vector<double> SymbolValues(const Model& model);
+// Where symbol's value stands in SymbolValues(model).
+int32_t SymbolSlot(const Model& model, Symbol symbol);
+
 // What symbol names in model: the metabolite's or compartment's name, the
 // parameter's id, or "time".
 std::string SymbolName(const Model& model, Symbol symbol);

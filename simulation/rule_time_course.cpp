@@ -40,11 +40,7 @@ class RuleIntegration {
  public:
   RuleIntegration(const Model& model, const IntegrationSettings& settings, TimeCourseObserver& observer)
       : model_(model), settings_(settings), observer_(observer), pool_(1), system_(model, pool_),
-        metabolites_(model.metaboliteCount), compartments_(model.compartmentCount) {
-    for (int32_t m = 0; m < metabolites_; ++m) values_.push_back(model.metabolites[m].concentration);
-    for (int32_t c = 0; c < compartments_; ++c) values_.push_back(model.compartments[c].volume);
-    for (const ModelParameter& parameter : model.rules.parameters) values_.push_back(parameter.value);
-    values_.push_back(0);
+        metabolites_(model.metaboliteCount), compartments_(model.compartmentCount), values_(SymbolValues(model)) {
     std::vector<char> read(metabolites_, 0);
     for (const Rule& rule : model.rules.rules) {
       std::vector<int32_t> slots;
@@ -108,19 +104,7 @@ class RuleIntegration {
   }
 
  private:
-  int32_t Slot(Symbol symbol) const {
-    switch (symbol.kind) {
-      case SymbolKind::Concentration:
-        return symbol.index;
-      case SymbolKind::Volume:
-        return metabolites_ + symbol.index;
-      case SymbolKind::Parameter:
-        return metabolites_ + compartments_ + symbol.index;
-      case SymbolKind::Time:
-        break;
-    }
-    return static_cast<int32_t>(values_.size()) - 1;
-  }
+  int32_t Slot(Symbol symbol) const { return SymbolSlot(model_, symbol); }
 
   double Volume(int32_t metabolite) const {
     return model_.compartments[model_.metabolites[metabolite].compartment].volume;
